@@ -1,0 +1,75 @@
+#include "TVisM.h"
+
+#include <server/Server.h>
+
+#include <stdexcept>
+
+namespace dblink {
+
+namespace {
+// A parameter always carries text; an empty parameter is the empty text, never a null.
+QString asText(const QVariant &value)
+{
+    QString text = value.toString();
+    return text.isNull() ? QStringLiteral("") : text;
+}
+} // namespace
+
+TVisM::TVisM(const server::ServerSettings &settings)
+    : TVisM(server::Server::open(settings))
+{
+}
+
+TVisM::TVisM(std::unique_ptr<server::Server> server)
+    : m_server(std::move(server))
+{
+    if (!m_server)
+        throw std::logic_error("TVisM needs a server");
+}
+
+TVisM::~TVisM() = default;
+
+void TVisM::setP0(const QVariant &value) { m_registers.P0 = asText(value); }
+void TVisM::setP1(const QVariant &value) { m_registers.P1 = asText(value); }
+void TVisM::setP2(const QVariant &value) { m_registers.P2 = asText(value); }
+void TVisM::setP3(const QVariant &value) { m_registers.P3 = asText(value); }
+QVariant TVisM::P0() const { return m_registers.P0; }
+QVariant TVisM::P1() const { return m_registers.P1; }
+QVariant TVisM::P2() const { return m_registers.P2; }
+QVariant TVisM::P3() const { return m_registers.P3; }
+
+QString TVisM::Code() const { return m_code; }
+void TVisM::setCode(const QString &line) { m_code = line; }
+
+void TVisM::setExecFlag(qint16 flag)
+{
+    if (flag == 1)
+        execute(m_code);
+}
+
+QVariant TVisM::ReturnValue() const { return m_returnValue; }
+QString TVisM::ErrorName() const { return m_errorName; }
+QString TVisM::MServer() const { return m_server->name(); }
+
+void TVisM::RunCode(const QString &line) { execute(line); }
+
+server::Server &TVisM::server() { return *m_server; }
+
+void TVisM::execute(const QString &line)
+{
+    // The routines work on a copy, so that a line that fails part-way leaves
+    // the parameters as the caller set them.
+    server::Registers registers = m_registers;
+    try {
+        const QString result = m_server->run(line, registers);
+        m_registers = registers;
+        if (!result.isNull())
+            m_returnValue = result;
+        m_errorName.clear();
+    } catch (const std::exception &error) {
+        m_errorName = QString::fromUtf8(error.what());
+        throw;
+    }
+}
+
+} // namespace dblink

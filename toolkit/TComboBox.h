@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QComboBox>
+
+class QKeyEvent;
+
+namespace toolkit {
+
+// An editable combo box with the event rules the forms are written against.
+// The forms listen to click() and change() and to nothing else of it (plus
+// keyDown() and entered() where a form handles keys or focus):
+//  - choosing an item of the list (mouse, arrow keys) sets the text to the
+//    item, then raises click(), then change();
+//  - typing completes: when the text before the selection (the whole text when
+//    nothing is selected) plus the typed character is the beginning of an item
+//    (letter case ignored, first such item in list order) the box shows that
+//    whole item with the completed part selected and, when that item is not the
+//    one already selected, selects it and raises click() then change(); the
+//    keystroke raises nothing else. When no item begins so, the character edits
+//    the text and change() is raised;
+//  - Backspace, Delete, cut and paste edit the text and raise change();
+//  - setting the text, the list or the selected item from code raises nothing.
+// The list is never sorted. Qt's own completer is off.
+class TComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TComboBox(QWidget *parent = nullptr);
+
+    // The text in the edit field (whether or not it is an item of the list).
+    QString text() const;
+    // Silent: raises no event.
+    void setText(const QString &text);
+
+    // Silent list operations. clearList() empties the list and keeps the text.
+    void addItemSilently(const QString &item);
+    void clearList();
+    void removeItemSilently(int index);
+    // The selected item's index, -1 when none.
+    int itemIndex() const;
+    void setItemIndexSilently(int index);
+    // The index of the first item equal to the text, letter case ignored; -1 when none.
+    int findExact(const QString &text) const;
+    QStringList items() const;
+
+    // Characters the box never takes, typed or pasted (the rest of a paste goes in).
+    void setRefusedCharacters(const QString &characters);
+
+signals:
+    void click();
+    void change();
+    // A key pressed while the box has the focus, before the box's own handling
+    // of it (which follows: the key is not consumed).
+    void keyDown(QKeyEvent *event);
+    // The box received the focus.
+    void entered();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    class Private;
+    Private *d;
+};
+
+} // namespace toolkit

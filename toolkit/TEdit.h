@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace toolkit {
+
+// An edit box: change() whenever its text changes, by the user or by code;
+// setting the text it already has raises nothing.
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget *parent = nullptr);
+
+    // Characters the box never takes, typed or pasted (the rest of a paste goes in).
+    void setRefusedCharacters(const QString &characters);
+
+signals:
+    void change();
+
+private:
+    QString m_refused;
+};
+
+} // namespace toolkit
