@@ -1,0 +1,158 @@
+#include <dblink/ServerCall.h>
+#include <dblink/ServerLines.h>
+
+#include <support/FakeControl.h>
+
+#include <QTest>
+
+using namespace dblink;
+
+// How the channel drives the control: which properties are written, in which
+// order, which are read, and how many times each walk runs its line.
+class TestServerCall : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void functionLine();
+    void commandLine();
+    void fourParameterLine();
+    void trailingBlankKept();
+    void failingLineStopsTheWalk();
+
+    void walkA_data();
+    void walkA();
+    void walkB();
+    void walkBEndsAtOnce();
+    void walkC();
+    void walkD();
+
+private:
+    std::unique_ptr<FakeControl> fake;
+};
+
+void TestServerCall::init()
+{
+    fake = std::make_unique<FakeControl>();
+    fake->install();
+}
+
+void TestServerCall::cleanup() { fake.reset(); }
+
+void TestServerCall::functionLine()
+{
+    fake->queue(lines::DS, {u"Одна гривня 00 копійок"_qs});
+    QCOMPARE(ServerCall(lines::DS, u"1"_qs), u"Одна гривня 00 копійок"_qs);
+    QCOMPARE(fake->log, (QStringList{u"P0:=1"_qs, u"Code:=$$DS^PRG(.P0)"_qs, u"ExecFlag:=1"_qs, u"ReturnValue?"_qs}));
+}
+
+void TestServerCall::commandLine()
+{
+    QVERIFY(ServerCall(lines::USR, u"a:b:c:d:e:f:g"_qs).isNull());
+    QCOMPARE(fake->log, (QStringList{u"P0:=a:b:c:d:e:f:g"_qs, u"Code:=D USR^TIVAN(.P0)"_qs, u"ExecFlag:=1"_qs}));
+}
+
+void TestServerCall::fourParameterLine()
+{
+    ServerCall(lines::DOR, u"2026:1"_qs, u"payer"_qs, u"payee"_qs, u"::"_qs);
+    QCOMPARE(fake->log, (QStringList{u"P0:=2026:1"_qs, u"P1:=payer"_qs, u"P2:=payee"_qs, u"P3:=::"_qs,
+                                     u"Code:=D DOR^TIVAN(.P0,.P1,.P2,.P3)"_qs, u"ExecFlag:=1"_qs}));
+}
+
+void TestServerCall::trailingBlankKept()
+{
+    fake->queue(lines::PLR, {u"1 "_qs});
+    const QString result = ServerCall(lines::PLR, u"a:b:c:d:e"_qs);
+    QCOMPARE(result, u"1 "_qs);
+    QVERIFY(result != u"1"_qs);
+}
+
+void TestServerCall::failingLineStopsTheWalk()
+{
+    fake->respond(lines::ODRSP, [](const FakeControl::Call &call) -> QString {
+        if (!call.p0.isEmpty())
+            throw std::runtime_error("lost");
+        return u"A"_qs;
+    });
+    QStringList used;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, KeyWalkA(lines::ODRSP, [&](const QString &r) { used << r; }));
+    QCOMPARE(used, QStringList{u"A"_qs});
+    QCOMPARE(fake->count(lines::ODRSP), 2);
+}
+
+void TestServerCall::walkA_data()
+{
+    QTest::addColumn<QStringList>("results");
+    QTest::addColumn<QStringList>("used");
+    QTest::newRow("nothing stored: one call") << QStringList{QString()} << QStringList{};
+    QTest::newRow("three codes") << QStringList{u"1"_qs, u"2"_qs, u"K"_qs, QString()} << QStringList{u"1"_qs, u"2"_qs, u"K"_qs};
+}
+
+void TestServerCall::walkA()
+{
+    QFETCH(QStringList, results);
+    QFETCH(QStringList, used);
+    fake->queue(lines::ODRSP, results);
+    QStringList got;
+    KeyWalkA(lines::ODRSP, [&](const QString &r) { got << r; });
+    QCOMPARE(got, used);
+    QCOMPARE(fake->count(lines::ODRSP), results.size());
+    // every pass sends the previous result
+    QStringList sent;
+    for (const auto &call : fake->calls)
+        sent << call.p0;
+    QStringList expectedSent{QString()};
+    expectedSent += used;
+    QCOMPARE(sent, expectedSent);
+}
+
+void TestServerCall::walkB()
+{
+    fake->queue(lines::PLWSPK, {u"K:2600"_qs, u"K:2601"_qs, u"K:2602"_qs, u"K:"_qs});
+    QStringList accounts;
+    KeyWalkB(lines::PLWSPK, u"K:"_qs, [&](const QString &r) { accounts << TakeField(2, r, u":"_qs); });
+    QCOMPARE(accounts, (QStringList{u"2600"_qs, u"2601"_qs, u"2602"_qs}));
+    QStringList sent;
+    for (const auto &call : fake->calls)
+        sent << call.p0;
+    QCOMPARE(sent, (QStringList{u"K:"_qs, u"K:2600"_qs, u"K:2601"_qs, u"K:2602"_qs}));
+}
+
+void TestServerCall::walkBEndsAtOnce()
+{
+    fake->queue(lines::DOWN, {u"2026:"_qs});
+    int used = 0;
+    KeyWalkB(lines::DOWN, u"2026:"_qs, [&](const QString &) { ++used; });
+    QCOMPARE(used, 0);
+    QCOMPARE(fake->count(lines::DOWN), 1);
+}
+
+void TestServerCall::walkC()
+{
+    fake->queue(lines::DOWSZPR, {u"2026#1:1:a:b:c"_qs, u"2026#1::::"_qs});
+    QStringList seen;
+    KeyWalkC(lines::DOWSZPR, u"2026:"_qs, [&](const QString &r) { seen << r; });
+    QCOMPARE(seen, (QStringList{u"2026#1:1:a:b:c"_qs, u"2026#1::::"_qs}));
+    QCOMPARE(fake->calls.at(1).p0, u"2026#1:1:a:b:c"_qs);
+}
+
+void TestServerCall::walkD()
+{
+    fake->queue(lines::PLRSP, {u"A"_qs, u"B"_qs, QString()});
+    fake->setResultIntoP0(lines::PLRSP);
+    QStringList codes;
+    KeyWalkD(lines::PLRSP, [&](const QString &r) { codes << r; });
+    QCOMPARE(codes, (QStringList{u"A"_qs, u"B"_qs}));
+    // P0 is written once; later passes set only Code and ExecFlag.
+    QCOMPARE(fake->log.filter(QStringLiteral("P0:=")), QStringList{u"P0:="_qs});
+    QCOMPARE(fake->log.first(), u"P0:="_qs);
+    QCOMPARE(fake->log.mid(1, 3), (QStringList{u"Code:=$$PLRSP^TIVAN(.P0)"_qs, u"ExecFlag:=1"_qs, u"ReturnValue?"_qs}));
+    QCOMPARE(fake->log.size(), 1 + 3 * 3);
+    // the routine saw the code it had returned before
+    QCOMPARE(fake->calls.at(1).p0, u"A"_qs);
+    QCOMPARE(fake->calls.at(2).p0, u"B"_qs);
+}
+
+QTEST_GUILESS_MAIN(TestServerCall)
+#include "tst_servercall.moc"
