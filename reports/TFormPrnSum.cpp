@@ -1,0 +1,64 @@
+#include "TFormPrnSum.h"
+
+#include "SumsReportWriter.h"
+
+#include <dblink/Fields.h>
+#include <dblink/ServerCall.h>
+#include <dblink/ServerLines.h>
+#include <toolkit/Handler.h>
+#include <toolkit/TEdit.h>
+
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+
+QPointer<TFormPrnSum> FormPrnSum;
+
+TFormPrnSum::TFormPrnSum(QWidget *parent)
+    : toolkit::TForm(parent)
+{
+    setObjectName(QStringLiteral("FormPrnSum"));
+    setWindowTitle(QStringLiteral("Друк сум"));
+    setFixedClientSize(383, 45);
+    centreOnScreen();
+
+    Label2 = new QLabel(QStringLiteral("Рік"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    QFont labelFont(QStringLiteral("MS Sans Serif"));
+    labelFont.setPixelSize(13);
+    Label2->setFont(labelFont);
+    Label2->move(8, 8);
+    Label2->adjustSize();
+
+    Edit1 = new toolkit::TEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(64, 8, 121, 21);
+
+    Button1 = new QPushButton(QStringLiteral("Друк в текстовий файл File.txt"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(192, 8, 177, 25);
+    // A plain button: Enter typed into the year must not write the report.
+    Button1->setAutoDefault(false);
+
+    setTabOrder(Button1, Edit1);
+    Button1->setFocus();
+
+    toolkit::bindHandler(Button1, &QPushButton::clicked, this, &TFormPrnSum::Button1Click);
+
+    FormCreate();
+}
+
+void TFormPrnSum::FormCreate() { Edit1->setText(QStringLiteral("2000")); }
+
+void TFormPrnSum::Button1Click()
+{
+    const QString start = Edit1->text() + dblink::FieldSeparator;
+    reports::SumsReportWriter report(QStringLiteral("FILE.TXT"));
+    // The walk's end is the server's end mark (field 2 by TakeField); the line
+    // itself reads fields in place, so an empty payer name or any other empty
+    // field ahead of the sum cannot move another field into the sum column.
+    dblink::KeyWalkB(dblink::lines::PRNSUM, start, [&report](const QString &reply) {
+        report.writeOrder(dblink::RecordField(2, reply), dblink::RecordField(9, reply));
+    });
+    report.commit();
+}

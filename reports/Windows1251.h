@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringView>
+
+namespace reports {
+
+// The text as single-byte Windows-1251. Every character the code page lacks
+// (one code point, so a surrogate pair or a lone surrogate too) becomes '?'.
+// Nothing is dropped: the result has one byte per code point of the text.
+// The table is our own rather than the platform's converter, which may be
+// missing and which writes an unmappable character as the control byte 0x1A.
+QByteArray toWindows1251(QStringView text);
+
+} // namespace reports
