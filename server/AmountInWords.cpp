@@ -140,20 +140,20 @@ std::optional<std::int64_t> parseKopecks(const QString &amount)
             continue;
         }
         if (isBlank(c)) {
-            // A run of blanks between two digits ends a group.
+            // A run of blanks ends a group; outer blanks are already gone, so
+            // a digit always stands before it.
             const bool endsFirstGroup = !grouped;
-            if (groupDigits == 0 || (endsFirstGroup ? groupDigits > 3 : groupDigits != 3))
+            if (endsFirstGroup ? groupDigits > 3 : groupDigits != 3)
                 return std::nullopt;
             while (i + 1 < end && isBlank(amount.at(i + 1)))
                 ++i;
-            if (i + 1 >= end || !isDigit(amount.at(i + 1)))
-                return std::nullopt;
             grouped = true;
             groupDigits = 0;
             continue;
         }
         break;
     }
+    // Also refuses a blank before the separator ("1 234 ,56").
     if (grouped && groupDigits != 3)
         return std::nullopt;
 

@@ -235,6 +235,8 @@ void TestAmountInWords::invalid_data()
     QTest::newRow("blank for a separator") << QStringLiteral("100 00");
     QTest::newRow("short group") << QStringLiteral("1 23");
     QTest::newRow("long group") << QStringLiteral("1 2345");
+    QTest::newRow("short middle group") << QStringLiteral("1 23 456");
+    QTest::newRow("long middle group") << QStringLiteral("1 2345 678");
     QTest::newRow("long first group") << QStringLiteral("1234 567");
     QTest::newRow("blank before separator") << QStringLiteral("1 234 ,56");
     QTest::newRow("blank after separator") << QStringLiteral("1234, 56");
