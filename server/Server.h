@@ -3,8 +3,10 @@
 #include "Registers.h"
 #include "ServerSettings.h"
 
+#include <QDate>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace server {
@@ -43,8 +45,15 @@ public:
 
     Storage &storage();
 
+    // Today's date for DR and DDMR: the system's local date unless a clock is
+    // set (tests set one).
+    using Clock = std::function<QDate()>;
+    void setClock(Clock clock);
+    QDate today() const;
+
 private:
     std::unique_ptr<Storage> m_storage;
+    Clock m_clock;
 };
 
 } // namespace server

@@ -1,0 +1,69 @@
+#include "Dialect.h"
+
+#include <cstring>
+
+namespace server {
+
+std::string Dialect::sql(const char *text) const
+{
+    static constexpr const char marker[] = "BYTE_ORDER";
+    std::string result;
+    int placeholders = 0;
+    bool quoted = false;
+    for (const char *p = text; *p; ++p) {
+        if (*p == '\'')
+            quoted = !quoted;
+        if (!quoted && *p == '?') {
+            result += placeholder(++placeholders);
+        } else if (!quoted && std::strncmp(p, marker, sizeof marker - 1) == 0) {
+            result += "COLLATE ";
+            result += byteOrderCollation();
+            p += sizeof marker - 2;
+        } else {
+            result += *p;
+        }
+    }
+    return result;
+}
+
+std::string Dialect::upsert(const char *table, std::initializer_list<const char *> columns,
+                            std::initializer_list<const char *> keys) const
+{
+    std::string names;
+    std::string values;
+    std::string updates;
+    for (const char *column : columns) {
+        if (!names.empty()) {
+            names += ", ";
+            values += ", ";
+        }
+        names += column;
+        values += '?';
+        bool isKey = false;
+        for (const char *key : keys)
+            isKey = isKey || std::strcmp(key, column) == 0;
+        if (!isKey) {
+            if (!updates.empty())
+                updates += ", ";
+            updates += std::string(column) + " = excluded." + column;
+        }
+    }
+    std::string conflict;
+    for (const char *key : keys)
+        conflict += (conflict.empty() ? "" : ", ") + std::string(key);
+    std::string text = std::string("INSERT INTO ") + table + " (" + names + ") VALUES (" + values
+                       + ") ON CONFLICT (" + conflict + ") DO "
+                       + (updates.empty() ? std::string("NOTHING") : "UPDATE SET " + updates);
+    return sql(text.c_str());
+}
+
+void SqliteDialect::enterNamespace(SqlConnection &, const QString &) const
+{
+    // The namespace names the database file, which is already open.
+}
+
+const char *SqliteDialect::byteOrderCollation() const { return "BINARY"; }
+
+std::string SqliteDialect::placeholder(int) const { return "?"; }
+
+} // namespace server

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+namespace server {
+
+class SqlConnection;
+
+// The few places where the SQL of one engine differs from another's. Storage
+// writes its SQL once, with '?' placeholders and the marker BYTE_ORDER where a
+// text column must compare byte by byte; sql() turns such a text into the
+// engine's own form. Only fixed texts of this program pass through here: no
+// value ever does (values are bound).
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+
+    // The statement text in the engine's form.
+    std::string sql(const char *text) const;
+
+    // "INSERT ... ON CONFLICT (keys) DO UPDATE SET ..." for a row identified
+    // by the key columns; the values are bound in the order of `columns`.
+    std::string upsert(const char *table, std::initializer_list<const char *> columns,
+                       std::initializer_list<const char *> keys) const;
+
+    // Makes the connection work inside the namespace (an SQLite file is a
+    // namespace by itself; a PostgreSQL schema has to be chosen). The
+    // namespace has been checked to be a plain identifier.
+    virtual void enterNamespace(SqlConnection &connection, const QString &nameSpace) const = 0;
+
+protected:
+    // The collation under which text compares byte by byte, i.e. in code-point
+    // order for UTF-8 (SQLite: BINARY; PostgreSQL: "C").
+    virtual const char *byteOrderCollation() const = 0;
+    // The n-th placeholder (from 1): "?" for SQLite, "$n" for PostgreSQL.
+    virtual std::string placeholder(int n) const = 0;
+};
+
+class SqliteDialect final : public Dialect {
+public:
+    void enterNamespace(SqlConnection &connection, const QString &nameSpace) const override;
+
+protected:
+    const char *byteOrderCollation() const override;
+    std::string placeholder(int n) const override;
+};
+
+} // namespace server

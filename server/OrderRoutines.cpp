@@ -1,0 +1,94 @@
+// TIVAN's order entries: DOWR, DOWN, DOWSPPL/DOWSPOD/DOWSPPR, DOR, DORK,
+// PRNSUM, and the institution's USW and USR.
+#include "Record.h"
+#include "Routines.h"
+#include "Server.h"
+#include "Storage.h"
+
+#include <QCoreApplication>
+
+#include <stdexcept>
+
+namespace server::routines {
+
+namespace {
+
+// The fields of PayerPart; in a sums reply they follow the year and the number,
+// so the sum is field 9.
+constexpr int payerPartFields = 7;
+
+QString part(Server &server, const Registers &r, QString PaymentOrder::*which)
+{
+    const auto key = record::orderKey(r.P0);
+    if (!key)
+        return QStringLiteral("");
+    const auto found = server.storage().order(key->year, key->number);
+    return found ? (*found).*which : QStringLiteral("");
+}
+
+} // namespace
+
+QString nextYear(Server &server, Registers &r) { return server.storage().nextYear(r.P0); }
+
+QString nextNumber(Server &server, Registers &r)
+{
+    const QStringList fields = record::fields(r.P0);
+    const QString year = record::field(fields, 1);
+    return year + u':' + server.storage().nextNumber(year, record::field(fields, 2));
+}
+
+QString orderPayerPart(Server &server, Registers &r) { return part(server, r, &PaymentOrder::payerPart); }
+QString orderPayeePart(Server &server, Registers &r) { return part(server, r, &PaymentOrder::payeePart); }
+QString orderPurposePart(Server &server, Registers &r) { return part(server, r, &PaymentOrder::purposePart); }
+
+QString storeOrder(Server &server, Registers &r)
+{
+    // An order under an empty year or number could never be listed again, and
+    // a key with a further ':' would land on another order's key.
+    const auto key = record::orderKey(r.P0);
+    if (!key) {
+        throw std::runtime_error(QCoreApplication::translate("server",
+                                                             "Доручення не записано: ключ «%1» має бути "
+                                                             "роком і номером (рік:номер), обидва не порожні.")
+                                     .arg(r.P0)
+                                     .toStdString());
+    }
+    server.storage().storeOrder(PaymentOrder{key->year, key->number, r.P1, r.P2, r.P3});
+    return QString();
+}
+
+QString removeOrder(Server &server, Registers &r)
+{
+    const auto key = record::orderKey(r.P0);
+    if (!key)
+        return QCoreApplication::translate("server", "Доручення «%1» не знайдено.").arg(r.P0);
+    if (server.storage().removeOrder(key->year, key->number))
+        return QCoreApplication::translate("server", "Доручення № %1 за %2 рік знищено.").arg(key->number, key->year);
+    return QCoreApplication::translate("server", "Доручення № %1 за %2 рік не знайдено.").arg(key->number, key->year);
+}
+
+// P0 is "year:" or the previous reply; a reply is "year:number:" and the
+// order's PayerPart with exactly seven fields, empty ones kept in place.
+QString sumsReport(Server &server, Registers &r)
+{
+    const QStringList fields = record::fields(r.P0);
+    const QString year = record::field(fields, 1);
+    const auto next = server.storage().nextOrder(year, record::field(fields, 2));
+    if (!next)
+        return year + u':';
+    QStringList reply{year, next->number};
+    const QStringList payer = record::fields(next->payerPart);
+    for (int n = 1; n <= payerPartFields; ++n)
+        reply << record::field(payer, n);
+    return record::join(reply);
+}
+
+QString institution(Server &server, Registers &) { return server.storage().institution(); }
+
+QString storeInstitution(Server &server, Registers &r)
+{
+    server.storage().storeInstitution(r.P0);
+    return QString();
+}
+
+} // namespace server::routines

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Registers.h"
+
+#include <QString>
+
+namespace server {
+
+class Server;
+
+// The entry points of TIVAN and PRG. Each takes the line's parameters by
+// reference and returns its value (a null QString for a command line). The
+// dispatch table (RoutineTable.cpp) is the only way in: it maps the exact
+// text of each accepted line to one of these.
+namespace routines {
+
+using Routine = QString (*)(Server &server, Registers &registers);
+
+// The routine of an accepted line; nullptr for every other line.
+Routine find(const QString &line);
+
+// "S P0=$ZV"
+QString versionIntoP0(Server &server, Registers &r);
+
+// TIVAN: counterparties
+QString payerNextCode(Server &server, Registers &r);    // PLRSP
+QString payeeNextCode(Server &server, Registers &r);    // ODRSP
+QString payerRecord(Server &server, Registers &r);      // PLWSP
+QString payeeRecord(Server &server, Registers &r);      // ODWSP
+QString payerNextAccount(Server &server, Registers &r); // PLWSPK
+QString payeeNextAccount(Server &server, Registers &r); // ODWSPK
+QString payerStore(Server &server, Registers &r);       // PLR
+QString payeeStore(Server &server, Registers &r);       // ODR
+QString payerRemove(Server &server, Registers &r);      // PLDEL
+QString payeeRemove(Server &server, Registers &r);      // ODDEL
+
+// TIVAN: payment orders
+QString nextYear(Server &server, Registers &r);         // DOWR
+QString nextNumber(Server &server, Registers &r);       // DOWN
+QString orderPayerPart(Server &server, Registers &r);   // DOWSPPL
+QString orderPayeePart(Server &server, Registers &r);   // DOWSPOD
+QString orderPurposePart(Server &server, Registers &r); // DOWSPPR
+QString storeOrder(Server &server, Registers &r);       // DOR (command)
+QString removeOrder(Server &server, Registers &r);      // DORK
+QString sumsReport(Server &server, Registers &r);       // PRNSUM
+
+// TIVAN: purpose history pages
+QString historyFirst(Server &server, Registers &r);    // DOWSZPR
+QString historyLast(Server &server, Registers &r);     // DOWEND
+QString historyPageUp(Server &server, Registers &r);   // DOWPUP
+QString historyPageDown(Server &server, Registers &r); // DOWDOWN
+
+// TIVAN: institution
+QString institution(Server &server, Registers &r);      // USW
+QString storeInstitution(Server &server, Registers &r); // USR (command)
+
+// PRG
+QString currentYear(Server &server, Registers &r);   // DR
+QString today(Server &server, Registers &r);         // DDMR
+QString amountInWords(Server &server, Registers &r); // DS
+
+} // namespace routines
+} // namespace server

@@ -1,0 +1,59 @@
+#include "Server.h"
+
+#include "Routines.h"
+#include "Storage.h"
+#include "StorageFactory.h"
+
+#include <QCoreApplication>
+
+#include <stdexcept>
+
+namespace server {
+
+std::unique_ptr<Server> Server::open(const ServerSettings &settings)
+{
+    return std::make_unique<Server>(StorageFactory::open(settings));
+}
+
+Server::Server(std::unique_ptr<Storage> storage)
+    : m_storage(std::move(storage))
+{
+    if (!m_storage)
+        throw std::logic_error("Server needs a storage");
+}
+
+Server::~Server() = default;
+
+QString Server::run(const QString &line, Registers &registers)
+{
+    const routines::Routine routine = routines::find(line);
+    if (!routine) {
+        throw std::runtime_error(
+            QCoreApplication::translate("server", "Сервер не приймає рядок «%1»: його немає серед дозволених.")
+                .arg(line)
+                .toStdString());
+    }
+    QString result = routine(*this, registers);
+    if (isFunctionLine(line))
+        return result.isNull() ? QStringLiteral("") : result;
+    return QString();
+}
+
+bool Server::accepts(const QString &line) { return routines::find(line) != nullptr; }
+
+bool Server::isFunctionLine(const QString &line) { return line.startsWith(QLatin1String("$$")); }
+
+QString Server::name() const { return m_storage->databaseName(); }
+
+QString Server::version() const
+{
+    return m_storage->engineVersion() + QStringLiteral(", Platizhka ") + QStringLiteral(PLATIZHKA_VERSION);
+}
+
+Storage &Server::storage() { return *m_storage; }
+
+void Server::setClock(Clock clock) { m_clock = std::move(clock); }
+
+QDate Server::today() const { return m_clock ? m_clock() : QDate::currentDate(); }
+
+} // namespace server

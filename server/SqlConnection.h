@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <type_traits>
+#include <string>
+
+namespace server {
+
+// One prepared SQL statement. Values are bound by position (from 1, '?' in the
+// text); columns are read by position (from 0) while next() stands on a row.
+// A statement is prepared once and run many times: reset() makes it ready to
+// be bound and run again and ends any read it had under way (a statement left
+// standing on a row would keep the connection's read snapshot open).
+class SqlStatement {
+public:
+    virtual ~SqlStatement() = default;
+
+    virtual void reset() = 0;
+    virtual void bind(int position, const QString &value) = 0;
+    // Text already in UTF-8 (the sort keys are built as bytes).
+    virtual void bind(int position, const std::string &utf8) = 0;
+    virtual void bind(int position, qint64 value) = 0;
+
+    // Runs the statement up to its next row: true while it stands on a row,
+    // false when it has finished. Throws std::runtime_error on failure.
+    virtual bool next() = 0;
+    // Runs a statement that returns no rows, to the end.
+    void run()
+    {
+        while (next()) {
+        }
+    }
+
+    virtual QString text(int column) const = 0;
+    virtual qint64 integer(int column) const = 0;
+    // Rows changed by the statement that ran last (after it has finished).
+    virtual qint64 rowsChanged() const = 0;
+};
+
+// A connection to one database. Statements are prepared once and kept by the
+// caller; the SQL texts given here already have the engine's form (the Dialect
+// makes them so). Every failure throws std::runtime_error with a UTF-8 text.
+class SqlConnection {
+public:
+    virtual ~SqlConnection() = default;
+
+    virtual std::unique_ptr<SqlStatement> prepare(const std::string &sql) = 0;
+    // Runs one or more statements that take no values (schema steps, pragmas).
+    virtual void execute(const std::string &sql) = 0;
+
+    // A write transaction; reads run in their own implicit transactions.
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() noexcept = 0;
+
+    // What the connection reaches: the database file, or host, port and database.
+    virtual QString name() const = 0;
+    // The storage engine and its version, e.g. "SQLite 3.40.1".
+    virtual QString engineVersion() const = 0;
+};
+
+// Runs a piece of work inside one write transaction: committed when the work
+// returns, rolled back when it throws.
+template<typename Work>
+auto inTransaction(SqlConnection &connection, Work &&work)
+{
+    connection.begin();
+    try {
+        if constexpr (std::is_void_v<decltype(work())>) {
+            work();
+            connection.commit();
+        } else {
+            auto result = work();
+            connection.commit();
+            return result;
+        }
+    } catch (...) {
+        connection.rollback();
+        throw;
+    }
+}
+
+// Resets a statement when the scope that used it ends, whatever way it ends.
+class StatementUse {
+public:
+    explicit StatementUse(SqlStatement &statement)
+        : m_statement(statement)
+    {
+    }
+    ~StatementUse() { m_statement.reset(); }
+    StatementUse(const StatementUse &) = delete;
+    StatementUse &operator=(const StatementUse &) = delete;
+
+    SqlStatement *operator->() { return &m_statement; }
+    SqlStatement &operator*() { return m_statement; }
+
+private:
+    SqlStatement &m_statement;
+};
+
+} // namespace server

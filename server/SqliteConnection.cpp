@@ -1,0 +1,158 @@
+#include "SqliteConnection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace server {
+
+namespace {
+
+[[noreturn]] void fail(sqlite3 *db, const char *what)
+{
+    const QString text = QCoreApplication::translate("server", "Помилка бази даних SQLite (%1): %2")
+                             .arg(QString::fromUtf8(what), QString::fromUtf8(db ? sqlite3_errmsg(db) : "немає з'єднання"));
+    throw std::runtime_error(text.toStdString());
+}
+
+class SqliteStatement final : public SqlStatement {
+public:
+    SqliteStatement(sqlite3 *db, sqlite3_stmt *statement)
+        : m_db(db)
+        , m_statement(statement)
+    {
+    }
+    ~SqliteStatement() override { sqlite3_finalize(m_statement); }
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    void reset() override
+    {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
+
+    void bind(int position, const QString &value) override { bind(position, value.toStdString()); }
+
+    void bind(int position, const std::string &utf8) override
+    {
+        if (sqlite3_bind_text(m_statement, position, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+            fail(m_db, "bind");
+    }
+
+    void bind(int position, qint64 value) override
+    {
+        if (sqlite3_bind_int64(m_statement, position, value) != SQLITE_OK)
+            fail(m_db, "bind");
+    }
+
+    bool next() override
+    {
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE) {
+            m_rowsChanged = sqlite3_changes(m_db);
+            return false;
+        }
+        // Reset at once, so that a failed statement does not hold its locks;
+        // the error text is read before the reset can replace it.
+        const QString text = QCoreApplication::translate("server", "Помилка бази даних SQLite (%1): %2")
+                                 .arg(QString::fromUtf8(sqlite3_sql(m_statement)), QString::fromUtf8(sqlite3_errmsg(m_db)));
+        sqlite3_reset(m_statement);
+        throw std::runtime_error(text.toStdString());
+    }
+
+    QString text(int column) const override
+    {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        if (!bytes)
+            return QStringLiteral("");
+        return QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
+    }
+
+    qint64 integer(int column) const override { return sqlite3_column_int64(m_statement, column); }
+    qint64 rowsChanged() const override { return m_rowsChanged; }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement;
+    qint64 m_rowsChanged = 0;
+};
+
+} // namespace
+
+SqliteConnection::SqliteConnection(const QString &filePath, int busyTimeoutMs)
+    : m_filePath(QDir::cleanPath(QDir(filePath).absolutePath()))
+{
+    const QByteArray path = QDir::toNativeSeparators(m_filePath).toUtf8();
+    const int rc = sqlite3_open_v2(path.constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = QCoreApplication::translate("server", "Не вдалося відкрити базу даних «%1»: %2")
+                                 .arg(m_filePath, QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc)));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw std::runtime_error(text.toStdString());
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    try {
+        // journal_mode answers with a row, so it is stepped rather than executed.
+        auto wal = prepare("PRAGMA journal_mode=WAL");
+        wal->run();
+        execute("PRAGMA foreign_keys=ON");
+    } catch (...) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    sqlite3_close(m_db);
+}
+
+std::unique_ptr<SqlStatement> SqliteConnection::prepare(const std::string &sql)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql.c_str(), int(sql.size()) + 1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
+        != SQLITE_OK)
+        fail(m_db, sql.c_str());
+    return std::make_unique<SqliteStatement>(m_db, statement);
+}
+
+void SqliteConnection::execute(const std::string &sql)
+{
+    char *message = nullptr;
+    if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = QCoreApplication::translate("server", "Помилка бази даних SQLite: %1")
+                                 .arg(QString::fromUtf8(message ? message : sqlite3_errmsg(m_db)));
+        sqlite3_free(message);
+        throw std::runtime_error(text.toStdString());
+    }
+}
+
+// IMMEDIATE takes the write lock at once: a transaction that reads and then
+// writes cannot then fail half-way because another writer came first.
+void SqliteConnection::begin() { execute("BEGIN IMMEDIATE"); }
+void SqliteConnection::commit() { execute("COMMIT"); }
+
+void SqliteConnection::rollback() noexcept
+{
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+QString SqliteConnection::name() const { return m_filePath; }
+
+QString SqliteConnection::engineVersion() const
+{
+    return QStringLiteral("SQLite ") + QString::fromUtf8(sqlite3_libversion());
+}
+
+} // namespace server

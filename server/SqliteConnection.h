@@ -1,0 +1,38 @@
+#pragma once
+
+#include "SqlConnection.h"
+
+struct sqlite3;
+
+namespace server {
+
+// SQLite through its C API. The C API rather than Qt SQL's QSQLITE driver:
+// walking a list runs one point query per item, and the QSqlQuery layer
+// (QVariant binding and values, driver indirection) costs more per query than
+// the query itself, which keeps a walk through the control from staying within
+// 1.5 times the raw point queries on the same file (bench-keywalk measures it).
+class SqliteConnection final : public SqlConnection {
+public:
+    // Opens (creating when missing) the database file, in WAL mode with foreign
+    // keys enforced. A busy database is waited for up to busyTimeoutMs.
+    SqliteConnection(const QString &filePath, int busyTimeoutMs);
+    ~SqliteConnection() override;
+    SqliteConnection(const SqliteConnection &) = delete;
+    SqliteConnection &operator=(const SqliteConnection &) = delete;
+
+    std::unique_ptr<SqlStatement> prepare(const std::string &sql) override;
+    void execute(const std::string &sql) override;
+    void begin() override;
+    void commit() override;
+    void rollback() noexcept override;
+    QString name() const override;
+    QString engineVersion() const override;
+
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_filePath;
+};
+
+} // namespace server

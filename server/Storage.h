@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace server {
+
+class Dialect;
+class SqlConnection;
+class SqlStatement;
+
+// The two directories of counterparties share one table, told apart by kind.
+enum class CounterpartyKind { Payer, Payee };
+
+struct Counterparty {
+    CounterpartyKind kind = CounterpartyKind::Payer;
+    QString code;
+    QString name;
+    QString bank;
+    QString bankCode;
+    QString account; // the account stored with the record last
+};
+
+struct CounterpartyAccount {
+    CounterpartyKind kind = CounterpartyKind::Payer;
+    QString code;
+    QString account;
+};
+
+struct PaymentOrder {
+    QString year;
+    QString number;
+    QString payerPart;
+    QString payeePart;
+    QString purposePart;
+};
+
+// One entry of a year's purpose history: an order whose purpose is not empty.
+struct PurposeEntry {
+    QString number;
+    QString purposePart;
+};
+
+// The records of one namespace, with the operations the routines need. Written
+// once, in SQL over SqlConnection and Dialect; the storage has a connection and
+// is not one. Every key that is listed is listed in key order (KeyOrder.h);
+// "after" an empty key means from the first. Every write is one transaction.
+// Failures throw std::runtime_error (UTF-8).
+class Storage {
+public:
+    Storage(std::unique_ptr<SqlConnection> connection, std::unique_ptr<Dialect> dialect, const QString &nameSpace);
+    ~Storage();
+    Storage(const Storage &) = delete;
+    Storage &operator=(const Storage &) = delete;
+
+    // The schema this program writes; upgrade() brings an older one up to it.
+    static int latestSchemaVersion();
+    // The stored schema version: 0 for a database without our schema.
+    int schemaVersion();
+    // Creates or upgrades the schema one step at a time, each step in its own
+    // transaction. Refuses a database written by a newer program.
+    void upgrade();
+
+    // Counterparties.
+    QString nextCode(CounterpartyKind kind, const QString &after);
+    std::optional<Counterparty> counterparty(CounterpartyKind kind, const QString &code);
+    QString nextAccount(CounterpartyKind kind, const QString &code, const QString &after);
+    // Replaces name, bank, bank code and the record's account; a non-empty
+    // account joins the code's accounts (once).
+    void storeCounterparty(const Counterparty &counterparty);
+    // Removes the code and its accounts; false when there was no such code.
+    bool removeCounterparty(CounterpartyKind kind, const QString &code);
+
+    // Payment orders.
+    QString nextYear(const QString &after);
+    QString nextNumber(const QString &year, const QString &after);
+    std::optional<PaymentOrder> order(const QString &year, const QString &number);
+    // The year's next order after the number, with all its parts.
+    std::optional<PaymentOrder> nextOrder(const QString &year, const QString &afterNumber);
+    // Stores the order under its key, replacing one stored there.
+    void storeOrder(const PaymentOrder &order);
+    bool removeOrder(const QString &year, const QString &number);
+
+    // The purpose history of a year, in number order.
+    int historySize(const QString &year);
+    // How many entries come before the place where the number stands (or would stand).
+    int historyEntriesBefore(const QString &year, const QString &number);
+    std::optional<PurposeEntry> historyEntryAt(const QString &year, int index);
+    std::optional<PurposeEntry> historyEntryAfter(const QString &year, const QString &number);
+
+    // The institution's record; the empty text before one was stored.
+    QString institution();
+    void storeInstitution(const QString &record);
+
+    // The whole namespace, for backups and the demonstration office.
+    bool isEmpty();
+    std::vector<Counterparty> allCounterparties();
+    std::vector<CounterpartyAccount> allAccounts();
+    std::vector<PaymentOrder> allOrders();
+    // Inside a transaction the caller holds (see transaction()).
+    void removeEverything();
+    void insertAccount(const CounterpartyAccount &account);
+    // Runs the work in one write transaction; the store operations above that
+    // are called inside it join it.
+    void transaction(const std::function<void()> &work);
+
+    // The name and version texts of the server.
+    QString databaseName() const;
+    QString engineVersion() const;
+
+    // Whether a purpose (its three lines joined by ':') holds any text.
+    static bool hasPurpose(const QString &purposePart);
+
+private:
+    enum Query : int;
+    static std::string queryText(Query query, const Dialect &dialect);
+    SqlStatement &statement(Query query);
+    void write(const std::function<void()> &work);
+
+    std::unique_ptr<SqlConnection> m_connection;
+    std::unique_ptr<Dialect> m_dialect;
+    std::vector<std::unique_ptr<SqlStatement>> m_statements;
+    int m_transactionDepth = 0;
+};
+
+} // namespace server
