@@ -1,0 +1,115 @@
+#pragma once
+
+#include "PaymentOrderRecord.h"
+#include "PurposeHistory.h"
+#include "ReplaceGuard.h"
+
+#include <toolkit/TForm.h>
+
+#include <QPointer>
+
+#include <memory>
+
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+
+namespace toolkit {
+class TComboBox;
+class TEdit;
+class TMemo;
+} // namespace toolkit
+
+// The payment order window: one order of a year at a time, laid out like the
+// paper form. It keeps nothing of its own beyond the texts and lists of its
+// controls; every value comes from the server, and every handler makes its
+// calls itself, in the order the form's behaviour depends on.
+//
+// Created for one showing: creation fills the lists and proposes a number,
+// activation loads the order under the number in hand.
+class TFormPayOrder : public toolkit::TForm {
+    Q_OBJECT
+public:
+    explicit TFormPayOrder(QWidget *parent = nullptr);
+    ~TFormPayOrder() override;
+
+    // Order number and year; the lists hold the year's numbers and the known years.
+    toolkit::TComboBox *ComboBox1;
+    toolkit::TComboBox *ComboBox7;
+    // Payer: date, name, code, bank, bank code, debit account, sum.
+    toolkit::TEdit *Edit1;
+    toolkit::TEdit *Edit2;
+    toolkit::TComboBox *ComboBox2;
+    toolkit::TEdit *Edit3;
+    toolkit::TEdit *Edit4;
+    toolkit::TComboBox *ComboBox3;
+    toolkit::TEdit *Edit6;
+    // Payee: name, code, bank, bank code, credit account; the sum in words.
+    toolkit::TEdit *Edit7;
+    toolkit::TComboBox *ComboBox4;
+    toolkit::TEdit *Edit10;
+    toolkit::TEdit *Edit8;
+    toolkit::TComboBox *ComboBox5;
+    toolkit::TEdit *Edit11;
+    // The purpose of payment (three lines) and its history.
+    toolkit::TMemo *Memo1;
+    toolkit::TComboBox *ComboBox6;
+
+    QLabel *Label1;
+    QLabel *Label2;
+    QLabel *Label3;
+    QLabel *Label4;
+    QLabel *Label5;
+    QLabel *Label6;
+    QLabel *Label7;
+    QLabel *Label8;
+    QLabel *Label9;
+    QLabel *Label10;
+    QLabel *Label11;
+    QLabel *Label12;
+    QLabel *Label13;
+    QLabel *Label14;
+    QLabel *Label15;
+    QLabel *Label16;
+    QLabel *Label17;
+    QLabel *Label18;
+    QLabel *Label21; // the status line
+
+    QPushButton *BitBtn1; // save
+    QPushButton *BitBtn2; // delete
+    QPushButton *BitBtn3; // clear the fields
+    QPushButton *BitBtn4; // open print
+    QPushButton *BitBtn5; // close print
+
+    // Handlers. Each is bound to its events through the toolkit's guard, so a
+    // failing server call abandons the rest of it and shows the error box.
+    void FormCreate();
+    void ComboBox1Click(); // load the order in hand (also on activation)
+    void ComboBox7Change();
+    void ComboBox2Click();
+    void ComboBox4Click();
+    void Edit6Change();
+    void BitBtn1Click();
+    void BitBtn3Click();
+    void BitBtn2Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
+    void ComboBox6Click();
+    void ComboBox6Enter();
+    void ComboBox6KeyDown(QKeyEvent *event);
+
+    // The order as the controls hold it now.
+    QString orderKey() const;
+    payorder::PaymentOrderRecord currentRecord() const;
+
+private:
+    void createControls();
+    void bindHandlers();
+    void fillNumberList();
+    void showPurpose(const payorder::PurposePart &purpose);
+
+    std::unique_ptr<payorder::PurposeHistory> m_history;
+    payorder::ReplaceGuard m_replaceGuard;
+};
+
+extern QPointer<TFormPayOrder> FormPayOrder;

@@ -1,0 +1,230 @@
+// The payment order window's handlers, each in the order its steps depend on.
+
+#include "TFormPayOrder.h"
+
+#include "NumberProposal.h"
+#include "OrderKey.h"
+#include "VirtualKeys.h"
+
+#include <dblink/Fields.h>
+#include <dblink/ServerCall.h>
+#include <dblink/ServerLines.h>
+#include <toolkit/MessageBoxes.h>
+#include <toolkit/TComboBox.h>
+#include <toolkit/TEdit.h>
+#include <toolkit/TMemo.h>
+
+#include <QKeyEvent>
+#include <QLabel>
+
+using namespace payorder;
+namespace lines = dblink::lines;
+using dblink::KeyWalkA;
+using dblink::KeyWalkB;
+using dblink::RecordField;
+using dblink::ServerCall;
+
+namespace {
+
+const QString NoParameter = QStringLiteral("");
+
+// Field 2 of a walk result: the number or account it carries.
+QString walkField(const QString &result) { return dblink::TakeField(2, result, QString(dblink::FieldSeparator)); }
+
+// A box the user may be typing in keeps its completion selection when the
+// server gives back the text it already holds.
+void setIfDifferent(toolkit::TComboBox *box, const QString &text)
+{
+    if (box->text() != text)
+        box->setText(text);
+}
+
+} // namespace
+
+QString TFormPayOrder::orderKey() const { return OrderKey(ComboBox7->text(), ComboBox1->text()); }
+
+PaymentOrderRecord TFormPayOrder::currentRecord() const
+{
+    PaymentOrderRecord record;
+    record.key = orderKey();
+    record.payer = PayerPart{Edit1->text(), Edit2->text(), ComboBox2->text(), Edit3->text(),
+                             Edit4->text(), ComboBox3->text(), Edit6->text()};
+    record.payee = PayeePart{Edit7->text(), ComboBox4->text(), ComboBox2->text(), Edit10->text(),
+                             Edit8->text(), ComboBox5->text(), Edit11->text()};
+    record.purpose = PurposePart{Memo1->line(1), Memo1->line(2), Memo1->line(3)};
+    return record;
+}
+
+void TFormPayOrder::FormCreate()
+{
+    Memo1->clear();
+    ComboBox7->setText(ServerCall(lines::DR, NoParameter));
+    Edit1->setText(ServerCall(lines::DDMR, NoParameter));
+    KeyWalkA(lines::DOWR, [this](const QString &year) { ComboBox7->addItemSilently(year); });
+    fillNumberList();
+    KeyWalkA(lines::PLRSP, [this](const QString &code) { ComboBox2->addItemSilently(code); });
+    KeyWalkA(lines::ODRSP, [this](const QString &code) { ComboBox4->addItemSilently(code); });
+    m_history->fill(PurposeHistory::Fill::First, ComboBox7->text());
+}
+
+void TFormPayOrder::fillNumberList()
+{
+    KeyWalkB(lines::DOWN, YearPrefix(ComboBox7->text()),
+             [this](const QString &key) { ComboBox1->addItemSilently(walkField(key)); });
+    ComboBox1->setText(ProposeNumber(ComboBox1->items()));
+}
+
+void TFormPayOrder::ComboBox1Click()
+{
+    m_replaceGuard.forget();
+    const QString payerText = ServerCall(lines::DOWSPPL, orderKey());
+    const PayerPart payer = PayerPart::read(payerText);
+    Edit1->setText(payer.date);
+    Edit2->setText(payer.name);
+    ComboBox2->setText(payer.code);
+    Edit3->setText(payer.bank);
+    Edit4->setText(payer.bankCode);
+    ComboBox3->setText(payer.account);
+    Edit6->setText(payer.sum); // raises Edit6Change: the words are computed, then replaced below
+
+    const PayeePart payee = PayeePart::read(ServerCall(lines::DOWSPOD, orderKey()));
+    Edit7->setText(payee.name);
+    ComboBox4->setText(payee.code);
+    ComboBox2->setText(payee.payerCode);
+    Edit10->setText(payee.bank);
+    Edit8->setText(payee.bankCode);
+    ComboBox5->setText(payee.account);
+    Edit11->setText(payee.sumInWords);
+
+    showPurpose(PurposePart::read(ServerCall(lines::DOWSPPR, orderKey())));
+    m_replaceGuard.loaded(orderKey(), payerText);
+
+    if (Edit1->text().isEmpty())
+        Edit1->setText(ServerCall(lines::DDMR, NoParameter));
+}
+
+void TFormPayOrder::showPurpose(const PurposePart &purpose)
+{
+    // Each line goes into its own place, an empty line 1 or 2 included, so that
+    // the order stores back as it came; trailing empty lines are left out.
+    QStringList memoLines{purpose.line1, purpose.line2, purpose.line3};
+    while (memoLines.size() > 1 && memoLines.last().isEmpty())
+        memoLines.removeLast();
+    Memo1->clear();
+    Memo1->setPlainText(memoLines.join(u'\n'));
+}
+
+void TFormPayOrder::ComboBox7Change()
+{
+    ComboBox1->setText(NoParameter);
+    ComboBox1->clearList();
+    fillNumberList();
+    m_history->fill(PurposeHistory::Fill::AfterYearChange, ComboBox7->text());
+}
+
+void TFormPayOrder::ComboBox2Click()
+{
+    const QString record = ServerCall(lines::PLWSP, ComboBox2->text());
+    setIfDifferent(ComboBox2, RecordField(1, record));
+    Edit2->setText(RecordField(2, record));
+    Edit3->setText(RecordField(3, record));
+    Edit4->setText(RecordField(4, record));
+    ComboBox3->setText(RecordField(5, record));
+    ComboBox3->clearList();
+    KeyWalkB(lines::PLWSPK, ComboBox2->text() + dblink::FieldSeparator,
+             [this](const QString &result) { ComboBox3->addItemSilently(walkField(result)); });
+}
+
+void TFormPayOrder::ComboBox4Click()
+{
+    const QString record = ServerCall(lines::ODWSP, ComboBox4->text());
+    setIfDifferent(ComboBox4, RecordField(1, record));
+    Edit7->setText(RecordField(2, record));
+    Edit10->setText(RecordField(3, record));
+    Edit8->setText(RecordField(4, record));
+    ComboBox5->setText(RecordField(5, record));
+    ComboBox5->clearList();
+    KeyWalkB(lines::ODWSPK, ComboBox4->text() + dblink::FieldSeparator,
+             [this](const QString &result) { ComboBox5->addItemSilently(walkField(result)); });
+}
+
+void TFormPayOrder::Edit6Change()
+{
+    if (!Edit6->text().isEmpty())
+        Edit11->setText(ServerCall(lines::DS, Edit6->text()));
+}
+
+void TFormPayOrder::BitBtn1Click()
+{
+    const PaymentOrderRecord record = currentRecord();
+    if (m_replaceGuard.needsConsent(record.key)
+        && !toolkit::MessageBoxes::current().question(this, ReplaceGuard::question(ComboBox7->text(), ComboBox1->text())))
+        return;
+    ServerCall(lines::DOR, record.key, record.payer.text(), record.payee.text(), record.purpose.text());
+    m_replaceGuard.saved(record.key);
+    if (ComboBox1->findExact(ComboBox1->text()) < 0)
+        ComboBox1->addItemSilently(ComboBox1->text());
+    ComboBox1->setText(ProposeNumber(ComboBox1->items()));
+}
+
+void TFormPayOrder::BitBtn3Click()
+{
+    Edit2->setText(NoParameter);
+    ComboBox2->setText(NoParameter);
+    Edit3->setText(NoParameter);
+    Edit4->setText(NoParameter);
+    ComboBox3->setText(NoParameter);
+    Edit6->setText(NoParameter); // its change does nothing for an empty sum
+    Edit7->setText(NoParameter);
+    ComboBox4->setText(NoParameter);
+    Edit10->setText(NoParameter);
+    Edit8->setText(NoParameter);
+    ComboBox5->setText(NoParameter);
+    Edit11->setText(NoParameter);
+    ComboBox6->setText(NoParameter);
+    Memo1->clear();
+}
+
+void TFormPayOrder::BitBtn2Click()
+{
+    const QString key = orderKey();
+    Label21->setText(ServerCall(lines::DORK, key));
+    m_replaceGuard.deleted(key);
+}
+
+void TFormPayOrder::BitBtn4Click()
+{
+    toolkit::MessageBoxes::current().errorBox(this, QStringLiteral("Друк ще не підключено"));
+}
+
+void TFormPayOrder::BitBtn5Click()
+{
+    toolkit::MessageBoxes::current().errorBox(this, QStringLiteral("Друк ще не підключено"));
+}
+
+void TFormPayOrder::ComboBox6Click()
+{
+    showPurpose(PurposeHistory::copyFrom(ComboBox6->items(), ComboBox6->itemIndex()));
+}
+
+void TFormPayOrder::ComboBox6Enter() { ComboBox6->setMaxVisibleItems(44); }
+
+void TFormPayOrder::ComboBox6KeyDown(QKeyEvent *event)
+{
+    switch (VirtualKeyCode(event->key())) {
+    case VkEnd:
+        m_history->fill(PurposeHistory::Fill::End, ComboBox7->text());
+        break;
+    case VkHome:
+        m_history->fill(PurposeHistory::Fill::Home, ComboBox7->text());
+        break;
+    case VkPageUp:
+        m_history->fill(PurposeHistory::Fill::PageUp, ComboBox7->text());
+        break;
+    case VkPageDown:
+        m_history->fill(PurposeHistory::Fill::PageDown, ComboBox7->text());
+        break;
+    default:
+        break;
+    }
+}
