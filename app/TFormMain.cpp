@@ -1,0 +1,226 @@
+#include "TFormMain.h"
+
+#include "OpenWindow.h"
+#include "Pictures.h"
+#include "TFormAbout.h"
+#include "TFormView.h"
+
+#include <dblink/Channel.h>
+#include <dblink/TFormCacheSer.h>
+#include <toolkit/Handler.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+
+#include <stdexcept>
+
+using app::openWindow;
+
+QPointer<TFormMain> FormMain;
+
+namespace {
+
+const QColor Silver(0xC0, 0xC0, 0xC0);
+const QColor Blue(0x00, 0x00, 0xFF);
+
+// The windows of these commands come with their own subsystems; until a
+// window is there its command says so in the error box.
+[[noreturn]] void windowNotReady()
+{
+    throw std::runtime_error(QStringLiteral("Це вікно ще не готове").toStdString());
+}
+
+QLabel *boldLabel(QWidget *parent, int x, int y)
+{
+    auto *label = new QLabel(parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+TFormMain::TFormMain(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(QStringLiteral("Платіжне доручення"));
+    // Fixed border: system menu (with its close box) and minimise only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    auto *client = new QWidget(this);
+    client->setFixedSize(508, 228);
+    client->setAutoFillBackground(true);
+    QPalette silver = client->palette();
+    silver.setColor(QPalette::Window, Silver);
+    client->setPalette(silver);
+    setCentralWidget(client);
+
+    Image1 = new QLabel(client);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(8, 8, 489, 177);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop); // drawn at its own size, not stretched
+
+    Label1 = boldLabel(client, 8, 192);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QPalette blue = Label1->palette();
+    blue.setColor(QPalette::WindowText, Blue);
+    Label1->setPalette(blue);
+
+    Label2 = boldLabel(client, 8, 209);
+    Label2->setObjectName(QStringLiteral("Label2"));
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    setMenuBar(MainMenu1);
+
+    N1 = MainMenu1->addMenu(QStringLiteral("Платіжне доручення"));
+    N2 = N1->addAction(QStringLiteral("Друк/Редагування/Знищення"));
+    N8 = N1->addAction(QStringLiteral("Друк перерахувань"));
+    N5 = MainMenu1->addMenu(QStringLiteral("Довідники"));
+    N9 = N5->addAction(QStringLiteral("Данні про установу"));
+    N6 = N5->addAction(QStringLiteral("Коди платників"));
+    N7 = N5->addAction(QStringLiteral("         одержувачів"));
+    ache1 = MainMenu1->addMenu(QStringLiteral("Сache_сервер"));
+    N11 = ache1->addAction(QStringLiteral("Запуск"));
+    N3 = MainMenu1->addMenu(QStringLiteral("Допомога"));
+    N10 = N3->addAction(QStringLiteral("Програма"));
+    N4 = MainMenu1->addAction(QStringLiteral("Вихід"));
+    const std::pair<QObject *, const char *> names[] = {
+        {N1, "N1"}, {N2, "N2"}, {N8, "N8"}, {N5, "N5"}, {N9, "N9"},   {N6, "N6"},
+        {N7, "N7"}, {ache1, "ache1"}, {N11, "N11"}, {N3, "N3"}, {N10, "N10"}, {N4, "N4"},
+    };
+    for (const auto &[item, name] : names)
+        item->setObjectName(QLatin1String(name));
+
+    // N2 always shows its check mark: choosing it must not clear the mark.
+    N2->setCheckable(true);
+    N2->setChecked(true);
+    connect(N2, &QAction::toggled, N2, [this](bool checked) {
+        if (!checked)
+            N2->setChecked(true);
+    });
+
+    toolkit::bindHandler(N2, &QAction::triggered, this, &TFormMain::N2Click);
+    toolkit::bindHandler(N8, &QAction::triggered, this, &TFormMain::N8Click);
+    toolkit::bindHandler(N9, &QAction::triggered, this, &TFormMain::N9Click);
+    toolkit::bindHandler(N6, &QAction::triggered, this, &TFormMain::N6Click);
+    toolkit::bindHandler(N7, &QAction::triggered, this, &TFormMain::N7Click);
+    toolkit::bindHandler(N11, &QAction::triggered, this, &TFormMain::N11Click);
+    toolkit::bindHandler(N10, &QAction::triggered, this, &TFormMain::N10Click);
+    toolkit::bindHandler(N4, &QAction::triggered, this, &TFormMain::N4Click);
+
+    // The menu bar sits above the client area: the window is as large as both.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    // Calls made before "Запуск" start the connection on first use.
+    dblink::Channel::setConnector([this]() { startConnection(); });
+
+    FormMain = this;
+}
+
+TFormMain::~TFormMain()
+{
+    dblink::Channel::setConnector(nullptr);
+}
+
+void TFormMain::N2Click()
+{
+    windowNotReady(); // openWindow<TFormPayOrder>(FormPayOrder);
+}
+
+void TFormMain::N8Click()
+{
+    windowNotReady(); // openWindow<TFormPrnSum>(FormPrnSum);
+}
+
+void TFormMain::N9Click()
+{
+    windowNotReady(); // openWindow<TFormKodUst>(FormKodUst);
+}
+
+void TFormMain::N6Click()
+{
+    windowNotReady(); // openWindow<TFormKodPl>(FormKodPl);
+}
+
+void TFormMain::N7Click()
+{
+    windowNotReady(); // openWindow<TFormKodOd>(FormKodOd);
+}
+
+void TFormMain::N10Click()
+{
+    openWindow<TFormAbout>(FormAbout);
+}
+
+void TFormMain::N12Click()
+{
+    openWindow<TFormView>(FormView);
+}
+
+void TFormMain::N11Click()
+{
+    // 1. The application's initialisation step prepares nothing in this
+    //    toolkit: the control needs no component runtime.
+    // 2. A control that cannot be created throws here: the error box, no
+    //    connection window, FormCacheSer empty, no nested loop.
+    startConnection();
+    // 3. The event loop again, until the program ends. QCoreApplication::exit
+    //    ends every running loop; closing the main window ends this one even
+    //    where no application loop runs (as under a test).
+    QEventLoop loop;
+    connect(this, &TFormMain::programEnding, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void TFormMain::N4Click()
+{
+    close();
+}
+
+void TFormMain::startConnection()
+{
+    dblink::TFormCacheSer::create(qApp, this);
+}
+
+void TFormMain::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    emit programEnding();
+    QCoreApplication::exit(0);
+}
+
+void TFormMain::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+}
+
+void TFormMain::setServerVersion(const QString &version)
+{
+    Label2->setText(version);
+    Label2->adjustSize();
+}
+
+void TFormMain::setServerName(const QString &name)
+{
+    Label1->setText(name);
+    Label1->adjustSize();
+}
+
+void TFormMain::loadServerPicture(const QString &fileName)
+{
+    Image1->setPixmap(app::loadPicture(fileName));
+}
