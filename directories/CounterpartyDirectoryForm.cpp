@@ -1,0 +1,187 @@
+#include "CounterpartyDirectoryForm.h"
+
+#include "DirectoryControls.h"
+#include "DirectoryPictures.h"
+
+#include <dblink/Fields.h>
+#include <dblink/ServerCall.h>
+#include <toolkit/Handler.h>
+#include <toolkit/TComboBox.h>
+#include <toolkit/TEdit.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QWindow>
+
+using namespace directories;
+using Control = CounterpartyDirectoryTraits::Control;
+
+CounterpartyDirectoryForm::CounterpartyDirectoryForm(const CounterpartyDirectoryTraits &traits, QWidget *parent)
+    : toolkit::TForm(parent)
+    , m_traits(traits)
+{
+    setWindowTitle(m_traits.caption);
+    setWindowIcon(pictures::window());
+    setFont(windowFont());
+    buildControls();
+    applyFrame();
+    centreOnScreen();
+    bindHandlers();
+    toolkit::runHandler(this, [this] { FormCreate(); });
+}
+
+CounterpartyDirectoryForm::~CounterpartyDirectoryForm() = default;
+
+void CounterpartyDirectoryForm::buildControls()
+{
+    Kod = placeLabel(this, QStringLiteral("Kod"), m_traits.codeLabel, 8, 16);
+    setTextColour(Kod, Qt::blue);
+    Oder = placeLabel(this, QStringLiteral("Oder"), m_traits.nameLabel, 8, 48);
+    Bank = placeLabel(this, QStringLiteral("Bank"), QStringLiteral("Банк"), 8, 80);
+    KodBanku = placeLabel(this, QStringLiteral("KodBanku"), QStringLiteral("Код банку"), 8, 112);
+    Kred = placeLabel(this, QStringLiteral("Kred"), m_traits.accountLabel, 8, 152);
+
+    Edit1 = placeFieldEdit(this, QStringLiteral("Edit1"), 128, 16, 121);
+    Edit2 = placeFieldEdit(this, QStringLiteral("Edit2"), 128, 48, 233);
+    Edit3 = placeFieldEdit(this, QStringLiteral("Edit3"), 128, 80, 233);
+    Edit4 = placeFieldEdit(this, QStringLiteral("Edit4"), 128, 112, 73);
+    Edit5 = placeFieldEdit(this, QStringLiteral("Edit5"), 128, 144, 121);
+
+    ComboBox1 = placeFieldComboBox(this, QStringLiteral("ComboBox1"), m_traits.comboBoxLeft, 16, 145);
+    ComboBox2 = placeFieldComboBox(this, QStringLiteral("ComboBox2"), m_traits.comboBoxLeft, 144, 145);
+
+    BitBtn1 = placeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Записати, якщо все заповнено"),
+                          pictures::save(), m_traits.saveLeft, 208, m_traits.saveWidth);
+    setTextColour(BitBtn1, QColor(0x00, 0x00, 0x80));
+    BitBtn3 = placeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("Очистити"), pictures::clear(), 280, 208,
+                          97);
+    setTextColour(BitBtn3, m_traits.clearTextColour.value_or(
+                               QApplication::palette().color(QPalette::Active, QPalette::WindowText)));
+    BitBtn2 = placeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("Знищити"), pictures::remove(),
+                          m_traits.deleteLeft, 208, 97);
+    setTextColour(BitBtn2, Qt::red);
+
+    QList<QWidget *> order;
+    for (const Control c : m_traits.tabOrder)
+        order << control(c);
+    chainTabOrder(order);
+}
+
+QWidget *CounterpartyDirectoryForm::control(Control c) const
+{
+    switch (c) {
+    case Control::Edit1: return Edit1;
+    case Control::Edit2: return Edit2;
+    case Control::Edit3: return Edit3;
+    case Control::Edit4: return Edit4;
+    case Control::Edit5: return Edit5;
+    case Control::ComboBox1: return ComboBox1;
+    case Control::ComboBox2: return ComboBox2;
+    case Control::BitBtn1: return BitBtn1;
+    case Control::BitBtn2: return BitBtn2;
+    case Control::BitBtn3: return BitBtn3;
+    }
+    return nullptr;
+}
+
+void CounterpartyDirectoryForm::bindHandlers()
+{
+    using Form = CounterpartyDirectoryForm;
+    // A choice from the list raises click and then change, so it looks up twice.
+    toolkit::bindHandler(ComboBox1, &toolkit::TComboBox::click, this, &Form::ComboBox1Click);
+    toolkit::bindHandler(ComboBox1, &toolkit::TComboBox::change, this, &Form::ComboBox1Click);
+    toolkit::bindHandler(ComboBox2, &toolkit::TComboBox::click, this, &Form::ComboBox2Click);
+    toolkit::bindHandler(BitBtn1, &QPushButton::clicked, this, &Form::BitBtn1Click);
+    toolkit::bindHandler(BitBtn3, &QPushButton::clicked, this, &Form::BitBtn3Click);
+    toolkit::bindHandler(BitBtn2, &QPushButton::clicked, this, &Form::BitBtn2Click);
+}
+
+void CounterpartyDirectoryForm::applyFrame()
+{
+    if (m_traits.frame == CounterpartyDirectoryTraits::Frame::FixedClient) {
+        setFixedClientSize(m_traits.size.width(), m_traits.size.height());
+        return;
+    }
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    // The frame's thickness is known only once the window has one; until then
+    // the whole outer size stands for the client area, and showEvent settles it.
+    resize(m_traits.size);
+}
+
+void CounterpartyDirectoryForm::showEvent(QShowEvent *event)
+{
+    toolkit::TForm::showEvent(event);
+    if (m_traits.frame != CounterpartyDirectoryTraits::Frame::ResizableOuter || m_outerSizeSettled)
+        return;
+    m_outerSizeSettled = true;
+    if (QWindow *window = windowHandle()) {
+        const QMargins frame = window->frameMargins();
+        resize(m_traits.size.shrunkBy(frame));
+    }
+}
+
+void CounterpartyDirectoryForm::FormCreate()
+{
+    const auto addCode = [this](const QString &code) { ComboBox1->addItemSilently(code); };
+    if (m_traits.codeListWalk == CounterpartyDirectoryTraits::CodeListWalk::ServerAdvanced)
+        dblink::KeyWalkD(m_traits.codeListLine, addCode);
+    else
+        dblink::KeyWalkA(m_traits.codeListLine, addCode);
+}
+
+void CounterpartyDirectoryForm::ComboBox1Click()
+{
+    Edit1->setText(ComboBox1->text());
+    const QString record = dblink::ServerCall(m_traits.lookUpLine, Edit1->text());
+    Edit1->setText(dblink::RecordField(1, record));
+    Edit2->setText(dblink::RecordField(2, record));
+    Edit3->setText(dblink::RecordField(3, record));
+    Edit4->setText(dblink::RecordField(4, record));
+    Edit5->setText(dblink::RecordField(5, record));
+    ComboBox2->clearList();
+    ComboBox2->setText(QString());
+    dblink::KeyWalkB(m_traits.accountsLine, Edit1->text() + dblink::FieldSeparator, [this](const QString &reply) {
+        ComboBox2->addItemSilently(dblink::TakeField(2, reply, QString(dblink::FieldSeparator)));
+    });
+}
+
+void CounterpartyDirectoryForm::ComboBox2Click() { Edit5->setText(ComboBox2->text()); }
+
+void CounterpartyDirectoryForm::BitBtn1Click()
+{
+    const QString result = dblink::ServerCall(m_traits.saveLine, recordFromBoxes());
+    if (result == QLatin1String("1") && ComboBox1->findExact(Edit1->text()) < 0)
+        ComboBox1->addItemSilently(Edit1->text());
+}
+
+void CounterpartyDirectoryForm::BitBtn3Click()
+{
+    emptyRecordBoxes();
+    ComboBox2->setText(QString());
+    ComboBox2->clearList();
+}
+
+void CounterpartyDirectoryForm::BitBtn2Click()
+{
+    dblink::ServerCall(m_traits.deleteLine, ComboBox1->text());
+    if (ComboBox1->itemIndex() >= 0)
+        ComboBox1->removeItemSilently(ComboBox1->itemIndex());
+    emptyRecordBoxes();
+    ComboBox2->setText(QString());
+    ComboBox1->setText(QString());
+    ComboBox2->clearList();
+}
+
+void CounterpartyDirectoryForm::emptyRecordBoxes()
+{
+    for (toolkit::TEdit *box : {Edit1, Edit2, Edit3, Edit4, Edit5})
+        box->clear();
+}
+
+QString CounterpartyDirectoryForm::recordFromBoxes() const
+{
+    return QStringList{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text()}.join(
+        dblink::FieldSeparator);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "CounterpartyDirectoryTraits.h"
+
+#include <toolkit/TForm.h>
+
+class QLabel;
+class QPushButton;
+
+namespace toolkit {
+class TComboBox;
+class TEdit;
+} // namespace toolkit
+
+// The payer and payee directory windows: pick or type a code to see its
+// record and accounts, fill the five boxes and store them, clear the boxes, or
+// remove a code. The record is Edit1..Edit5 joined by ':' (code, name, bank,
+// bank code, account). Everything in which the two windows differ comes from
+// the traits; TFormKodPl and TFormKodOd only choose them.
+//
+// The code list is read when the window is created. The window keeps nothing
+// but the texts and lists of its controls.
+class CounterpartyDirectoryForm : public toolkit::TForm {
+    Q_OBJECT
+public:
+    CounterpartyDirectoryForm(const CounterpartyDirectoryTraits &traits, QWidget *parent);
+    ~CounterpartyDirectoryForm() override;
+
+    const CounterpartyDirectoryTraits &traits() const { return m_traits; }
+    QWidget *control(CounterpartyDirectoryTraits::Control control) const;
+
+    // Captions.
+    QLabel *Kod = nullptr;
+    QLabel *Oder = nullptr;
+    QLabel *Bank = nullptr;
+    QLabel *KodBanku = nullptr;
+    QLabel *Kred = nullptr;
+
+    // The record's fields 1..5: code, name, bank, bank code, account.
+    toolkit::TEdit *Edit1 = nullptr;
+    toolkit::TEdit *Edit2 = nullptr;
+    toolkit::TEdit *Edit3 = nullptr;
+    toolkit::TEdit *Edit4 = nullptr;
+    toolkit::TEdit *Edit5 = nullptr;
+
+    // The code list (its text is the code to look up or delete) and the
+    // accounts of the code last looked up.
+    toolkit::TComboBox *ComboBox1 = nullptr;
+    toolkit::TComboBox *ComboBox2 = nullptr;
+
+    QPushButton *BitBtn1 = nullptr; // save
+    QPushButton *BitBtn2 = nullptr; // delete
+    QPushButton *BitBtn3 = nullptr; // clear
+
+    // Handlers, bound to the events in the constructor.
+    void FormCreate();
+    void ComboBox1Click();
+    void ComboBox2Click();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildControls();
+    void bindHandlers();
+    void applyFrame();
+    void emptyRecordBoxes();
+    QString recordFromBoxes() const;
+
+    const CounterpartyDirectoryTraits &m_traits;
+    bool m_outerSizeSettled = false;
+};

@@ -1,0 +1,57 @@
+#include "CounterpartyDirectoryTraits.h"
+
+#include <dblink/ServerLines.h>
+
+using C = CounterpartyDirectoryTraits::Control;
+
+const CounterpartyDirectoryTraits &CounterpartyDirectoryTraits::payers()
+{
+    static const CounterpartyDirectoryTraits traits{
+        QStringLiteral("Заведеня довідника \"Коди платників\""),
+        Frame::ResizableOuter,
+        QSize(529, 272),
+        QStringLiteral("Код платника"),
+        QStringLiteral("Платник"),
+        QStringLiteral("Дебет"),
+        368,
+        8,
+        225,
+        416,
+        QColor(Qt::black),
+        {C::Edit5, C::BitBtn1, C::BitBtn3, C::Edit1, C::Edit2, C::Edit3, C::Edit4, C::BitBtn2, C::ComboBox1,
+         C::ComboBox2},
+        CodeListWalk::ServerAdvanced,
+        dblink::lines::PLRSP,
+        dblink::lines::PLWSP,
+        dblink::lines::PLWSPK,
+        dblink::lines::PLR,
+        dblink::lines::PLDEL,
+    };
+    return traits;
+}
+
+const CounterpartyDirectoryTraits &CounterpartyDirectoryTraits::payees()
+{
+    static const CounterpartyDirectoryTraits traits{
+        QStringLiteral("Заведення довідника \"Коди одержувачів\""),
+        Frame::FixedClient,
+        QSize(532, 243),
+        QStringLiteral("Код одержувача"),
+        QStringLiteral("Одержувач"),
+        QStringLiteral("Кредит"),
+        376,
+        0,
+        217,
+        424,
+        std::nullopt,
+        {C::ComboBox1, C::Edit2, C::Edit3, C::Edit4, C::Edit5, C::ComboBox2, C::BitBtn1, C::Edit1, C::BitBtn2,
+         C::BitBtn3},
+        CodeListWalk::WholeResult,
+        dblink::lines::ODRSP,
+        dblink::lines::ODWSP,
+        dblink::lines::ODWSPK,
+        dblink::lines::ODR,
+        dblink::lines::ODDEL,
+    };
+    return traits;
+}

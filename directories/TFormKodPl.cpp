@@ -1,0 +1,8 @@
+#include "TFormKodPl.h"
+
+QPointer<TFormKodPl> FormKodPl;
+
+TFormKodPl::TFormKodPl(QWidget *parent)
+    : CounterpartyDirectoryForm(CounterpartyDirectoryTraits::payers(), parent)
+{
+}

@@ -1,0 +1,83 @@
+#include "TFormKodUst.h"
+
+#include "DirectoryControls.h"
+#include "DirectoryPictures.h"
+
+#include <dblink/Fields.h>
+#include <dblink/ServerCall.h>
+#include <dblink/ServerLines.h>
+#include <toolkit/Handler.h>
+#include <toolkit/TEdit.h>
+
+#include <QLabel>
+#include <QPushButton>
+
+using namespace directories;
+
+QPointer<TFormKodUst> FormKodUst;
+
+TFormKodUst::TFormKodUst(QWidget *parent)
+    : toolkit::TForm(parent)
+{
+    setWindowTitle(QStringLiteral("Заведення довідника \"Данні установи\""));
+    setWindowIcon(pictures::window());
+    setFont(windowFont());
+
+    const QStringList captions{
+        QStringLiteral("Назва установи"),
+        QStringLiteral("Керiвник"),
+        QStringLiteral("Ідентифікаційний код керівника"),
+        QStringLiteral("Головний бухгалтер"),
+        QStringLiteral("Ідентифікаційний код Гол.Бух."),
+        QStringLiteral("Розрахунковий рахунок"),
+        QStringLiteral("Код установи"),
+    };
+    QLabel **labels[] = {&Label2, &Label3, &Label4, &Label5, &Label6, &Label7, &Label8};
+    toolkit::TEdit **edits[] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7};
+    for (int i = 0; i < 7; ++i) {
+        const int top = 8 + 32 * i;
+        *labels[i] = placeLabel(this, QStringLiteral("Label%1").arg(i + 2), captions.at(i), 16, top);
+        *edits[i] = placeFieldEdit(this, QStringLiteral("Edit%1").arg(i + 1), 248, top, 217);
+    }
+
+    BitBtn1 = placeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Записати, якщо всі поля заповнені"),
+                          pictures::save(), 16, 232, 217);
+    setTextColour(BitBtn1, QColor(0x00, 0x00, 0x80));
+    BitBtn2 = placeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("Відкрити"), pictures::open(), 256, 232, 89);
+    BitBtn3 = placeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("Очистити"), pictures::clear(), 368, 232,
+                          97);
+
+    chainTabOrder({BitBtn1, BitBtn3, Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, BitBtn2});
+    setFixedClientSize(480, 269);
+    centreOnScreen();
+
+    toolkit::bindHandler(BitBtn1, &QPushButton::clicked, this, &TFormKodUst::BitBtn1Click);
+    toolkit::bindHandler(BitBtn2, &QPushButton::clicked, this, &TFormKodUst::BitBtn2Click);
+    toolkit::bindHandler(BitBtn3, &QPushButton::clicked, this, &TFormKodUst::BitBtn3Click);
+}
+
+TFormKodUst::~TFormKodUst() = default;
+
+QList<toolkit::TEdit *> TFormKodUst::boxes() const { return {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7}; }
+
+void TFormKodUst::BitBtn1Click()
+{
+    QStringList fields;
+    for (const toolkit::TEdit *box : boxes())
+        fields << box->text();
+    dblink::ServerCall(dblink::lines::USR, fields.join(dblink::FieldSeparator));
+}
+
+void TFormKodUst::BitBtn2Click()
+{
+    const QString record = dblink::ServerCall(dblink::lines::USW, QStringLiteral(""));
+    const QList<toolkit::TEdit *> all = boxes();
+    for (int i = 0; i < all.size(); ++i)
+        all.at(i)->setText(dblink::RecordField(i + 1, record));
+}
+
+void TFormKodUst::BitBtn3Click()
+{
+    for (toolkit::TEdit *box : boxes())
+        box->clear();
+}
