@@ -1,0 +1,21 @@
+#pragma once
+
+namespace server {
+
+class Storage;
+
+// A small, realistic office for a newcomer to look at: the centralised
+// accounting office of a town's education department, keeping the payment
+// orders of a dozen schools and kindergartens (the payers) to a dozen
+// suppliers, utilities and the tax office (the payees), with one to three
+// accounts each, orders over two years with their purposes, and the office's
+// own details.
+class DemoOffice {
+public:
+    // Stores the office in one transaction. Refuses (std::runtime_error) a
+    // storage that already holds records: the demonstration never mixes with
+    // real data.
+    static void fill(Storage &storage);
+};
+
+} // namespace server

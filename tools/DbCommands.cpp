@@ -1,0 +1,145 @@
+#include "DbCommands.h"
+
+#include <dblink/Channel.h>
+#include <dblink/ServerCall.h>
+#include <dblink/ServerLines.h>
+#include <dblink/TVisM.h>
+#include <server/Backup.h>
+#include <server/DemoOffice.h>
+#include <server/Server.h>
+#include <server/Storage.h>
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+
+namespace tools {
+
+namespace {
+
+void printLine(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+}
+
+void print(const QString &text) { printLine(stdout, text); }
+
+// The control, installed as the channel's control for as long as it lives, so
+// that ServerCall and KeyWalk reach it exactly as they reach the client's.
+class InstalledControl {
+public:
+    explicit InstalledControl(const server::ServerSettings &settings)
+        : control(settings)
+    {
+        dblink::Channel::setOverride(&control);
+    }
+    ~InstalledControl() { dblink::Channel::setOverride(nullptr); }
+    InstalledControl(const InstalledControl &) = delete;
+    InstalledControl &operator=(const InstalledControl &) = delete;
+
+    dblink::TVisM control;
+};
+
+} // namespace
+
+DbCommands::DbCommands(server::ServerSettings settings)
+    : m_settings(std::move(settings))
+{
+}
+
+int DbCommands::init()
+{
+    const auto server = server::Server::open(m_settings);
+    print(QCoreApplication::translate("tools", "Схема бази даних версії %1: %2")
+              .arg(server->storage().schemaVersion())
+              .arg(server->name()));
+    return 0;
+}
+
+int DbCommands::exec(const QString &line, const QStringList &parameters, bool printP0)
+{
+    InstalledControl installed(m_settings);
+    const auto parameter = [&](int n) { return n < parameters.size() ? parameters.at(n) : QStringLiteral(""); };
+    const bool functionLine = server::Server::isFunctionLine(line);
+    if (line == dblink::lines::DOR || parameters.size() > 1) {
+        dblink::ServerCall(line, parameter(0), parameter(1), parameter(2), parameter(3));
+        if (functionLine)
+            print(installed.control.ReturnValue().toString());
+    } else {
+        const QString result = dblink::ServerCall(line, parameter(0));
+        if (functionLine)
+            print(result);
+    }
+    if (printP0)
+        print(installed.control.P0().toString());
+    return 0;
+}
+
+int DbCommands::walk(QChar variant, const QString &line, const QString &start)
+{
+    InstalledControl installed(m_settings);
+    const dblink::WalkAction use = [](const QString &result) { print(result); };
+    switch (variant.unicode()) {
+    case u'a':
+        dblink::KeyWalkA(line, use);
+        break;
+    case u'b':
+        dblink::KeyWalkB(line, start, use);
+        break;
+    case u'c':
+        dblink::KeyWalkC(line, start, use);
+        break;
+    case u'd':
+        dblink::KeyWalkD(line, use);
+        break;
+    default:
+        printLine(stderr, QCoreApplication::translate("tools", "Невідомий варіант обходу «%1»: a, b, c або d.").arg(variant));
+        return 2;
+    }
+    return 0;
+}
+
+int DbCommands::dump(const QString &fileName)
+{
+    const auto server = server::Server::open(m_settings);
+    QFile out;
+    const bool opened = fileName.isEmpty()
+                            ? out.open(stdout, QIODevice::WriteOnly)
+                            : (out.setFileName(fileName), out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    if (!opened) {
+        printLine(stderr, QCoreApplication::translate("tools", "Не вдалося відкрити «%1»: %2").arg(fileName, out.errorString()));
+        return 1;
+    }
+    const int count = server::Backup::dump(server->storage(), out);
+    out.close();
+    if (!fileName.isEmpty())
+        print(QCoreApplication::translate("tools", "Записів у копії: %1 (%2).").arg(count).arg(fileName));
+    return 0;
+}
+
+int DbCommands::load(const QString &fileName, bool replace)
+{
+    QFile in;
+    const bool opened = fileName.isEmpty() ? in.open(stdin, QIODevice::ReadOnly)
+                                           : (in.setFileName(fileName), in.open(QIODevice::ReadOnly));
+    if (!opened) {
+        printLine(stderr, QCoreApplication::translate("tools", "Не вдалося відкрити «%1»: %2").arg(fileName, in.errorString()));
+        return 1;
+    }
+    const auto server = server::Server::open(m_settings);
+    const int count = server::Backup::load(server->storage(), in, replace);
+    print(QCoreApplication::translate("tools", "Завантажено записів: %1 (%2).").arg(count).arg(server->name()));
+    return 0;
+}
+
+int DbCommands::demo()
+{
+    const auto server = server::Server::open(m_settings);
+    server::DemoOffice::fill(server->storage());
+    print(QCoreApplication::translate("tools", "Демонстраційну установу записано: %1").arg(server->name()));
+    return 0;
+}
+
+} // namespace tools

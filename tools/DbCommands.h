@@ -1,0 +1,29 @@
+#pragma once
+
+#include <server/ServerSettings.h>
+
+#include <QStringList>
+
+namespace tools {
+
+// The commands of platizhka-db. Each returns the process's exit status (0
+// done, 1 failed, 2 wrong use) and writes UTF-8: results on standard output,
+// errors on standard error.
+class DbCommands {
+public:
+    explicit DbCommands(server::ServerSettings settings);
+
+    int init();
+    // Runs one line through the control, as the client does.
+    int exec(const QString &line, const QStringList &parameters, bool printP0);
+    // Walks a list through KeyWalk variant a, b, c or d, as the client does.
+    int walk(QChar variant, const QString &line, const QString &start);
+    int dump(const QString &fileName);
+    int load(const QString &fileName, bool replace);
+    int demo();
+
+private:
+    server::ServerSettings m_settings;
+};
+
+} // namespace tools
