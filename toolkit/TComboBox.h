@@ -20,11 +20,23 @@ namespace toolkit {
 //    the text and change() is raised;
 //  - Backspace, Delete, cut and paste edit the text and raise change();
 //  - setting the text, the list or the selected item from code raises nothing.
-// The list is never sorted. Qt's own completer is off.
+// The list is never sorted. Qt's own completer is off; Enter adds nothing.
+//
+// An item is selected only while the text is that item: any other change of
+// the text, by the user or by setText(), leaves no item selected (a later
+// completion to that item then chooses it again).
+// Keys on the closed box: Up/Down choose the previous/next item and do nothing
+// at either end of the list; with no item selected both choose the first item
+// that begins with the text (the first item when none does). Alt+Up/Alt+Down
+// and F4 open the list. Page Up/Page Down do nothing of their own (an edit
+// field has no use for them). Enter and Escape are left to the window.
+// The mouse wheel never changes the item of a closed box: a box scrolled over
+// by accident would silently change a code. Over the open list it scrolls.
 class TComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit TComboBox(QWidget *parent = nullptr);
+    ~TComboBox() override;
 
     // The text in the edit field (whether or not it is an item of the list).
     QString text() const;
@@ -45,6 +57,10 @@ public:
     // Characters the box never takes, typed or pasted (the rest of a paste goes in).
     void setRefusedCharacters(const QString &characters);
 
+    // Opens the list with the selected item highlighted, or else the first
+    // item that begins with the text.
+    void showPopup() override;
+
 signals:
     void click();
     void change();
@@ -57,9 +73,18 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
+    void chooseItem(int index);
+    void moveSelection(int step);
+    bool completeTyped(const QString &typed);
+    void userEdited();
+    int firstBeginningWith(const QString &text) const;
+
     class Private;
     Private *d;
 };

@@ -4,6 +4,10 @@
 
 namespace toolkit {
 
+namespace detail {
+class LineEditGuard;
+}
+
 // An edit box: change() whenever its text changes, by the user or by code;
 // setting the text it already has raises nothing.
 class TEdit : public QLineEdit {
@@ -19,6 +23,7 @@ signals:
 
 private:
     QString m_refused;
+    detail::LineEditGuard *m_guard; // owned by this edit (QObject child)
 };
 
 } // namespace toolkit

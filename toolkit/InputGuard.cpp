@@ -1,0 +1,171 @@
+#include "InputGuard.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+
+namespace toolkit::detail {
+
+QString typedText(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.isEmpty())
+        return QString();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    // Ctrl (with or without Shift) is a shortcut; Ctrl+Alt is AltGr on some layouts and types.
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier))
+        return QString();
+    const QChar first = text.at(0);
+    if (first.isPrint() || first.category() == QChar::Other_Format
+        || first.category() == QChar::Other_PrivateUse
+        || (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()))
+        return text;
+    return QString();
+}
+
+QString withoutRefused(const QString &text, const QString &refused)
+{
+    if (refused.isEmpty())
+        return text;
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        if (!refused.contains(c))
+            kept.append(c);
+    }
+    return kept;
+}
+
+std::unique_ptr<QInputMethodEvent> filteredInputMethodEvent(const QInputMethodEvent *event,
+                                                            const QString &refused)
+{
+    const QString kept = withoutRefused(event->commitString(), refused);
+    if (kept == event->commitString())
+        return nullptr;
+    auto filtered = std::make_unique<QInputMethodEvent>(event->preeditString(), event->attributes());
+    filtered->setCommitString(kept, event->replacementStart(), event->replacementLength());
+    return filtered;
+}
+
+LineEditGuard::LineEditGuard(QLineEdit *edit)
+    : QObject(edit)
+    , m_edit(edit)
+{
+    edit->installEventFilter(this);
+}
+
+bool LineEditGuard::handleKey(QKeyEvent *event)
+{
+    if (m_refused.isEmpty() || !m_edit)
+        return false;
+    if (event->matches(QKeySequence::Paste)) {
+        if (!m_edit->isReadOnly())
+            paste();
+        event->accept();
+        return true;
+    }
+    const QString typed = typedText(event);
+    if (typed.isEmpty())
+        return false;
+    const QString kept = withoutRefused(typed, m_refused);
+    if (kept == typed)
+        return false;
+    if (!kept.isEmpty() && !m_edit->isReadOnly())
+        m_edit->insert(kept);
+    event->accept();
+    return true;
+}
+
+void LineEditGuard::paste(QClipboard::Mode mode)
+{
+    if (!m_edit)
+        return;
+    const QString clip = QGuiApplication::clipboard()->text(mode);
+    const QString kept = withoutRefused(clip, m_refused);
+    if (kept.isEmpty() && !clip.isEmpty())
+        return;
+    if (kept.isEmpty() && !m_edit->hasSelectedText())
+        return;
+    m_edit->insert(kept);
+}
+
+void LineEditGuard::showContextMenu(QContextMenuEvent *event)
+{
+    if (!m_edit)
+        return;
+    QMenu *menu = m_edit->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction *action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-paste")) {
+            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+            QObject::connect(action, &QAction::triggered, this, [this]() { paste(); });
+        }
+    }
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+bool LineEditGuard::filterDrop(QDropEvent *event)
+{
+    const QMimeData *source = event->mimeData();
+    if (!source || !source->hasText())
+        return false;
+    const QString kept = withoutRefused(source->text(), m_refused);
+    if (kept == source->text())
+        return false;
+    if (kept.isEmpty()) {
+        event->ignore();
+        return true;
+    }
+    QMimeData data;
+    data.setText(kept);
+    QDropEvent filtered(event->position(), event->possibleActions(), &data, event->buttons(),
+                        event->modifiers());
+    QCoreApplication::sendEvent(m_edit, &filtered);
+    event->setDropAction(filtered.dropAction());
+    event->setAccepted(filtered.isAccepted());
+    return true;
+}
+
+bool LineEditGuard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_edit || m_refused.isEmpty())
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return handleKey(static_cast<QKeyEvent *>(event));
+    case QEvent::ContextMenu:
+        if (m_edit->contextMenuPolicy() != Qt::DefaultContextMenu)
+            return false;
+        showContextMenu(static_cast<QContextMenuEvent *>(event));
+        return true;
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection()
+            || m_edit->isReadOnly())
+            return false;
+        m_edit->deselect();
+        paste(QClipboard::Selection);
+        return true;
+    }
+    case QEvent::Drop:
+        return filterDrop(static_cast<QDropEvent *>(event));
+    case QEvent::InputMethod: {
+        auto filtered = filteredInputMethodEvent(static_cast<QInputMethodEvent *>(event), m_refused);
+        if (!filtered)
+            return false;
+        QCoreApplication::sendEvent(m_edit, filtered.get());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace toolkit::detail
