@@ -10,9 +10,12 @@ namespace server {
 // "Одна тисяча двісті тридцять чотири гривні 56 копійок".
 //
 // Accepted: digits, at most one decimal separator ('.' or ',') followed by at
-// most two digits; blanks (also non-breaking) between digit groups and around
-// the number are ignored. Range 0 to 999 999 999 999.99. Anything else gives
-// the empty text, never a wrong amount.
+// most two digits ("5," and ",5" included; one decimal means tens of kopecks,
+// so "5,5" is 5.50); blanks (space, no-break and narrow no-break space) around
+// the number and between thousands groups are ignored. A blank inside the
+// hryvnias must split them into groups of three ("1 234 567"), since a blank
+// anywhere else may stand for a mistyped separator. Range 0 to
+// 999 999 999 999.99. Anything else gives the empty text, never a wrong amount.
 QString amountInWords(const QString &amount);
 
 } // namespace server
