@@ -37,8 +37,6 @@ TFormPrnSum::TFormPrnSum(QWidget *parent)
     Button1 = new QPushButton(QStringLiteral("Друк в текстовий файл File.txt"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(192, 8, 177, 25);
-    // A plain button: Enter typed into the year must not write the report.
-    Button1->setAutoDefault(false);
 
     setTabOrder(Button1, Edit1);
     Button1->setFocus();

@@ -1,0 +1,275 @@
+#include "ScratchDirectory.h"
+#include "support/FakeControl.h"
+#include "support/RecordingMessageBoxes.h"
+
+#include <dblink/ServerLines.h>
+#include <reports/TFormPrnSum.h>
+#include <toolkit/TEdit.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+using dblink::lines::PRNSUM;
+
+namespace {
+
+// "Сума" in Windows-1251.
+const QByteArray headerBytes("N_          |   \xd1\xf3\xec\xe0\r\n");
+
+// The report line bytes of ASCII lines.
+QByteArray asciiFile(const QStringList &lines)
+{
+    QByteArray bytes = headerBytes;
+    for (const QString &line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+class tst_TFormPrnSum : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        m_dir = std::make_unique<ScratchDirectory>();
+        QVERIFY(m_dir->isValid());
+        m_fake = std::make_unique<FakeControl>();
+        m_fake->install();
+        m_boxes = std::make_unique<RecordingMessageBoxes>();
+        m_form = std::make_unique<TFormPrnSum>();
+    }
+    void cleanup()
+    {
+        m_form.reset();
+        m_boxes.reset();
+        m_fake.reset();
+        m_dir.reset();
+    }
+
+    void laysOutTheWindow()
+    {
+        TFormPrnSum &form = *m_form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        QCOMPARE(form.windowTitle(), QStringLiteral("Друк сум"));
+        QCOMPARE(form.size(), QSize(383, 45));
+        QVERIFY(form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        const QPoint offCentre = form.frameGeometry().center() - form.screen()->availableGeometry().center();
+        QVERIFY2(offCentre.manhattanLength() <= 2, "the window is not centred on the screen");
+
+        QCOMPARE(form.Label2->text(), QStringLiteral("Рік"));
+        QCOMPARE(form.Label2->pos(), QPoint(8, 8));
+        QCOMPARE(form.Label2->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(form.Label2->font().pixelSize(), 13);
+        QCOMPARE(form.Edit1->pos(), QPoint(64, 8));
+        QCOMPARE(form.Edit1->width(), 121);
+        QCOMPARE(form.Edit1->text(), QStringLiteral("2000"));
+        QCOMPARE(form.Button1->text(), QStringLiteral("Друк в текстовий файл File.txt"));
+        QCOMPARE(form.Button1->pos(), QPoint(192, 8));
+        QCOMPARE(form.Button1->width(), 177);
+
+        // Focus on the button at opening; Tab goes to the year and back.
+        QCOMPARE(QApplication::focusWidget(), form.Button1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.Edit1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.Button1);
+
+        // Opening the window calls nothing and writes nothing.
+        QVERIFY(m_fake->calls.isEmpty());
+        QVERIFY(m_dir->entries().isEmpty());
+    }
+
+    void writesTheReport_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QStringList>("replies");
+        QTest::addColumn<QStringList>("keysSent");
+        QTest::addColumn<QStringList>("lines");
+
+        QTest::newRow("a year without orders: one call, the header alone")
+            << QStringLiteral("1999") << QStringList{QStringLiteral("1999:")} << QStringList{QStringLiteral("1999:")}
+            << QStringList{};
+
+        const QString first = QStringLiteral("2001:1:05.01.2001:School 3:02143567:Bank:820172:35426001000123:1500.00");
+        const QString second = QStringLiteral("2001:10:06.01.2001:School 5:02143568:Bank:820172:35426001000124:250.50");
+        const QString third = QStringLiteral("2001:2:07.01.2001:School 7:02143569:Bank:820172:35426001000125:7.00");
+        QTest::newRow("three orders: four calls, the lines in the server's order")
+            << QStringLiteral("2001") << QStringList{first, second, third, QStringLiteral("2001:")}
+            << QStringList{QStringLiteral("2001:"), first, second, third}
+            << QStringList{QStringLiteral("1          | 1500.00"), QStringLiteral("10          | 250.50"),
+                           QStringLiteral("2          | 7.00")};
+
+        const QString noName = QStringLiteral("2001:3:08.01.2001::02143570:Bank:820172:35426001000126:99.99");
+        QTest::newRow("an empty payer name leaves the sum in its column")
+            << QStringLiteral("2001") << QStringList{noName, QStringLiteral("2001:")}
+            << QStringList{QStringLiteral("2001:"), noName} << QStringList{QStringLiteral("3          | 99.99")};
+
+        const QString shortReply = QStringLiteral("2001:7:09.01.2001:School 9");
+        QTest::newRow("a reply with fewer than nine fields ends with the bar and a blank")
+            << QStringLiteral("2001") << QStringList{shortReply, QStringLiteral("2001:")}
+            << QStringList{QStringLiteral("2001:"), shortReply} << QStringList{QStringLiteral("7          | ")};
+
+        const QString oneAndSix = QStringLiteral("2002:5:10.01.2002:School 1:02143571:Bank:820172:35426001000127:123.45");
+        QTest::newRow("a one-character number and a six-character sum: 19 characters")
+            << QStringLiteral("2002") << QStringList{oneAndSix, QStringLiteral("2002:")}
+            << QStringList{QStringLiteral("2002:"), oneAndSix} << QStringList{QStringLiteral("5          | 123.45")};
+
+        const QString anyYear = QStringLiteral(":4:11.01.2002:School 2:02143572:Bank:820172:35426001000128:12.00");
+        QTest::newRow("an empty year: the walk starts from the colon")
+            << QString() << QStringList{anyYear, QStringLiteral(":")} << QStringList{QStringLiteral(":"), anyYear}
+            << QStringList{QStringLiteral("4          | 12.00")};
+    }
+    void writesTheReport()
+    {
+        QFETCH(QString, year);
+        QFETCH(QStringList, replies);
+        QFETCH(QStringList, keysSent);
+        QFETCH(QStringList, lines);
+
+        m_fake->queue(PRNSUM, replies);
+        m_form->Edit1->setText(year);
+        m_form->Button1->click();
+
+        QCOMPARE(m_boxes->log(), QStringList{});
+        QStringList sent;
+        for (const FakeControl::Call &call : m_fake->calls) {
+            QCOMPARE(call.line, PRNSUM);
+            sent << call.p0;
+        }
+        QCOMPARE(sent, keysSent);
+        QCOMPARE(m_dir->bytes(QStringLiteral("FILE.TXT")), asciiFile(lines));
+        QCOMPARE(m_dir->entries(), QStringList{QStringLiteral("FILE.TXT")});
+        // Nothing said when done; the year stays for another press.
+        QCOMPARE(m_form->Edit1->text(), year);
+    }
+
+    void writesWindows1251Bytes()
+    {
+        const QString reply = QStringLiteral("2000:12ґ:01.02.2000:ТОВ «Ґрунт і Єдність, Їжакове»:02143573:"
+                                             "Банк:820172:35426001000129:1 234,56 є і ї 漢");
+        m_fake->queue(PRNSUM, {reply, QStringLiteral("2000:")});
+        m_form->Button1->click();
+
+        QCOMPARE(m_boxes->log(), QStringList{});
+        QCOMPARE(m_dir->bytes(QStringLiteral("FILE.TXT")),
+                 headerBytes + QByteArray("12\xb4          | 1 234,56 \xba \xb3 \xbf ?\r\n"));
+    }
+
+    void pressingAgainReplacesTheReport()
+    {
+        const QString order = QStringLiteral("2001:1:05.01.2001:School 3:02143567:Bank:820172:35426001000123:1500.00");
+        m_fake->queue(PRNSUM, {order, QStringLiteral("2001:")});
+        m_form->Edit1->setText(QStringLiteral("2001"));
+        m_form->Button1->click();
+        QCOMPARE(m_dir->bytes(QStringLiteral("FILE.TXT")), asciiFile({QStringLiteral("1          | 1500.00")}));
+
+        m_fake->queue(PRNSUM, {QStringLiteral("2001:")});
+        m_form->Button1->click();
+        QCOMPARE(m_boxes->log(), QStringList{});
+        QCOMPARE(m_dir->bytes(QStringLiteral("FILE.TXT")), headerBytes);
+        QCOMPARE(m_dir->entries(), QStringList{QStringLiteral("FILE.TXT")});
+    }
+
+    void aFailingCallKeepsThePreviousReport()
+    {
+        const QByteArray previous = asciiFile({QStringLiteral("8          | 80.00")});
+        QVERIFY(m_dir->put(QStringLiteral("FILE.TXT"), previous));
+        const QString order = QStringLiteral("2001:1:05.01.2001:School 3:02143567:Bank:820172:35426001000123:1500.00");
+        m_fake->respond(PRNSUM, [&](const FakeControl::Call &) -> QString {
+            if (m_fake->calls.size() == 1)
+                return order;
+            throw std::runtime_error("Сервер не відповідає");
+        });
+
+        m_form->Button1->click();
+
+        QCOMPARE(m_fake->calls.size(), 2);
+        QCOMPARE(m_boxes->log(), QStringList{QStringLiteral("error: Сервер не відповідає")});
+        QCOMPARE(m_dir->bytes(QStringLiteral("FILE.TXT")), previous);
+        QCOMPARE(m_dir->entries(), QStringList{QStringLiteral("FILE.TXT")});
+    }
+
+    void anUnwritableReportCallsNothing_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("read-only directory") << QStringLiteral("read-only directory");
+        QTest::newRow("read-only FILE.TXT") << QStringLiteral("read-only file");
+        QTest::newRow("FILE.TXT is a directory") << QStringLiteral("directory");
+        // Even a user whom permissions do not bind cannot create a file here.
+        QTest::newRow("a directory that takes no files") << QStringLiteral("proc");
+    }
+    void anUnwritableReportCallsNothing()
+    {
+        QFETCH(QString, obstacle);
+        const QByteArray previous = asciiFile({QStringLiteral("8          | 80.00")});
+        const QString dir = m_dir->path();
+        if (obstacle == QLatin1String("read-only directory")) {
+            QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
+            if (isWritable(QStringLiteral("probe")))
+                QSKIP("this user may write here whatever the permissions say");
+        } else if (obstacle == QLatin1String("read-only file")) {
+            QVERIFY(m_dir->put(QStringLiteral("FILE.TXT"), previous));
+            QVERIFY(QFile::setPermissions(QStringLiteral("FILE.TXT"), QFile::ReadOwner));
+            if (isWritable(QStringLiteral("FILE.TXT")))
+                QSKIP("this user may write here whatever the permissions say");
+        } else if (obstacle == QLatin1String("directory")) {
+            QVERIFY(QDir(dir).mkdir(QStringLiteral("FILE.TXT")));
+        } else {
+            QVERIFY(QDir::setCurrent(QStringLiteral("/proc")));
+            if (isWritable(QStringLiteral("probe")))
+                QSKIP("this user may write here whatever the permissions say");
+        }
+        const QStringList before = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QByteArray reportBefore = QFileInfo(QStringLiteral("FILE.TXT")).isFile()
+                                            ? m_dir->bytes(QStringLiteral("FILE.TXT"))
+                                            : QByteArray();
+        m_fake->queue(PRNSUM, {QStringLiteral("2000:")});
+
+        m_form->Button1->click();
+
+        QVERIFY(m_fake->calls.isEmpty());
+        const QStringList errors = m_boxes->texts(RecordingMessageBoxes::Kind::ErrorBox);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(QLatin1String("FILE.TXT")), qPrintable(errors.first()));
+        QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        if (!reportBefore.isEmpty())
+            QCOMPARE(m_dir->bytes(QStringLiteral("FILE.TXT")), reportBefore);
+    }
+
+private:
+    // Whether this user may write the file all the same (root may): then the
+    // case cannot be made.
+    static bool isWritable(const QString &name)
+    {
+        QFile probe(name);
+        const bool existed = probe.exists();
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append))
+            return false;
+        probe.close();
+        if (!existed)
+            probe.remove();
+        return true;
+    }
+
+    std::unique_ptr<ScratchDirectory> m_dir;
+    std::unique_ptr<FakeControl> m_fake;
+    std::unique_ptr<RecordingMessageBoxes> m_boxes;
+    std::unique_ptr<TFormPrnSum> m_form;
+};
+
+QTEST_MAIN(tst_TFormPrnSum)
+#include "tst_TFormPrnSum.moc"
