@@ -24,9 +24,10 @@ constexpr int MemoMaxTyped = 195;
 const QString Refused = QStringLiteral(":");
 
 template <typename Box>
-Box *place(QWidget *form, int left, int top, int width, int height = BoxHeight)
+Box *place(QWidget *form, const char *name, int left, int top, int width, int height = BoxHeight)
 {
     auto *box = new Box(form);
+    box->setObjectName(QLatin1String(name));
     box->setGeometry(left, top, width, height);
     return box;
 }
@@ -87,42 +88,42 @@ void TFormPayOrder::createControls()
     // Created in tab order: number, year, then the form from top to bottom.
     Label1 = label(this, QStringLiteral("ПЛАТІЖНЕ ДОРУЧЕННЯ №"), 8, 11, 228);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    ComboBox1 = place<TComboBox>(this, 240, 8, 81);
+    ComboBox1 = place<TComboBox>(this, "ComboBox1", 240, 8, 81);
     Label15 = beside(this, QStringLiteral("Рік"), 472, 16);
-    ComboBox7 = place<TComboBox>(this, 496, 16, 81);
+    ComboBox7 = place<TComboBox>(this, "ComboBox7", 496, 16, 81);
 
     Label14 = beside(this, QStringLiteral("Дата"), 8, 32);
-    Edit1 = place<TEdit>(this, 88, 32, 81);
+    Edit1 = place<TEdit>(this, "Edit1", 88, 32, 81);
     Label3 = beside(this, QStringLiteral("Платник :"), 8, 72);
-    Edit2 = place<TEdit>(this, 88, 72, 297);
+    Edit2 = place<TEdit>(this, "Edit2", 88, 72, 297);
     Label4 = beside(this, QStringLiteral("Код"), 8, 104);
-    ComboBox2 = place<TComboBox>(this, 88, 104, 145);
+    ComboBox2 = place<TComboBox>(this, "ComboBox2", 88, 104, 145);
     Label8 = above(this, QStringLiteral("Банк платника :"), 8, 152);
-    Edit3 = place<TEdit>(this, 8, 152, 289);
+    Edit3 = place<TEdit>(this, "Edit3", 8, 152, 289);
     Label5 = above(this, QStringLiteral("Код банку"), 312, 152);
-    Edit4 = place<TEdit>(this, 312, 152, 65);
+    Edit4 = place<TEdit>(this, "Edit4", 312, 152, 65);
     Label6 = above(this, QStringLiteral("Дебет"), 392, 152);
-    ComboBox3 = place<TComboBox>(this, 392, 152, 105);
+    ComboBox3 = place<TComboBox>(this, "ComboBox3", 392, 152, 105);
     Label7 = above(this, QStringLiteral("Сума"), 504, 152);
-    Edit6 = place<TEdit>(this, 504, 152, 73);
+    Edit6 = place<TEdit>(this, "Edit6", 504, 152, 73);
 
     Label16 = beside(this, QStringLiteral("Одержувач :"), 8, 192);
-    Edit7 = place<TEdit>(this, 88, 192, 305);
+    Edit7 = place<TEdit>(this, "Edit7", 88, 192, 305);
     Label9 = beside(this, QStringLiteral("Код"), 8, 224);
-    ComboBox4 = place<TComboBox>(this, 88, 224, 145);
+    ComboBox4 = place<TComboBox>(this, "ComboBox4", 88, 224, 145);
     Label2 = above(this, QStringLiteral("Банк одержувача :"), 8, 272);
-    Edit10 = place<TEdit>(this, 8, 272, 289);
+    Edit10 = place<TEdit>(this, "Edit10", 8, 272, 289);
     Label10 = above(this, QStringLiteral("Код банку"), 312, 272);
-    Edit8 = place<TEdit>(this, 312, 272, 65);
+    Edit8 = place<TEdit>(this, "Edit8", 312, 272, 65);
     Label11 = above(this, QStringLiteral("Кредит"), 384, 272);
-    ComboBox5 = place<TComboBox>(this, 384, 272, 105);
+    ComboBox5 = place<TComboBox>(this, "ComboBox5", 384, 272, 105);
 
     Label12 = beside(this, QStringLiteral("Сума літерами"), 8, 304);
-    Edit11 = place<TEdit>(this, 104, 304, 385);
+    Edit11 = place<TEdit>(this, "Edit11", 104, 304, 385);
     Label13 = beside(this, QStringLiteral("Призначення платежу "), 8, 328);
-    Memo1 = place<toolkit::TMemo>(this, 144, 328, 425, MemoHeight);
+    Memo1 = place<toolkit::TMemo>(this, "Memo1", 144, 328, 425, MemoHeight);
     Memo1->setMaxLength(MemoMaxTyped);
-    ComboBox6 = place<TComboBox>(this, 8, 384, 569);
+    ComboBox6 = place<TComboBox>(this, "ComboBox6", 8, 384, 569);
 
     // The rules under the payer and the payee blocks.
     const QString rule(100, u'_');
