@@ -20,6 +20,7 @@ public:
     detail::LineEditGuard *guard = nullptr;
     // The focus went to another window or to a popup; coming back is not an entry.
     bool focusLeftWithWindow = false;
+    bool hasFocus = false;
 };
 
 namespace {
@@ -315,13 +316,18 @@ void TComboBox::focusInEvent(QFocusEvent *event)
     QComboBox::focusInEvent(event);
     const bool returning = isWindowSwitch(event->reason()) && d->focusLeftWithWindow;
     d->focusLeftWithWindow = false;
+    d->hasFocus = true;
     if (!returning)
         emit entered();
 }
 
 void TComboBox::focusOutEvent(QFocusEvent *event)
 {
-    d->focusLeftWithWindow = isWindowSwitch(event->reason());
+    // Opening the list takes the focus away twice (to the popup, then from
+    // the box to its list): the first reason is the one that tells.
+    if (d->hasFocus)
+        d->focusLeftWithWindow = isWindowSwitch(event->reason());
+    d->hasFocus = false;
     QComboBox::focusOutEvent(event);
 }
 
