@@ -1,0 +1,177 @@
+// TIVAN's counterparty entries through the control: code lists, records,
+// account lists, storing and removing, for both directories.
+#include "ServerFixture.h"
+
+using namespace dblink::lines;
+
+namespace {
+
+struct Lines {
+    QString next, record, accounts, store, remove;
+};
+
+Lines linesFor(const QString &kind)
+{
+    if (kind == QLatin1String("PL"))
+        return {PLRSP, PLWSP, PLWSPK, PLR, PLDEL};
+    return {ODRSP, ODWSP, ODWSPK, ODR, ODDEL};
+}
+
+} // namespace
+
+class TestCounterparties : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { m_fixture = std::make_unique<ServerFixture>(); }
+    void cleanup() { m_fixture.reset(); }
+
+    void codesInKeyOrder_data();
+    void codesInKeyOrder();
+    void payerWalkAdvancesThroughP0();
+    void recordAndAccounts_data();
+    void recordAndAccounts();
+    void storeRefusesAllButFiveFieldsWithACode_data();
+    void storeRefusesAllButFiveFieldsWithACode();
+    void emptyFieldsKeepTheirPlaces();
+    void remove_data();
+    void remove();
+    void directoriesAreSeparate();
+
+private:
+    void kinds();
+    std::unique_ptr<ServerFixture> m_fixture;
+};
+
+void TestCounterparties::kinds()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("payers") << QStringLiteral("PL");
+    QTest::newRow("payees") << QStringLiteral("OD");
+}
+
+void TestCounterparties::codesInKeyOrder_data() { kinds(); }
+
+void TestCounterparties::codesInKeyOrder()
+{
+    QFETCH(QString, kind);
+    const Lines l = linesFor(kind);
+    QCOMPARE(ServerFixture::walkA(l.next), QStringList());
+    for (const char *code : {"b", "10", "00123", "2", "-3", "A", "Ґ"})
+        QCOMPARE(ServerFixture::call(l.store, QString::fromUtf8(code) + QStringLiteral(":n:b:c:a")), QStringLiteral("1"));
+    const QStringList ordered{QStringLiteral("-3"), QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("00123"),
+                              QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("Ґ")};
+    QCOMPARE(ServerFixture::walkA(l.next), ordered);
+    // After the last, and after a code that is not stored: the next in order.
+    QCOMPARE(ServerFixture::call(l.next, QStringLiteral("Ґ")), QStringLiteral(""));
+    QCOMPARE(ServerFixture::call(l.next, QStringLiteral("5")), QStringLiteral("10"));
+    QCOMPARE(ServerFixture::call(l.next, QStringLiteral("0012")), QStringLiteral("00123"));
+    // Both entries leave P0 at the code returned.
+    ServerFixture::call(l.next, QStringLiteral("2"));
+    QCOMPARE(m_fixture->control->P0().toString(), QStringLiteral("10"));
+}
+
+void TestCounterparties::payerWalkAdvancesThroughP0()
+{
+    for (const char *code : {"3", "1", "2"})
+        ServerFixture::call(PLR, QString::fromUtf8(code) + QStringLiteral(":n:b:c:"));
+    QCOMPARE(ServerFixture::walkD(PLRSP), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+}
+
+void TestCounterparties::recordAndAccounts_data() { kinds(); }
+
+void TestCounterparties::recordAndAccounts()
+{
+    QFETCH(QString, kind);
+    const Lines l = linesFor(kind);
+    QCOMPARE(ServerFixture::call(l.record, QStringLiteral("77")), QStringLiteral(""));
+    QCOMPARE(ServerFixture::walkB(l.accounts, QStringLiteral("77:")), QStringList());
+    QCOMPARE(ServerFixture::call(l.accounts, QStringLiteral("77:")), QStringLiteral("77:"));
+
+    QCOMPARE(ServerFixture::call(l.store, QStringLiteral("77:ТОВ «Ромашка»:АТ «Ощадбанк»:300465:26001")),
+             QStringLiteral("1"));
+    QCOMPARE(ServerFixture::call(l.store, QStringLiteral("77:ТОВ «Ромашка-2»:АТ КБ «ПриватБанк»:305299:0260")),
+             QStringLiteral("1"));
+    QCOMPARE(ServerFixture::call(l.store, QStringLiteral("77:ТОВ «Ромашка-2»:АТ КБ «ПриватБанк»:305299:9")),
+             QStringLiteral("1"));
+    // Stored again: added once, but it becomes the record's account.
+    QCOMPARE(ServerFixture::call(l.store, QStringLiteral("77:ТОВ «Ромашка-3»:АТ КБ «ПриватБанк»:305299:26001")),
+             QStringLiteral("1"));
+
+    QCOMPARE(ServerFixture::call(l.record, QStringLiteral("77")),
+             QStringLiteral("77:ТОВ «Ромашка-3»:АТ КБ «ПриватБанк»:305299:26001"));
+    const QStringList accounts{QStringLiteral("77:9"), QStringLiteral("77:26001"), QStringLiteral("77:0260")};
+    QCOMPARE(ServerFixture::walkB(l.accounts, QStringLiteral("77:")), accounts);
+    // A longer earlier result continues after its field 2; an unknown account from where it would stand.
+    QCOMPARE(ServerFixture::call(l.accounts, QStringLiteral("77:9:extra")), QStringLiteral("77:26001"));
+    QCOMPARE(ServerFixture::call(l.accounts, QStringLiteral("77:100")), QStringLiteral("77:26001"));
+    QCOMPARE(ServerFixture::call(l.accounts, QStringLiteral("77:0260")), QStringLiteral("77:"));
+
+    // An empty account is remembered as the record's account but joins no list.
+    QCOMPARE(ServerFixture::call(l.store, QStringLiteral("77:ТОВ «Ромашка-3»:АТ КБ «ПриватБанк»:305299:")),
+             QStringLiteral("1"));
+    QCOMPARE(ServerFixture::call(l.record, QStringLiteral("77")),
+             QStringLiteral("77:ТОВ «Ромашка-3»:АТ КБ «ПриватБанк»:305299:"));
+    QCOMPARE(ServerFixture::walkB(l.accounts, QStringLiteral("77:")), accounts);
+}
+
+void TestCounterparties::storeRefusesAllButFiveFieldsWithACode_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::newRow("empty code") << QStringLiteral(":name:bank:123:456");
+    QTest::newRow("four fields") << QStringLiteral("1:name:bank:123");
+    QTest::newRow("six fields") << QStringLiteral("1:name:bank:123:456:7");
+    QTest::newRow("empty text") << QStringLiteral("");
+    QTest::newRow("code only") << QStringLiteral("1");
+}
+
+void TestCounterparties::storeRefusesAllButFiveFieldsWithACode()
+{
+    QFETCH(QString, record);
+    QCOMPARE(ServerFixture::call(PLR, record), QStringLiteral("0"));
+    QCOMPARE(ServerFixture::call(PLRSP, QStringLiteral("")), QStringLiteral(""));
+    QVERIFY(m_fixture->storage().isEmpty());
+}
+
+void TestCounterparties::emptyFieldsKeepTheirPlaces()
+{
+    QCOMPARE(ServerFixture::call(ODR, QStringLiteral("5::::")), QStringLiteral("1"));
+    QCOMPARE(ServerFixture::call(ODWSP, QStringLiteral("5")), QStringLiteral("5::::"));
+    QCOMPARE(ServerFixture::call(ODR, QStringLiteral("6::Банк::UA01")), QStringLiteral("1"));
+    QCOMPARE(ServerFixture::call(ODWSP, QStringLiteral("6")), QStringLiteral("6::Банк::UA01"));
+}
+
+void TestCounterparties::remove_data() { kinds(); }
+
+void TestCounterparties::remove()
+{
+    QFETCH(QString, kind);
+    const Lines l = linesFor(kind);
+    ServerFixture::call(l.store, QStringLiteral("1:a:b:c:111"));
+    ServerFixture::call(l.store, QStringLiteral("1:a:b:c:222"));
+    ServerFixture::call(l.store, QStringLiteral("2:a:b:c:333"));
+    QCOMPARE(ServerFixture::call(l.remove, QStringLiteral("1")), QStringLiteral("1"));
+    QCOMPARE(ServerFixture::call(l.remove, QStringLiteral("1")), QStringLiteral("0"));
+    QCOMPARE(ServerFixture::call(l.remove, QStringLiteral("")), QStringLiteral("0"));
+    QCOMPARE(ServerFixture::walkA(l.next), QStringList{QStringLiteral("2")});
+    QCOMPARE(ServerFixture::call(l.record, QStringLiteral("1")), QStringLiteral(""));
+    // Its accounts went with it: storing the code afresh starts a new list.
+    ServerFixture::call(l.store, QStringLiteral("1:a:b:c:444"));
+    QCOMPARE(ServerFixture::walkB(l.accounts, QStringLiteral("1:")), QStringList{QStringLiteral("1:444")});
+    QCOMPARE(ServerFixture::walkB(l.accounts, QStringLiteral("2:")), QStringList{QStringLiteral("2:333")});
+}
+
+void TestCounterparties::directoriesAreSeparate()
+{
+    ServerFixture::call(PLR, QStringLiteral("1:Платник:b:c:111"));
+    ServerFixture::call(ODR, QStringLiteral("1:Одержувач:b:c:222"));
+    QCOMPARE(ServerFixture::call(PLWSP, QStringLiteral("1")), QStringLiteral("1:Платник:b:c:111"));
+    QCOMPARE(ServerFixture::call(ODWSP, QStringLiteral("1")), QStringLiteral("1:Одержувач:b:c:222"));
+    QCOMPARE(ServerFixture::walkB(ODWSPK, QStringLiteral("1:")), QStringList{QStringLiteral("1:222")});
+    QCOMPARE(ServerFixture::call(PLDEL, QStringLiteral("1")), QStringLiteral("1"));
+    QCOMPARE(ServerFixture::walkA(ODRSP), QStringList{QStringLiteral("1")});
+}
+
+QTEST_GUILESS_MAIN(TestCounterparties)
+#include "tst_counterparties.moc"
