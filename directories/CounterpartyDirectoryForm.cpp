@@ -103,23 +103,39 @@ void CounterpartyDirectoryForm::applyFrame()
         setFixedClientSize(m_traits.size.width(), m_traits.size.height());
         return;
     }
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
-    // The frame's thickness is known only once the window has one; until then
-    // the whole outer size stands for the client area, and showEvent settles it.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(m_traits.size);
+}
+
+// The resizable window's size is its outer size, but the frame's thickness is
+// known only once the window system has framed it (after showing, announced by
+// a move; never under the offscreen platform). Until then the client area gets
+// the whole size; once the frame is known the client shrinks by it, once, and
+// the user may resize freely from there.
+void CounterpartyDirectoryForm::settleOuterSize()
+{
+    if (m_traits.frame != CounterpartyDirectoryTraits::Frame::ResizableOuter || m_outerSizeSettled)
+        return;
+    const QWindow *window = windowHandle();
+    if (!window)
+        return;
+    const QMargins frame = window->frameMargins();
+    if (frame.isNull())
+        return;
+    m_outerSizeSettled = true;
+    resize(m_traits.size.shrunkBy(frame));
 }
 
 void CounterpartyDirectoryForm::showEvent(QShowEvent *event)
 {
     toolkit::TForm::showEvent(event);
-    if (m_traits.frame != CounterpartyDirectoryTraits::Frame::ResizableOuter || m_outerSizeSettled)
-        return;
-    m_outerSizeSettled = true;
-    if (QWindow *window = windowHandle()) {
-        const QMargins frame = window->frameMargins();
-        resize(m_traits.size.shrunkBy(frame));
-    }
+    settleOuterSize();
+}
+
+void CounterpartyDirectoryForm::moveEvent(QMoveEvent *event)
+{
+    toolkit::TForm::moveEvent(event);
+    settleOuterSize();
 }
 
 void CounterpartyDirectoryForm::FormCreate()

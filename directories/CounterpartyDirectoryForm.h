@@ -62,11 +62,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void buildControls();
     void bindHandlers();
     void applyFrame();
+    void settleOuterSize();
     void emptyRecordBoxes();
     QString recordFromBoxes() const;
 

@@ -57,8 +57,6 @@ QPushButton *placeButton(QWidget *parent, const QString &name, const QString &ca
 {
     auto *button = new QPushButton(picture, caption, parent);
     button->setObjectName(name);
-    button->setAutoDefault(false);
-    button->setDefault(false);
     button->setGeometry(left, top, width, ButtonHeight);
     return button;
 }

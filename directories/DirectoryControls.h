@@ -35,8 +35,7 @@ QLabel *placeLabel(QWidget *parent, const QString &name, const QString &text, in
 toolkit::TEdit *placeFieldEdit(QWidget *parent, const QString &name, int left, int top, int width);
 toolkit::TComboBox *placeFieldComboBox(QWidget *parent, const QString &name, int left, int top, int width);
 
-// A button with a picture. It is never a dialog's default button, so Enter in
-// a box does not press it.
+// A button with a picture.
 QPushButton *placeButton(QWidget *parent, const QString &name, const QString &caption, const QIcon &picture,
                          int left, int top, int width);
 

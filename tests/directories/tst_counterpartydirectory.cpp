@@ -1,0 +1,550 @@
+#include "DirectoryTestKit.h"
+
+#include <dblink/ServerLines.h>
+#include <support/RecordingMessageBoxes.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QPushButton>
+#include <QStandardPaths>
+
+using namespace directorytest;
+
+// The payer and payee directory windows driven through their controls, with a
+// recording fake in place of the database control.
+class TestCounterpartyDirectory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init();
+    void cleanup();
+
+    void opening_readsTheCodeList_data();
+    void opening_readsTheCodeList();
+    void opening_failureLeavesTheWindowOpen();
+    void choosingFromTheList_looksUpTwice_data();
+    void choosingFromTheList_looksUpTwice();
+    void typingACode_data();
+    void typingACode();
+    void lookUp_putsEveryFieldInItsBox_data();
+    void lookUp_putsEveryFieldInItsBox();
+    void lookUp_failingAccountWalkKeepsWhatWasSet();
+    void choosingAnAccount_copiesItIntoTheAccountBox();
+    void save_data();
+    void save();
+    void remove_data();
+    void remove();
+    void clear();
+    void fieldBoxesRefuseTheSeparator_data();
+    void fieldBoxesRefuseTheSeparator();
+    void focusAndTabOrder_data();
+    void focusAndTabOrder();
+
+private:
+    // Opens a window of the kind over a server that lists these codes; the log
+    // starts empty afterwards.
+    bool open(const QString &kind, const QStringList &codes = {});
+
+    std::unique_ptr<FakeControl> fake;
+    std::unique_ptr<RecordingMessageBoxes> boxes;
+    std::unique_ptr<CounterpartyDirectoryForm> form;
+};
+
+void TestCounterpartyDirectory::init()
+{
+    fake = std::make_unique<FakeControl>();
+    fake->install();
+    // The code-list routines leave the code they return in P0, as the server's do.
+    fake->setResultIntoP0(dblink::lines::PLRSP);
+    fake->setResultIntoP0(dblink::lines::ODRSP);
+    boxes = std::make_unique<RecordingMessageBoxes>();
+}
+
+void TestCounterpartyDirectory::cleanup()
+{
+    form.reset();
+    boxes.reset();
+    fake.reset();
+}
+
+bool TestCounterpartyDirectory::open(const QString &kind, const QStringList &codes)
+{
+    fake->queue(traitsOf(kind).codeListLine, codes + QStringList{QString()});
+    form = createWindow(kind);
+    if (!showActive(form.get()))
+        return false;
+    fake->clearLog();
+    return true;
+}
+
+void TestCounterpartyDirectory::opening_readsTheCodeList_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QStringList>("expectedLog");
+
+    const QString pl = QStringLiteral("Code:=") + dblink::lines::PLRSP;
+    const QString od = QStringLiteral("Code:=") + dblink::lines::ODRSP;
+    const QString run = QStringLiteral("ExecFlag:=1");
+    const QString read = QStringLiteral("ReturnValue?");
+    const QString empty = QStringLiteral("P0:=");
+
+    // The payer list: P0 once, then the routine advances it.
+    QTest::newRow("payer, two codes") << QStringLiteral("payer") << QStringList{QStringLiteral("K1"), QStringLiteral("k2")}
+                                      << QStringList{empty, pl, run, read, pl, run, read, pl, run, read};
+    QTest::newRow("payer, no codes") << QStringLiteral("payer") << QStringList{}
+                                     << QStringList{empty, pl, run, read};
+    // The payee list: every result goes back as the next P0.
+    QTest::newRow("payee, two codes") << QStringLiteral("payee") << QStringList{QStringLiteral("K1"), QStringLiteral("k2")}
+                                      << QStringList{empty, od, run, read, QStringLiteral("P0:=K1"), od, run, read,
+                                                     QStringLiteral("P0:=k2"), od, run, read};
+    QTest::newRow("payee, no codes") << QStringLiteral("payee") << QStringList{}
+                                     << QStringList{empty, od, run, read};
+}
+
+void TestCounterpartyDirectory::opening_readsTheCodeList()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, codes);
+    QFETCH(QStringList, expectedLog);
+
+    fake->queue(traitsOf(kind).codeListLine, codes + QStringList{QString()});
+    form = createWindow(kind);
+    QVERIFY(showActive(form.get()));
+
+    QCOMPARE(fake->log, expectedLog);
+    // The routine saw the key it had left in P0 each time.
+    QStringList keys{QString()};
+    keys += codes;
+    QCOMPARE(p0sOf(*fake, traitsOf(kind).codeListLine), keys);
+    QCOMPARE(form->ComboBox1->items(), codes);
+    QCOMPARE(form->ComboBox1->text(), QString());
+    QCOMPARE(boxTexts(recordBoxes(*form)), QStringList(5, QString()));
+    QVERIFY(form->ComboBox2->items().isEmpty());
+    QVERIFY(boxes->shown.isEmpty());
+}
+
+void TestCounterpartyDirectory::opening_failureLeavesTheWindowOpen()
+{
+    fake->queue(dblink::lines::ODRSP, {QStringLiteral("K1")});
+    fake->respond(dblink::lines::ODRSP, [](const FakeControl::Call &) -> QString {
+        throw std::runtime_error("сервер не відповідає");
+    });
+    form = createWindow(QStringLiteral("payee"));
+    QVERIFY(showActive(form.get()));
+
+    QCOMPARE(boxes->log(), QStringList{QStringLiteral("error: сервер не відповідає")});
+    QCOMPARE(form->ComboBox1->items(), QStringList{QStringLiteral("K1")});
+}
+
+void TestCounterpartyDirectory::choosingFromTheList_looksUpTwice_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("payer, arrow key") << QStringLiteral("payer") << QStringLiteral("key");
+    QTest::newRow("payee, arrow key") << QStringLiteral("payee") << QStringLiteral("key");
+    QTest::newRow("payer, mouse") << QStringLiteral("payer") << QStringLiteral("mouse");
+    QTest::newRow("payee, mouse") << QStringLiteral("payee") << QStringLiteral("mouse");
+}
+
+void TestCounterpartyDirectory::choosingFromTheList_looksUpTwice()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, how);
+    const CounterpartyDirectoryTraits &t = traitsOf(kind);
+    FakeDirectory directory;
+    directory.records[QStringLiteral("K2")] = QStringLiteral("K2:ТОВ Зоря:ПриватБанк:305299:26001");
+    directory.accounts[QStringLiteral("K2")] = {QStringLiteral("26001"), QStringLiteral("26002"),
+                                                QStringLiteral("26003")};
+    directory.serve(*fake, t);
+    QVERIFY(open(kind, {QStringLiteral("K1"), QStringLiteral("K2")}));
+    form->ComboBox1->setFocus();
+
+    if (how == QLatin1String("key")) {
+        QTest::keyClick(form->ComboBox1, Qt::Key_Down); // K1
+        fake->clearLog();
+        QTest::keyClick(form->ComboBox1, Qt::Key_Down); // K2
+    } else {
+        form->ComboBox1->showPopup();
+        QAbstractItemView *view = form->ComboBox1->view();
+        QTRY_VERIFY(view->isVisible());
+        const QRect item = view->visualRect(view->model()->index(1, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+        QTRY_VERIFY(!view->isVisible());
+    }
+
+    // Click, then change: the same look-up and account walk twice.
+    const QStringList once{t.lookUpLine, t.accountsLine, t.accountsLine, t.accountsLine, t.accountsLine};
+    QCOMPARE(fake->linesRun(), once + once);
+    const QStringList walk{QStringLiteral("K2:"), QStringLiteral("K2:26001"), QStringLiteral("K2:26002"),
+                           QStringLiteral("K2:26003")};
+    QCOMPARE(p0sOf(*fake, t.lookUpLine), QStringList(2, QStringLiteral("K2")));
+    QCOMPARE(p0sOf(*fake, t.accountsLine), walk + walk);
+
+    QCOMPARE(boxTexts(recordBoxes(*form)),
+             (QStringList{QStringLiteral("K2"), QStringLiteral("ТОВ Зоря"), QStringLiteral("ПриватБанк"),
+                          QStringLiteral("305299"), QStringLiteral("26001")}));
+    QCOMPARE(form->ComboBox2->items(), directory.accounts[QStringLiteral("K2")]);
+    QCOMPARE(form->ComboBox1->text(), QStringLiteral("K2"));
+    QCOMPARE(form->ComboBox1->items(), (QStringList{QStringLiteral("K1"), QStringLiteral("K2")}));
+}
+
+void TestCounterpartyDirectory::typingACode_data()
+{
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("lookUps");
+    QTest::addColumn<QString>("textAfter");
+
+    const QStringList ab{QStringLiteral("AB1"), QStringLiteral("AC2")};
+    QTest::newRow("no listed code begins so") << ab << QStringLiteral("XYZ")
+                                              << QStringList{QStringLiteral("X"), QStringLiteral("XY"),
+                                                             QStringLiteral("XYZ")}
+                                              << QStringLiteral("XYZ");
+    QTest::newRow("first letter of a listed code") << ab << QStringLiteral("a")
+                                                   << QStringList(2, QStringLiteral("AB1")) << QStringLiteral("AB1");
+    QTest::newRow("further letters keep to the code") << ab << QStringLiteral("ab1")
+                                                      << QStringList(2, QStringLiteral("AB1")) << QStringLiteral("AB1");
+    QTest::newRow("a letter that leads to another code")
+        << ab << QStringLiteral("AC") << QStringList{QStringLiteral("AB1"), QStringLiteral("AB1"), QStringLiteral("AC2"),
+                                                     QStringLiteral("AC2")}
+        << QStringLiteral("AC2");
+    QTest::newRow("typing past a listed code")
+        << QStringList{QStringLiteral("AB")} << QStringLiteral("ABX")
+        << QStringList{QStringLiteral("AB"), QStringLiteral("AB"), QStringLiteral("ABX")} << QStringLiteral("ABX");
+    QTest::newRow("Cyrillic code") << QStringList{QStringLiteral("Ж1")} << QStringLiteral("ж")
+                                   << QStringList(2, QStringLiteral("Ж1")) << QStringLiteral("Ж1");
+}
+
+void TestCounterpartyDirectory::typingACode()
+{
+    QFETCH(QStringList, codes);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, lookUps);
+    QFETCH(QString, textAfter);
+    const CounterpartyDirectoryTraits &t = traitsOf(QStringLiteral("payee"));
+    QVERIFY(open(QStringLiteral("payee"), codes));
+
+    typeInto(form->ComboBox1, typed);
+
+    QCOMPARE(p0sOf(*fake, t.lookUpLine), lookUps);
+    // Every look-up is followed by its account walk (nothing stored here: one call each).
+    QCOMPARE(fake->count(t.accountsLine), lookUps.size());
+    QCOMPARE(form->ComboBox1->text(), textAfter);
+    QCOMPARE(form->ComboBox1->items(), codes);
+}
+
+void TestCounterpartyDirectory::lookUp_putsEveryFieldInItsBox_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("walkStart");
+
+    QTest::newRow("whole record") << QStringLiteral("Q:Ім'я:Банк:300001:26001")
+                                  << QStringList{QStringLiteral("Q"), QStringLiteral("Ім'я"), QStringLiteral("Банк"),
+                                                 QStringLiteral("300001"), QStringLiteral("26001")}
+                                  << QStringLiteral("Q:");
+    // Stored with the name empty: the bank stays the bank.
+    QTest::newRow("empty inner field") << QStringLiteral("Q::Банк:300001:26001")
+                                       << QStringList{QStringLiteral("Q"), QString(), QStringLiteral("Банк"),
+                                                      QStringLiteral("300001"), QStringLiteral("26001")}
+                                       << QStringLiteral("Q:");
+    QTest::newRow("two empty fields") << QStringLiteral("Q:Ім'я:::26001")
+                                      << QStringList{QStringLiteral("Q"), QStringLiteral("Ім'я"), QString(), QString(),
+                                                     QStringLiteral("26001")}
+                                      << QStringLiteral("Q:");
+    QTest::newRow("fewer fields") << QStringLiteral("Q:Ім'я")
+                                  << QStringList{QStringLiteral("Q"), QStringLiteral("Ім'я"), QString(), QString(),
+                                                 QString()}
+                                  << QStringLiteral("Q:");
+    // An unknown code: every box empties, Edit1 too, and the walk starts from ":".
+    QTest::newRow("empty text") << QString() << QStringList(5, QString()) << QStringLiteral(":");
+}
+
+void TestCounterpartyDirectory::lookUp_putsEveryFieldInItsBox()
+{
+    QFETCH(QString, record);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, walkStart);
+    const CounterpartyDirectoryTraits &t = traitsOf(QStringLiteral("payer"));
+    QVERIFY(open(QStringLiteral("payer")));
+    for (toolkit::TEdit *box : recordBoxes(*form))
+        box->setText(QStringLiteral("старе"));
+    form->ComboBox2->addItemSilently(QStringLiteral("старий рахунок"));
+    form->ComboBox2->setText(QStringLiteral("старий рахунок"));
+    fake->queue(t.lookUpLine, {record});
+
+    typeInto(form->ComboBox1, QStringLiteral("Q"));
+
+    QCOMPARE(p0sOf(*fake, t.lookUpLine), QStringList{QStringLiteral("Q")});
+    QCOMPARE(boxTexts(recordBoxes(*form)), expected);
+    QCOMPARE(p0sOf(*fake, t.accountsLine), QStringList{walkStart});
+    QVERIFY(form->ComboBox2->items().isEmpty());
+    QCOMPARE(form->ComboBox2->text(), QString());
+    QCOMPARE(form->ComboBox1->text(), QStringLiteral("Q"));
+}
+
+void TestCounterpartyDirectory::lookUp_failingAccountWalkKeepsWhatWasSet()
+{
+    const CounterpartyDirectoryTraits &t = traitsOf(QStringLiteral("payee"));
+    QVERIFY(open(QStringLiteral("payee")));
+    form->ComboBox2->addItemSilently(QStringLiteral("старий рахунок"));
+    fake->queue(t.lookUpLine, {QStringLiteral("Q:Ім'я:Банк:300001:26001")});
+    fake->failNext(t.accountsLine, QStringLiteral("обрив зв'язку"));
+
+    typeInto(form->ComboBox1, QStringLiteral("Q"));
+
+    QCOMPARE(boxes->log(), QStringList{QStringLiteral("error: обрив зв'язку")});
+    QCOMPARE(form->Edit2->text(), QStringLiteral("Ім'я"));
+    QVERIFY(form->ComboBox2->items().isEmpty());
+}
+
+void TestCounterpartyDirectory::choosingAnAccount_copiesItIntoTheAccountBox()
+{
+    const CounterpartyDirectoryTraits &t = traitsOf(QStringLiteral("payer"));
+    FakeDirectory directory;
+    directory.records[QStringLiteral("K1")] = QStringLiteral("K1:Ім'я:Банк:300001:26001");
+    directory.accounts[QStringLiteral("K1")] = {QStringLiteral("26001"), QStringLiteral("26002")};
+    directory.serve(*fake, t);
+    QVERIFY(open(QStringLiteral("payer"), {QStringLiteral("K1")}));
+    typeInto(form->ComboBox1, QStringLiteral("K"));
+    const QStringList before = boxTexts(recordBoxes(*form));
+    fake->clearLog();
+
+    form->ComboBox2->setFocus();
+    QTest::keyClick(form->ComboBox2, Qt::Key_Down);
+    QTest::keyClick(form->ComboBox2, Qt::Key_Down);
+    QCOMPARE(form->Edit5->text(), QStringLiteral("26002"));
+    QStringList expected = before;
+    expected[4] = QStringLiteral("26002");
+    QCOMPARE(boxTexts(recordBoxes(*form)), expected);
+
+    // Typing into the account box copies nothing.
+    typeInto(form->ComboBox2, QStringLiteral("9"));
+    QCOMPARE(form->Edit5->text(), QStringLiteral("26002"));
+    QVERIFY(fake->calls.isEmpty());
+}
+
+void TestCounterpartyDirectory::save_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("expectedRecord");
+    QTest::addColumn<QStringList>("expectedCodes");
+
+    const QStringList k1{QStringLiteral("K1")};
+    const QStringList fields{QStringLiteral("K2"), QStringLiteral("Ім'я"), QStringLiteral("Банк"),
+                             QStringLiteral("300001"), QStringLiteral("26001")};
+    const QString record = QStringLiteral("K2:Ім'я:Банк:300001:26001");
+
+    QTest::newRow("payer, stored: appended") << QStringLiteral("payer") << k1 << fields << QStringLiteral("1") << record
+                                             << QStringList{QStringLiteral("K1"), QStringLiteral("K2")};
+    QTest::newRow("payee, stored: appended") << QStringLiteral("payee") << k1 << fields << QStringLiteral("1") << record
+                                             << QStringList{QStringLiteral("K1"), QStringLiteral("K2")};
+    QTest::newRow("stored, listed in other letter case")
+        << QStringLiteral("payer") << QStringList{QStringLiteral("k2"), QStringLiteral("K3")} << fields
+        << QStringLiteral("1") << record << QStringList{QStringLiteral("k2"), QStringLiteral("K3")};
+    QTest::newRow("result 0") << QStringLiteral("payer") << k1 << fields << QStringLiteral("0") << record << k1;
+    QTest::newRow("empty result") << QStringLiteral("payee") << k1 << fields << QString() << record << k1;
+    QTest::newRow("result 1 with a blank") << QStringLiteral("payer") << k1 << fields << QStringLiteral("1 ") << record
+                                           << k1;
+    QTest::newRow("empty name: two separators in a row")
+        << QStringLiteral("payee") << k1
+        << QStringList{QStringLiteral("K2"), QString(), QStringLiteral("Банк"), QStringLiteral("300001"),
+                       QStringLiteral("26001")}
+        << QStringLiteral("1") << QStringLiteral("K2::Банк:300001:26001")
+        << QStringList{QStringLiteral("K1"), QStringLiteral("K2")};
+    QTest::newRow("nothing filled in") << QStringLiteral("payer") << k1 << QStringList(5, QString()) << QStringLiteral("0")
+                                       << QStringLiteral("::::") << k1;
+}
+
+void TestCounterpartyDirectory::save()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, codes);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, result);
+    QFETCH(QString, expectedRecord);
+    QFETCH(QStringList, expectedCodes);
+    QVERIFY(open(kind, codes));
+    const QList<toolkit::TEdit *> edits = recordBoxes(*form);
+    for (int i = 0; i < edits.size(); ++i)
+        edits.at(i)->setText(fields.at(i));
+    form->ComboBox1->setText(QStringLiteral("інший"));
+    fake->queue(traitsOf(kind).saveLine, {result});
+
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+
+    QCOMPARE(fake->log, (QStringList{QStringLiteral("P0:=") + expectedRecord,
+                                     QStringLiteral("Code:=") + traitsOf(kind).saveLine, QStringLiteral("ExecFlag:=1"),
+                                     QStringLiteral("ReturnValue?")}));
+    QCOMPARE(form->ComboBox1->items(), expectedCodes);
+    QCOMPARE(boxTexts(edits), fields);
+    QCOMPARE(form->ComboBox1->text(), QStringLiteral("інший"));
+    QVERIFY(boxes->shown.isEmpty());
+}
+
+void TestCounterpartyDirectory::remove_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<int>("downKeys"); // items stepped through with the arrow key
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("expectedP0");
+    QTest::addColumn<QStringList>("expectedCodes");
+
+    const QStringList three{QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3")};
+    QTest::newRow("payer, selected item") << QStringLiteral("payer") << three << 2 << QString() << QStringLiteral("1")
+                                          << QStringLiteral("K2")
+                                          << QStringList{QStringLiteral("K1"), QStringLiteral("K3")};
+    // The item goes whatever the server answered.
+    QTest::newRow("payee, selected item, result 0")
+        << QStringLiteral("payee") << three << 3 << QString() << QStringLiteral("0") << QStringLiteral("K3")
+        << QStringList{QStringLiteral("K1"), QStringLiteral("K2")};
+    QTest::newRow("typed code, nothing selected") << QStringLiteral("payer") << three << 0 << QStringLiteral("Z9")
+                                                  << QStringLiteral("1") << QStringLiteral("Z9") << three;
+    QTest::newRow("empty list") << QStringLiteral("payee") << QStringList{} << 0 << QString() << QString() << QString()
+                                << QStringList{};
+}
+
+void TestCounterpartyDirectory::remove()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, codes);
+    QFETCH(int, downKeys);
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+    QFETCH(QString, expectedP0);
+    QFETCH(QStringList, expectedCodes);
+    const CounterpartyDirectoryTraits &t = traitsOf(kind);
+    QVERIFY(open(kind, codes));
+    form->ComboBox1->setFocus();
+    for (int i = 0; i < downKeys; ++i)
+        QTest::keyClick(form->ComboBox1, Qt::Key_Down);
+    typeInto(form->ComboBox1, typed);
+    // Edit1 differs from the code box: the code box's text is what goes.
+    for (toolkit::TEdit *box : recordBoxes(*form))
+        box->setText(QStringLiteral("щось"));
+    form->ComboBox2->addItemSilently(QStringLiteral("26001"));
+    form->ComboBox2->setText(QStringLiteral("26001"));
+    fake->clearLog();
+    fake->queue(t.deleteLine, {result});
+
+    QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
+
+    QCOMPARE(fake->linesRun(), QStringList{t.deleteLine});
+    QCOMPARE(fake->calls.first().p0, expectedP0);
+    QCOMPARE(form->ComboBox1->items(), expectedCodes);
+    QCOMPARE(form->ComboBox1->text(), QString());
+    QCOMPARE(boxTexts(recordBoxes(*form)), QStringList(5, QString()));
+    QCOMPARE(form->ComboBox2->text(), QString());
+    QVERIFY(form->ComboBox2->items().isEmpty());
+    QVERIFY(boxes->shown.isEmpty());
+}
+
+void TestCounterpartyDirectory::clear()
+{
+    const QStringList codes{QStringLiteral("K1"), QStringLiteral("K2")};
+    QVERIFY(open(QStringLiteral("payee"), codes));
+    form->ComboBox1->setFocus();
+    QTest::keyClick(form->ComboBox1, Qt::Key_Down);
+    QTest::keyClick(form->ComboBox1, Qt::Key_Down);
+    fake->clearLog();
+    for (toolkit::TEdit *box : recordBoxes(*form))
+        box->setText(QStringLiteral("щось"));
+    form->ComboBox2->addItemSilently(QStringLiteral("26001"));
+    form->ComboBox2->setText(QStringLiteral("26001"));
+
+    QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
+
+    QCOMPARE(boxTexts(recordBoxes(*form)), QStringList(5, QString()));
+    QCOMPARE(form->ComboBox2->text(), QString());
+    QVERIFY(form->ComboBox2->items().isEmpty());
+    QCOMPARE(form->ComboBox1->text(), QStringLiteral("K2"));
+    QCOMPARE(form->ComboBox1->items(), codes);
+    QVERIFY(fake->log.isEmpty());
+}
+
+void TestCounterpartyDirectory::fieldBoxesRefuseTheSeparator_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("paste");
+    for (const QString &kind : {QStringLiteral("payer"), QStringLiteral("payee")}) {
+        for (const QString &box : {QStringLiteral("Edit1"), QStringLiteral("Edit2"), QStringLiteral("Edit3"),
+                                   QStringLiteral("Edit4"), QStringLiteral("Edit5"), QStringLiteral("ComboBox1"),
+                                   QStringLiteral("ComboBox2")}) {
+            QTest::addRow("%s %s typed", qPrintable(kind), qPrintable(box)) << kind << box << false;
+            QTest::addRow("%s %s pasted", qPrintable(kind), qPrintable(box)) << kind << box << true;
+        }
+    }
+}
+
+void TestCounterpartyDirectory::fieldBoxesRefuseTheSeparator()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, box);
+    QFETCH(bool, paste);
+    QVERIFY(open(kind));
+    auto *target = form->findChild<QWidget *>(box);
+    QVERIFY(target);
+
+    if (paste) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("Ба:нк:"));
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        typeInto(target, QStringLiteral("Ба:нк:"));
+    }
+
+    const QString text = box.startsWith(QLatin1String("Edit")) ? static_cast<toolkit::TEdit *>(target)->text()
+                                                                : static_cast<toolkit::TComboBox *>(target)->text();
+    QCOMPARE(text, QStringLiteral("Банк"));
+}
+
+void TestCounterpartyDirectory::focusAndTabOrder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("payer") << QStringLiteral("payer")
+                           << QStringList{QStringLiteral("Edit5"),   QStringLiteral("BitBtn1"),   QStringLiteral("BitBtn3"),
+                                          QStringLiteral("Edit1"),   QStringLiteral("Edit2"),     QStringLiteral("Edit3"),
+                                          QStringLiteral("Edit4"),   QStringLiteral("BitBtn2"),   QStringLiteral("ComboBox1"),
+                                          QStringLiteral("ComboBox2")};
+    QTest::newRow("payee") << QStringLiteral("payee")
+                           << QStringList{QStringLiteral("ComboBox1"), QStringLiteral("Edit2"),   QStringLiteral("Edit3"),
+                                          QStringLiteral("Edit4"),     QStringLiteral("Edit5"),   QStringLiteral("ComboBox2"),
+                                          QStringLiteral("BitBtn1"),   QStringLiteral("Edit1"),   QStringLiteral("BitBtn2"),
+                                          QStringLiteral("BitBtn3")};
+}
+
+void TestCounterpartyDirectory::focusAndTabOrder()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, order);
+    QVERIFY(open(kind));
+
+    // The named control that holds the focus (a combo box's edit field counts as the box).
+    const auto focused = []() {
+        for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+            if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")) && !w->isWindow())
+                return w->objectName();
+        }
+        return QString();
+    };
+    QStringList seen{focused()};
+    for (int i = 1; i <= order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << focused();
+    }
+    QCOMPARE(seen, order + QStringList{order.first()});
+    QVERIFY(fake->calls.isEmpty());
+}
+
+QTEST_MAIN(TestCounterpartyDirectory)
+#include "tst_counterpartydirectory.moc"
