@@ -1,0 +1,115 @@
+// The dispatch table as the whitelist, the start-up line, the server's name
+// and version, and PRG's entries.
+#include "ServerFixture.h"
+
+using namespace dblink::lines;
+
+class TestServerLines : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { m_fixture = std::make_unique<ServerFixture>(); }
+    void cleanup() { m_fixture.reset(); }
+
+    void acceptsEveryClientLine();
+    void refusesAnyOtherLine_data();
+    void refusesAnyOtherLine();
+    void versionIntoP0();
+    void nameIsTheDatabaseFile();
+    void dateAndYear_data();
+    void dateAndYear();
+    void amountInWords();
+
+private:
+    std::unique_ptr<ServerFixture> m_fixture;
+};
+
+void TestServerLines::acceptsEveryClientLine()
+{
+    const QStringList all{PLRSP,   ODRSP,   PLWSP,   ODWSP,   PLWSPK, ODWSPK, PLR,     ODR,    PLDEL, ODDEL,
+                          DOWR,    DOWN,    DOWSPPL, DOWSPOD, DOWSPPR, DOR,   DORK,    DOWSZPR, DOWEND, DOWPUP,
+                          DOWDOWN, USW,     USR,     PRNSUM,  DR,     DDMR,   DS,      VersionIntoP0};
+    for (const QString &line : all)
+        QVERIFY2(server::Server::accepts(line), qPrintable(line));
+}
+
+void TestServerLines::refusesAnyOtherLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("empty") << QStringLiteral("");
+    QTest::newRow("unknown entry") << QStringLiteral("$$KILL^TIVAN(.P0)");
+    QTest::newRow("trailing blank") << QStringLiteral("$$PLRSP^TIVAN(.P0) ");
+    QTest::newRow("lower case") << QStringLiteral("$$plrsp^tivan(.P0)");
+    QTest::newRow("other parameter") << QStringLiteral("$$PLRSP^TIVAN(.P1)");
+    QTest::newRow("sql in the line") << QStringLiteral("$$PLRSP^TIVAN(.P0);DROP TABLE counterparty");
+    QTest::newRow("m command") << QStringLiteral("K ^PL");
+    QTest::newRow("other set") << QStringLiteral("S P0=$ZH");
+    QTest::newRow("cyrillic look-alike") << QStringLiteral("$$DS^PRG(.Р0)");
+}
+
+void TestServerLines::refusesAnyOtherLine()
+{
+    QFETCH(QString, line);
+    ServerFixture::call(PLR, QStringLiteral("1:a:b:c:d"));
+    m_fixture->control->setP0(QStringLiteral("1"));
+    m_fixture->control->setCode(line);
+    bool refused = false;
+    try {
+        m_fixture->control->setExecFlag(1);
+    } catch (const std::runtime_error &error) {
+        refused = true;
+        const QString text = QString::fromUtf8(error.what());
+        QVERIFY2(text.contains(QStringLiteral("«") + line + QStringLiteral("»")), error.what());
+        QCOMPARE(m_fixture->control->ErrorName(), text);
+    }
+    QVERIFY(refused);
+    // Nothing ran: the parameters and the data are as they were.
+    QCOMPARE(m_fixture->control->P0().toString(), QStringLiteral("1"));
+    QCOMPARE(ServerFixture::walkA(PLRSP), QStringList{QStringLiteral("1")});
+}
+
+void TestServerLines::versionIntoP0()
+{
+    m_fixture->control->setP0(QStringLiteral("before"));
+    m_fixture->control->RunCode(VersionIntoP0);
+    const QString version = m_fixture->control->P0().toString();
+    QVERIFY2(version.startsWith(QStringLiteral("SQLite 3.")), qPrintable(version));
+    QVERIFY2(version.endsWith(QStringLiteral("Platizhka ") + QStringLiteral(PLATIZHKA_VERSION)), qPrintable(version));
+    QCOMPARE(version, m_fixture->server().version());
+}
+
+void TestServerLines::nameIsTheDatabaseFile()
+{
+    QCOMPARE(m_fixture->control->MServer(), QDir(m_fixture->folder()).filePath(QStringLiteral("test.sqlite")));
+}
+
+void TestServerLines::dateAndYear_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("date");
+    QTest::newRow("December") << QDate(2026, 12, 17) << QStringLiteral("2026") << QStringLiteral("17.12.2026");
+    QTest::newRow("first of January") << QDate(2027, 1, 1) << QStringLiteral("2027") << QStringLiteral("01.01.2027");
+    QTest::newRow("leap day") << QDate(2028, 2, 29) << QStringLiteral("2028") << QStringLiteral("29.02.2028");
+    QTest::newRow("early year") << QDate(987, 3, 5) << QStringLiteral("0987") << QStringLiteral("05.03.0987");
+}
+
+void TestServerLines::dateAndYear()
+{
+    QFETCH(QDate, today);
+    QFETCH(QString, year);
+    QFETCH(QString, date);
+    m_fixture->server().setClock([today] { return today; });
+    QCOMPARE(ServerFixture::call(DR), year);
+    QCOMPARE(ServerFixture::call(DDMR), date);
+}
+
+void TestServerLines::amountInWords()
+{
+    QCOMPARE(ServerFixture::call(DS, QStringLiteral("1234.56")), QStringLiteral("Одна тисяча двісті тридцять чотири гривні 56 копійок"));
+    QCOMPARE(ServerFixture::call(DS, QStringLiteral("12a")), QStringLiteral(""));
+}
+
+QTEST_GUILESS_MAIN(TestServerLines)
+#include "tst_serverlines.moc"
