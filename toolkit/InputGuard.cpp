@@ -101,8 +101,12 @@ void LineEditGuard::showContextMenu(QContextMenuEvent *event)
         return;
     QMenu *menu = m_edit->createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu's Paste: named "edit-paste" in newer Qt; in older, known by its
+    // text, which the line edit translates in its own context.
+    const QString pasteText = QLineEdit::tr("&Paste");
     for (QAction *action : menu->actions()) {
-        if (action->objectName() == QLatin1String("edit-paste")) {
+        if (action->objectName() == QLatin1String("edit-paste") || action->text() == pasteText
+            || action->text().startsWith(pasteText + u'\t')) {
             QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
             QObject::connect(action, &QAction::triggered, this, [this]() { paste(); });
         }

@@ -136,8 +136,12 @@ void TMemo::layOutForReading()
     if (!testAttribute(Qt::WA_PendingResizeEvent) && !viewport()->testAttribute(Qt::WA_PendingResizeEvent))
         return;
     ensurePolished();
-    QResizeEvent resize(size(), QSize(-1, -1));
-    QCoreApplication::sendEvent(this, &resize);
+    // The scroll area places its viewport on its own resize; the text is laid
+    // out when the viewport's resize reaches resizeEvent().
+    QResizeEvent areaResize(size(), QSize(-1, -1));
+    QCoreApplication::sendEvent(this, &areaResize);
+    QResizeEvent viewportResize(viewport()->size(), QSize(-1, -1));
+    QCoreApplication::sendEvent(viewport(), &viewportResize);
 }
 
 QStringList TMemo::lines() const
@@ -185,11 +189,14 @@ QString TMemo::line(int n) const
 
 void TMemo::addLine(const QString &text)
 {
+    // Each added line ends with a line break, so that the next one (empty or
+    // not) goes after it; the empty paragraph it leaves is not a line.
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     if (!document()->lastBlock().text().isEmpty())
         cursor.insertBlock();
     cursor.insertText(text);
+    cursor.insertBlock();
 }
 
 } // namespace toolkit

@@ -1,0 +1,297 @@
+#include <toolkit/TEdit.h>
+#include <toolkit/TMemo.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTest>
+#include <QVBoxLayout>
+
+using toolkit::TEdit;
+using toolkit::TMemo;
+
+namespace {
+
+void typeText(QWidget *target, const QString &text)
+{
+    // QTest::keyClicks takes ASCII only: each character goes as the event's text.
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
+
+// The Paste of the context menu, as the user picks it.
+void pasteFromContextMenu(QWidget *target)
+{
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2), target->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(target, &menuEvent);
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QAction *paste = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text().startsWith(QLineEdit::tr("&Paste")))
+            paste = action;
+    }
+    QVERIFY(paste);
+    menu->close();
+    paste->trigger();
+}
+
+// Steps: "type:<text>", "text:<text>" (the code sets it), "clip:<text>",
+// "paste" (Ctrl+V), "menupaste", "backspace", "refuse:<characters>".
+void perform(QWidget *target, const QString &step)
+{
+    const qsizetype colon = step.indexOf(u':');
+    const QString verb = colon < 0 ? step : step.left(colon);
+    const QString arg = colon < 0 ? QString() : step.mid(colon + 1);
+    if (verb == QLatin1String("type"))
+        typeText(target, arg);
+    else if (verb == QLatin1String("text"))
+        qobject_cast<TEdit *>(target)->setText(arg);
+    else if (verb == QLatin1String("clip"))
+        QGuiApplication::clipboard()->setText(arg);
+    else if (verb == QLatin1String("paste"))
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    else if (verb == QLatin1String("menupaste"))
+        pasteFromContextMenu(target);
+    else if (verb == QLatin1String("backspace"))
+        QTest::keyClick(target, Qt::Key_Backspace);
+    else if (verb == QLatin1String("refuse"))
+        qobject_cast<TEdit *>(target)->setRefusedCharacters(arg);
+    else
+        qFatal("unknown step %s", qPrintable(step));
+}
+
+QStringList split(const char *steps)
+{
+    return QString::fromUtf8(steps).split(u'|');
+}
+
+// The memo of the payment order window: 425 x 49, fixed.
+struct MemoFixture {
+    QWidget window;
+    TMemo *memo;
+    MemoFixture()
+        : memo(new TMemo(&window))
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(memo);
+        memo->setFixedSize(425, 49);
+    }
+    // About the width the text has between the memo's frame and margins.
+    int textWidth() const
+    {
+        return memo->width() - 2 * memo->frameWidth() - 2 * int(memo->document()->documentMargin());
+    }
+    // A word of one letter repeated, wider than `share` of the text width.
+    QString wideWord(QChar letter, double share) const
+    {
+        const QFontMetrics metrics(memo->font());
+        QString word(letter);
+        while (metrics.horizontalAdvance(word) <= share * textWidth())
+            word.append(letter);
+        return word;
+    }
+};
+
+} // namespace
+
+class TstEditMemo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void edit_data();
+    void edit();
+
+    void memoLines_data();
+    void memoLines();
+    void memoLongWordBreaksAnywhere();
+    void memoAddLine();
+    void memoTyping_data();
+    void memoTyping();
+};
+
+void TstEditMemo::edit_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("changes");
+
+    QTest::newRow("the code sets a new text") << split("text:abc") << "abc" << 1;
+    QTest::newRow("the code sets the text it already has") << split("text:abc|text:abc") << "abc" << 1;
+    QTest::newRow("the code empties an empty box") << split("text:") << "" << 0;
+    QTest::newRow("each typed character") << split("type:Київ") << "Київ" << 4;
+    QTest::newRow("backspace") << split("type:ab|backspace") << "a" << 3;
+    QTest::newRow("a paste is one change") << split("clip:a:b|paste") << "a:b" << 1;
+    QTest::newRow("a refused character typed alone") << split("refuse::|type::") << "" << 0;
+    QTest::newRow("a refused character between others") << split("refuse::|type:a:b") << "ab" << 2;
+    QTest::newRow("a paste takes the rest") << split("refuse::|clip:1:2:|paste") << "12" << 1;
+    QTest::newRow("a paste of refused characters only") << split("refuse::|text:x|clip:::|paste") << "x" << 1;
+    QTest::newRow("the context menu's paste takes the rest") << split("refuse::|clip:1:2|menupaste") << "12" << 1;
+}
+
+void TstEditMemo::edit()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, text);
+    QFETCH(int, changes);
+
+    QWidget window;
+    auto *edit = new TEdit(&window);
+    (new QVBoxLayout(&window))->addWidget(edit);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    edit->setFocus();
+    int changed = 0;
+    QObject::connect(edit, &TEdit::change, edit, [&]() { ++changed; });
+    for (const QString &step : steps) {
+        perform(edit, step);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(edit->text(), text);
+    QCOMPARE(changed, changes);
+}
+
+void TstEditMemo::memoLines_data()
+{
+    // W, X and Y stand for words each wider than half the memo: two never
+    // share a line, whatever the font.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("short lines stay whole") << "один\nдва\nтри" << split("один|два|три");
+    QTest::newRow("wide words wrap, one to a line") << "W X Y" << split("W|X|Y");
+    QTest::newRow("the blanks at a wrap point belong to no line") << "W   X" << split("W|X");
+    QTest::newRow("paragraphs and wrapped lines together") << "коротко\nW X\n\nкінець"
+                                                           << split("коротко|W|X||кінець");
+    QTest::newRow("blanks that end a paragraph stay") << "a  \nb" << split("a  |b");
+    QTest::newRow("leading blanks stay") << "  a" << split("  a");
+    QTest::newRow("a final line break adds no line") << "a\n" << split("a");
+    QTest::newRow("an empty memo has no lines") << "" << QStringList();
+}
+
+void TstEditMemo::memoLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+
+    MemoFixture f;
+    const QString w = f.wideWord(u'ж', 0.55);
+    const QString x = f.wideWord(u'ш', 0.55);
+    const QString y = f.wideWord(u'щ', 0.55);
+    auto expand = [&](QString s) {
+        return s.replace(u'W', w).replace(u'X', x).replace(u'Y', y);
+    };
+    for (QString &line : lines)
+        line = expand(line);
+
+    f.memo->setPlainText(expand(text));
+    // Read before the memo was ever shown, as a form does in its creation.
+    QCOMPARE(f.memo->lines(), lines);
+
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QCOMPARE(f.memo->lines(), lines);
+    for (int n = 1; n <= lines.size(); ++n)
+        QCOMPARE(f.memo->line(n), lines.at(n - 1));
+    QCOMPARE(f.memo->line(lines.size() + 1), QString());
+    QCOMPARE(f.memo->line(0), QString());
+}
+
+void TstEditMemo::memoLongWordBreaksAnywhere()
+{
+    MemoFixture f;
+    const QString word = f.wideWord(u'ю', 1.5);
+    f.memo->setPlainText(QStringLiteral("до ") + word);
+    const QStringList lines = f.memo->lines();
+    QVERIFY2(lines.size() >= 3, qPrintable(lines.join(u'|')));
+    QCOMPARE(lines.first(), QStringLiteral("до"));
+    QCOMPARE(lines.mid(1).join(QString()), word);
+}
+
+void TstEditMemo::memoAddLine()
+{
+    MemoFixture f;
+    const QString wide = f.wideWord(u'ж', 0.55);
+    const QString other = f.wideWord(u'ш', 0.55);
+
+    f.memo->addLine(QStringLiteral("перший"));
+    QCOMPARE(f.memo->lines(), split("перший"));
+    f.memo->addLine(wide + u' ' + other);
+    f.memo->addLine(QString());
+    f.memo->addLine(QStringLiteral("останній"));
+    // The second line wraps on the screen, so the memo holds five lines.
+    QCOMPARE(f.memo->lines(), QStringList({QStringLiteral("перший"), wide, other, QString(),
+                                           QStringLiteral("останній")}));
+    QCOMPARE(f.memo->line(3), other);
+
+    f.memo->clear();
+    QCOMPARE(f.memo->lines(), QStringList());
+    f.memo->addLine(QStringLiteral("знову"));
+    QCOMPARE(f.memo->line(1), QStringLiteral("знову"));
+    QCOMPARE(f.memo->line(2), QString());
+}
+
+void TstEditMemo::memoTyping_data()
+{
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("before"); // set from the code
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("typing stops at the limit") << 5 << "" << "" << split("type:абвгдеє") << "абвгд";
+    QTest::newRow("a line break counts as one") << 3 << "" << "" << split("type:a|enter|type:bcd") << "a\nb";
+    QTest::newRow("enter at the limit adds no line") << 2 << "" << "" << split("type:ab|enter") << "ab";
+    QTest::newRow("a paste is cut at the limit") << 5 << "" << "" << split("clip:1234567|paste") << "12345";
+    QTest::newRow("typing over a selection replaces it at the limit")
+        << 3 << "" << "" << split("type:abc|selectall|type:xy") << "xy";
+    QTest::newRow("text from the code is not cut") << 3 << "" << "0123456" << split("type:z") << "0123456";
+    QTest::newRow("no limit") << 0 << "" << "" << split("type:абвгдеє") << "абвгдеє";
+    QTest::newRow("a refused character typed") << 0 << ":" << "" << split("type:a:b") << "ab";
+    QTest::newRow("a paste drops refused characters") << 0 << ":" << "" << split("clip:1:2:3|paste") << "123";
+    QTest::newRow("refused characters do not count against the limit")
+        << 3 << ":" << "" << split("clip:1:2:3:4|paste") << "123";
+}
+
+void TstEditMemo::memoTyping()
+{
+    QFETCH(int, maxLength);
+    QFETCH(QString, refused);
+    QFETCH(QString, before);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, text);
+
+    MemoFixture f;
+    f.memo->setMaxLength(maxLength);
+    f.memo->setRefusedCharacters(refused);
+    f.memo->setPlainText(before);
+    f.memo->moveCursor(QTextCursor::End);
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.memo->setFocus();
+    for (const QString &step : steps) {
+        if (step == QLatin1String("enter"))
+            QTest::keyClick(f.memo, Qt::Key_Return);
+        else if (step == QLatin1String("selectall"))
+            f.memo->selectAll();
+        else if (step.startsWith(QLatin1String("type:")))
+            typeText(f.memo, step.mid(5));
+        else if (step.startsWith(QLatin1String("clip:")))
+            QGuiApplication::clipboard()->setText(step.mid(5));
+        else if (step == QLatin1String("paste"))
+            QTest::keyClick(f.memo, Qt::Key_V, Qt::ControlModifier);
+        else
+            QFAIL(qPrintable(step));
+    }
+    QCOMPARE(f.memo->toPlainText(), text);
+}
+
+QTEST_MAIN(TstEditMemo)
+#include "tst_edit_memo.moc"
