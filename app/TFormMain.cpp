@@ -7,6 +7,7 @@
 
 #include <dblink/Channel.h>
 #include <dblink/TFormCacheSer.h>
+#include <reports/TFormPrnSum.h>
 #include <toolkit/Handler.h>
 
 #include <QApplication>
@@ -143,7 +144,7 @@ void TFormMain::N2Click()
 
 void TFormMain::N8Click()
 {
-    windowNotReady(); // openWindow<TFormPrnSum>(FormPrnSum);
+    openWindow<TFormPrnSum>(FormPrnSum);
 }
 
 void TFormMain::N9Click()
@@ -178,11 +179,9 @@ void TFormMain::N11Click()
     // 2. A control that cannot be created throws here: the error box, no
     //    connection window, FormCacheSer empty, no nested loop.
     startConnection();
-    // 3. The event loop again, until the program ends. QCoreApplication::exit
-    //    ends every running loop; closing the main window ends this one even
-    //    where no application loop runs (as under a test).
+    // 3. The event loop again, until the program ends: closing the main window
+    //    calls QCoreApplication::exit, which ends every running loop.
     QEventLoop loop;
-    connect(this, &TFormMain::programEnding, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
@@ -199,7 +198,6 @@ void TFormMain::startConnection()
 void TFormMain::closeEvent(QCloseEvent *event)
 {
     QMainWindow::closeEvent(event);
-    emit programEnding();
     QCoreApplication::exit(0);
 }
 

@@ -60,11 +60,9 @@ public:
     void setServerName(const QString &name) override;
     void loadServerPicture(const QString &fileName) override;
 
-signals:
-    // The main window has been closed: the program is ending.
-    void programEnding();
-
 protected:
+    // Ends the program: QCoreApplication::exit ends every running event loop,
+    // the nested ones of "Запуск" and of modal windows included.
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -1,4 +1,5 @@
 #include <app/TFormMain.h>
+#include <dblink/TFormCacheSer.h>
 
 #include <QApplication>
 
@@ -10,9 +11,18 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Platizhka"));
     QApplication::setApplicationName(QStringLiteral("platizhka"));
 
-    // The main window assigns FormMain; no other window exists yet, and no
-    // connection until "Запуск" or the first server call.
-    TFormMain mainWindow;
-    mainWindow.show();
-    return QApplication::exec();
+    int code = 0;
+    {
+        // The main window assigns FormMain; no other window exists yet, and no
+        // connection until "Запуск" or the first server call.
+        TFormMain mainWindow;
+        mainWindow.show();
+        code = QApplication::exec();
+    }
+    // The connection windows live until the program ends; freeing them here,
+    // while the application object still exists, closes their databases.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (qobject_cast<dblink::TFormCacheSer *>(window))
+            delete window;
+    return code;
 }
