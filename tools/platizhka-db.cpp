@@ -110,8 +110,8 @@ int run(const QStringList &all)
     if (command == QLatin1String("exec")) {
         if (!allowOnly({"--p0"}))
             return wrongUse(error);
-        if (positional.isEmpty() || positional.size() == 3 || positional.size() > 5)
-            return wrongUse(QStringLiteral("exec: потрібен рядок і P0, або рядок і P0, P1, P2, P3."));
+        if (positional.isEmpty() || positional.size() > 5)
+            return wrongUse(QStringLiteral("exec: потрібен рядок і щонайбільше чотири параметри P0–P3."));
         return commands.exec(positional.first(), positional.mid(1), parsed->options.contains(QLatin1String("--p0")));
     }
     if (command == QLatin1String("walk")) {
