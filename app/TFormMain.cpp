@@ -7,6 +7,9 @@
 
 #include <dblink/Channel.h>
 #include <dblink/TFormCacheSer.h>
+#include <directories/TFormKodOd.h>
+#include <directories/TFormKodPl.h>
+#include <directories/TFormKodUst.h>
 #include <reports/TFormPrnSum.h>
 #include <toolkit/Handler.h>
 
@@ -149,17 +152,17 @@ void TFormMain::N8Click()
 
 void TFormMain::N9Click()
 {
-    windowNotReady(); // openWindow<TFormKodUst>(FormKodUst);
+    openWindow<TFormKodUst>(FormKodUst);
 }
 
 void TFormMain::N6Click()
 {
-    windowNotReady(); // openWindow<TFormKodPl>(FormKodPl);
+    openWindow<TFormKodPl>(FormKodPl);
 }
 
 void TFormMain::N7Click()
 {
-    windowNotReady(); // openWindow<TFormKodOd>(FormKodOd);
+    openWindow<TFormKodOd>(FormKodOd);
 }
 
 void TFormMain::N10Click()
