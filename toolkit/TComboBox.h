@@ -40,15 +40,19 @@ public:
 
     // The text in the edit field (whether or not it is an item of the list).
     QString text() const;
-    // Silent: raises no event.
+    // Silent: raises no event. The selected item stays selected only when the
+    // text is that item.
     void setText(const QString &text);
 
-    // Silent list operations. clearList() empties the list and keeps the text.
+    // Silent list operations; none of them changes the text. clearList()
+    // empties the list; removing the selected item leaves none selected.
     void addItemSilently(const QString &item);
     void clearList();
     void removeItemSilently(int index);
     // The selected item's index, -1 when none.
     int itemIndex() const;
+    // Silent. Sets the text to the item; -1 (or an index out of the list)
+    // selects none and empties the text.
     void setItemIndexSilently(int index);
     // The index of the first item equal to the text, letter case ignored; -1 when none.
     int findExact(const QString &text) const;

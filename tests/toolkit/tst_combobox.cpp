@@ -204,6 +204,8 @@ void TstComboBox::rules_data()
         << codes << steps({"type:987"}) << "987" << "" << -1 << changed + changed + changed << codes;
     QTest::newRow("a letter that leaves the completed item")
         << codes << steps({"type:19"}) << "19" << "" << -1 << chosen + changed << codes;
+    QTest::newRow("enter on the text of an item chooses nothing")
+        << codes << steps({"text:1234", "key:Enter"}) << "1234" << "" << -1 << none << codes;
     QTest::newRow("enter adds no item") << codes << steps({"type:99", "key:Enter"}) << "99" << "" << -1
                                         << changed + changed << codes;
 
