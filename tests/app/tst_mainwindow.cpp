@@ -127,11 +127,12 @@ private slots:
             QVERIFY(copyShippedPicture(QStringLiteral("Cacheg.bmp"), m_cwd->path()));
 
         Seen seen;
-        bool looked = false, returned = false;
+        bool looked = false, returned = false, returnedBeforeClose = true;
         const int code = runApplication([&]() {
             QTimer::singleShot(0, [&]() {
                 seen = look(*m_window);
                 looked = true;
+                returnedBeforeClose = returned;
                 m_window->close(); // its close box
             });
             m_window->N11->trigger();
@@ -140,6 +141,7 @@ private slots:
 
         QCOMPARE(code, 0);
         QVERIFY(looked && returned);
+        QVERIFY(!returnedBeforeClose); // "Запуск" stayed in its loop until then
         QVERIFY(seen.connection);
         QVERIFY(!seen.serverName.isEmpty());
         QVERIFY(!seen.serverVersion.isEmpty());
@@ -167,11 +169,12 @@ private slots:
         QPointer<dblink::TFormCacheSer> first, second;
         int windowsInside = 0;
         QString firstCode, secondCode, year;
-        int returned = 0;
+        int returned = 0, returnedBeforeExit = -1;
         const int code = runApplication([&]() {
             QTimer::singleShot(0, [&]() {
                 first = dblink::FormCacheSer;
                 QTimer::singleShot(0, [&]() {
+                    returnedBeforeExit = returned;
                     second = dblink::FormCacheSer;
                     windowsInside = int(connectionWindows().size());
                     year = dblink::ServerCall(dblink::lines::DR, QString());
@@ -189,6 +192,7 @@ private slots:
         });
 
         QCOMPARE(code, 0);
+        QCOMPARE(returnedBeforeExit, 0);
         QCOMPARE(returned, 2);
         QVERIFY(first && second);
         QVERIFY(first != second);
