@@ -23,6 +23,9 @@ CounterpartyKind kindOf(const QString &text)
 
 // Schema steps, applied in order; step n brings version n-1 to n. A released
 // step is never changed: a change is a new step.
+//
+// The ordering indexes end with the key itself, so that "the next key after"
+// is answered from the index alone: a walk makes one such query per item.
 const char *const schemaSteps[] = {
     // 1: the first schema.
     "CREATE TABLE counterparty ("
@@ -34,7 +37,7 @@ const char *const schemaSteps[] = {
     "  bank_code TEXT NOT NULL,"
     "  account TEXT NOT NULL,"
     "  PRIMARY KEY (kind, code));"
-    "CREATE UNIQUE INDEX counterparty_order ON counterparty (kind, code_key);"
+    "CREATE UNIQUE INDEX counterparty_order ON counterparty (kind, code_key, code);"
     "CREATE TABLE counterparty_account ("
     "  kind TEXT NOT NULL,"
     "  code TEXT NOT NULL,"
@@ -42,7 +45,7 @@ const char *const schemaSteps[] = {
     "  account_key TEXT BYTE_ORDER NOT NULL,"
     "  PRIMARY KEY (kind, code, account),"
     "  FOREIGN KEY (kind, code) REFERENCES counterparty (kind, code) ON DELETE CASCADE);"
-    "CREATE UNIQUE INDEX counterparty_account_order ON counterparty_account (kind, code, account_key);"
+    "CREATE UNIQUE INDEX counterparty_account_order ON counterparty_account (kind, code, account_key, account);"
     "CREATE TABLE payment_order ("
     "  year TEXT NOT NULL,"
     "  number TEXT NOT NULL,"
@@ -53,8 +56,8 @@ const char *const schemaSteps[] = {
     "  purpose_part TEXT NOT NULL,"
     "  has_purpose INTEGER NOT NULL,"
     "  PRIMARY KEY (year, number));"
-    "CREATE INDEX payment_order_years ON payment_order (year_key);"
-    "CREATE UNIQUE INDEX payment_order_numbers ON payment_order (year, number_key);"
+    "CREATE INDEX payment_order_years ON payment_order (year_key, year);"
+    "CREATE UNIQUE INDEX payment_order_numbers ON payment_order (year, number_key, number);"
     "CREATE INDEX payment_order_history ON payment_order (year, has_purpose, number_key);"
     "CREATE TABLE institution ("
     "  id INTEGER PRIMARY KEY CHECK (id = 1),"
