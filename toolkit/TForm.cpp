@@ -12,6 +12,7 @@ namespace toolkit {
 class TForm::Private {
 public:
     bool centred = false;
+    bool centreWhenFramed = false; // shown centred before the frame was known
     QSize outerSize; // invalid unless the outer size is fixed
 };
 
@@ -75,12 +76,8 @@ void TForm::showEvent(QShowEvent *event)
         return; // the window system showing it again (after a minimise), not a showing
     applyOuterSize();
     if (d->centred) {
-        if (const QScreen *shown = screen()) {
-            const QRect area = shown->availableGeometry();
-            QRect frame = frameGeometry();
-            frame.moveCenter(area.center());
-            move(frame.topLeft());
-        }
+        centre();
+        d->centreWhenFramed = true;
     }
     ActivationTracker::instance().formShown(this);
 }
@@ -88,8 +85,40 @@ void TForm::showEvent(QShowEvent *event)
 void TForm::moveEvent(QMoveEvent *event)
 {
     QDialog::moveEvent(event);
-    // The window manager frames a window after it is shown and moves it then.
+    adjustToFrame();
+}
+
+void TForm::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+        adjustToFrame();
+}
+
+// A window manager frames a window after it is shown, and the window learns
+// its frame late (at the latest when it is first activated): the outer size
+// and the centred place are right only from then on.
+void TForm::adjustToFrame()
+{
+    const QWindow *window = windowHandle();
+    if (!window || !isVisible() || window->frameMargins().isNull())
+        return;
     applyOuterSize();
+    if (d->centreWhenFramed) {
+        d->centreWhenFramed = false;
+        centre();
+    }
+}
+
+void TForm::centre()
+{
+    const QScreen *shown = screen();
+    if (!shown)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(shown->availableGeometry().center());
+    if (frame.topLeft() != pos())
+        move(frame.topLeft());
 }
 
 void TForm::keyPressEvent(QKeyEvent *event)

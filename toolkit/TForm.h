@@ -33,10 +33,13 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void applyOuterSize();
+    void centre();
+    void adjustToFrame();
 
     class Private;
     Private *d;

@@ -359,17 +359,21 @@ void TstForm::fixedSizeWithCloseBoxOnly()
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
+    // Centred with its frame, which a window manager adds after the showing.
     const QPoint centre = client.screen()->availableGeometry().center();
-    QVERIFY2((client.frameGeometry().center() - centre).manhattanLength() <= 2,
-             qPrintable(QStringLiteral("%1,%2").arg(client.frameGeometry().center().x()).arg(centre.x())));
+    QTRY_VERIFY2((client.frameGeometry().center() - centre).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("(%1,%2) (%3,%4)")
+                                .arg(client.frameGeometry().center().x())
+                                .arg(client.frameGeometry().center().y())
+                                .arg(centre.x())
+                                .arg(centre.y())));
 
-    // Without a frame (offscreen) the outer size is the client size.
+    // The frame, once known, comes off the outer size (offscreen there is none).
     TForm outer;
     outer.setFixedOuterSize(320, 240);
     outer.show();
     QVERIFY(QTest::qWaitForWindowExposed(&outer));
-    const QMargins frame = outer.windowHandle()->frameMargins();
-    QCOMPARE(outer.size() + QSize(frame.left() + frame.right(), frame.top() + frame.bottom()), QSize(320, 240));
+    QTRY_COMPARE(outer.frameGeometry().size(), QSize(320, 240));
 }
 
 QTEST_MAIN(TstForm)
