@@ -1,0 +1,99 @@
+#include "OfficeProcess.h"
+
+#include "Errors.h"
+#include "LibreOfficeAutomation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+#include <cerrno>
+#include <csignal>
+
+namespace spreadsheet {
+
+namespace {
+
+// A fresh profile would greet the user with the office's first-start dialogs
+// (tip of the day, what's new) in front of the print; switch them off before
+// the office first writes its profile. An existing profile is left alone.
+void prepareProfile(const QString &profileDir)
+{
+    const QString userDir = profileDir + QStringLiteral("/user");
+    const QString settingsFile = userDir + QStringLiteral("/registrymodifications.xcu");
+    if (QFileInfo::exists(settingsFile))
+        return;
+    if (!QDir().mkpath(userDir))
+        throw ConnectError(QStringLiteral("Не вдалося створити теку профілю LibreOffice «%1».").arg(profileDir));
+    QFile file(settingsFile);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ConnectError(QStringLiteral("Не вдалося записати профіль LibreOffice «%1».").arg(settingsFile));
+    file.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="ShowTipOfTheDay" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="FirstRun" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Setup/Office"><prop oor:name="FirstStartWizardCompleted" oor:op="fuse"><value>true</value></prop></item>
+</oor:items>
+)");
+    if (!file.flush())
+        throw ConnectError(QStringLiteral("Не вдалося записати профіль LibreOffice «%1».").arg(settingsFile));
+}
+
+} // namespace
+
+namespace OfficeProcess {
+
+bool headless(const LibreOfficeOptions &options)
+{
+    switch (options.display) {
+    case LibreOfficeOptions::Display::Headless:
+        return true;
+    case LibreOfficeOptions::Display::Windows:
+        return false;
+    case LibreOfficeOptions::Display::Auto:
+        break;
+    }
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+qint64 start(const LibreOfficeOptions &options, bool headless)
+{
+    const QFileInfo program(options.program);
+    if (!program.isFile() || !program.isExecutable())
+        throw ConnectError(QStringLiteral("Програму LibreOffice «%1» не знайдено.").arg(options.program));
+    prepareProfile(options.profileDir);
+
+    QStringList arguments{
+        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(options.profileDir).toString(QUrl::FullyEncoded),
+        QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(options.pipeName),
+        QStringLiteral("--norestore"),
+        QStringLiteral("--nologo"),
+        QStringLiteral("--nodefault"),
+        QStringLiteral("--nofirststartwizard"),
+    };
+    if (headless)
+        arguments << QStringLiteral("--headless");
+
+    QProcess process;
+    process.setProgram(program.absoluteFilePath());
+    process.setArguments(arguments);
+    process.setWorkingDirectory(QDir::tempPath());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    qint64 pid = 0;
+    if (!process.startDetached(&pid) || pid <= 0)
+        throw ConnectError(QStringLiteral("Не вдалося запустити LibreOffice «%1».").arg(options.program));
+    return pid;
+}
+
+bool alive(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+} // namespace OfficeProcess
+
+} // namespace spreadsheet

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace spreadsheet {
+
+// The arguments of Workbooks.Open, in the order of its parameters. The
+// defaults are the values the print passes for its template; only Filename
+// has to be given.
+//
+// Not every application understands every argument: the LibreOffice driver
+// maps Filename, ReadOnly, UpdateLinks (0: no update, otherwise quiet update)
+// and Password, always loads with macros off, and ignores the rest.
+struct OpenArguments {
+    OpenArguments() = default;
+    explicit OpenArguments(QString filename)
+        : Filename(std::move(filename))
+    {
+    }
+
+    QString Filename;
+    qint32 UpdateLinks = 1;
+    bool ReadOnly = false;
+    qint32 Format = 1;
+    QString Password;
+    QString WriteResPassword;
+    bool IgnoreReadOnlyRecommended = true;
+    qint32 Origin = 2;
+    QString Delimiter;
+    bool Editable = false;
+    bool Notify = true;
+    qint32 Converter = 1;
+    bool AddToMru = false;
+    qint32 lcid = 0;
+};
+
+} // namespace spreadsheet

@@ -1,0 +1,289 @@
+// The LibreOffice driver against a real office: each test starts a headless
+// office of its own (own pipe, own profile) and every office is stopped after
+// each test, whatever happened.
+
+#include <spreadsheet/Errors.h>
+#include <spreadsheet/LibreOfficeAutomation.h>
+#include <spreadsheet/OpenWorkbooks.h>
+#include <spreadsheet/TExcelApplication.h>
+#include <spreadsheet/TExcelWorkbook.h>
+#include <spreadsheet/TExcelWorksheet.h>
+#include <spreadsheet/TemplatePath.h>
+#include <spreadsheet/Workbook.h>
+#include <spreadsheet/Worksheet.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+using namespace spreadsheet;
+
+namespace {
+
+// Processes whose command line names the marker (the test's profile folder).
+QList<qint64> processesWith(const QString &marker)
+{
+    QList<qint64> pids;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (cmdline.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(cmdline.readAll()).contains(marker))
+            pids << pid;
+    }
+    return pids;
+}
+
+void signalAll(const QList<qint64> &pids, int signal)
+{
+    for (qint64 pid : pids)
+        ::kill(pid_t(pid), signal);
+}
+
+// Scope guard: installs an automation for the components and removes it again.
+struct Installed {
+    explicit Installed(Automation &automation) { Automation::install(&automation); }
+    ~Installed() { Automation::install(nullptr); }
+};
+
+// The cells of the print, each with a text that could go wrong: Cyrillic and
+// its apostrophe, leading zeros, a date and a sum that must stay texts.
+struct Cell {
+    int row;
+    int column;
+    QString text;
+};
+const QList<Cell> printCells = {
+    {2, 4, QStringLiteral("17")},
+    {4, 2, QStringLiteral("17.12.2026")},
+    {7, 2, QStringLiteral("ТОВ «Мрія-Їжак» (м. Біла Церква)")},
+    {9, 2, QStringLiteral("00032129")},
+    {11, 1, QStringLiteral("АТ КБ «ПриватБанк», м. Київ")},
+    {11, 5, QStringLiteral("305299")},
+    {11, 7, QStringLiteral("UA213052990000026007233566001")},
+    {11, 8, QStringLiteral("1 234,56")},
+    {13, 2, QStringLiteral("ФОП Дем'яненко Ґалина Євгенівна")},
+    {15, 2, QStringLiteral("3012345678")},
+    {17, 1, QStringLiteral("АТ «Ощадбанк»")},
+    {17, 5, QStringLiteral("300465")},
+    {17, 7, QStringLiteral("26003000000123")},
+    {19, 3, QStringLiteral("Одна тисяча двісті тридцять чотири гривні 56 копійок")},
+    {21, 2, QStringLiteral("Оплата за рахунком № 45 від 01.12.2026")},
+    {22, 2, QStringLiteral("у т.ч. ПДВ 20% — 205,76 грн")},
+    {23, 2, QString()},
+};
+
+} // namespace
+
+class TestLibreOfficeCalc : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    int pipes = 0;
+
+    QString marker() const { return dir->filePath(QStringLiteral("profile")); }
+
+    LibreOfficeOptions options()
+    {
+        LibreOfficeOptions o = LibreOfficeOptions::fromSettings();
+        o.pipeName = QStringLiteral("platizhka-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++pipes);
+        o.profileDir = marker();
+        o.display = LibreOfficeOptions::Display::Headless;
+        // A busy machine takes long to start an office with a new profile.
+        o.connectDeadlineMs = 240000;
+        o.callTimeoutMs = 60000;
+        return o;
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/platizhka-office-test-XXXXXX"));
+        QVERIFY(dir->isValid());
+    }
+
+    void cleanup()
+    {
+        // An office left by a failed test is stopped (a stopped one woken first).
+        const QList<qint64> left = processesWith(marker());
+        signalAll(left, SIGCONT);
+        signalAll(left, SIGKILL);
+        QTRY_VERIFY_WITH_TIMEOUT(processesWith(marker()).isEmpty(), 20000);
+        if (!left.isEmpty())
+            QFile::remove(QFileInfo(templatePath()).dir().filePath(QStringLiteral(".~lock.Mivanta.xls#")));
+        dir.reset();
+    }
+
+    // The print's whole course on the shipped template: set-up, the cells
+    // written and read back, the template found again through a second
+    // connection, the page as printed, and Quit ending the office.
+    void printIntoTheTemplate()
+    {
+        const QString path = templatePath();
+        QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
+
+        LibreOfficeAutomation automation(options());
+        const Installed installed(automation);
+        TExcelApplication app;
+        TExcelWorkbook book;
+        TExcelWorksheet sheet;
+
+        app.Connect();
+        const qint64 office = automation.startedProcessId();
+        QVERIFY(office > 0);
+        app.setCaption(QStringLiteral("Платіжка: друк доручення"));
+        app.WorkbooksOpen(OpenArguments{path});
+        book.ConnectTo(app.WorkbooksItem(1));
+        QCOMPARE(QFileInfo(book.FullName()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+        sheet.ConnectTo(app.WorksheetsItem(templateSheetName()));
+        sheet.Activate();
+        app.setVisible(true);
+        QCOMPARE(sheet.CellsItemValue(2, 4), QVariant()); // D2 is empty in the template
+
+        // The form's fixed texts stand where the cells' labels say, and the
+        // cells to fill are empty.
+        const QList<Cell> labels = {
+            {2, 1, QStringLiteral("ПЛАТІЖНЕ ДОРУЧЕННЯ №")}, {4, 1, QStringLiteral("Дата")},
+            {7, 1, QStringLiteral("Платник")},             {9, 1, QStringLiteral("Код")},
+            {10, 1, QStringLiteral("Банк платника")},      {10, 5, QStringLiteral("Код банку")},
+            {10, 7, QStringLiteral("ДЕБЕТ рах. №")},       {10, 8, QStringLiteral("СУМА")},
+            {13, 1, QStringLiteral("Одержувач")},          {15, 1, QStringLiteral("Код")},
+            {16, 1, QStringLiteral("Банк одержувача")},    {16, 5, QStringLiteral("Код банку")},
+            {16, 7, QStringLiteral("КРЕДИТ рах. №")},      {19, 1, QStringLiteral("Сума літерами")},
+            {21, 1, QStringLiteral("Призначення платежу")},
+        };
+        for (const Cell &label : labels)
+            QCOMPARE(sheet.CellsItemValue(label.row, label.column).toString(), label.text);
+        for (const Cell &cell : printCells)
+            QCOMPARE(sheet.CellsItemValue(cell.row, cell.column), QVariant());
+
+        for (const Cell &cell : printCells)
+            sheet.setCellsItemValue(cell.row, cell.column, cell.text);
+        for (const Cell &cell : printCells)
+            QCOMPARE(sheet.CellsItemValue(cell.row, cell.column).toString(), cell.text);
+
+        // Another connection on the same pipe attaches to this office (starts
+        // none) and finds the template's sheet by the file's path.
+        {
+            LibreOfficeAutomation second(automation.options());
+            const Installed installedSecond(second);
+            TExcelApplication again;
+            const std::shared_ptr<Workbook> found = openWorkbookOf(again, path);
+            QCOMPARE(second.startedProcessId(), 0);
+            QVERIFY(found);
+            QCOMPARE(found->WorksheetsItem(templateSheetName())->CellsItemValue(7, 2).toString(),
+                     printCells[2].text);
+        }
+
+        // Failures come back as the office's errors, and the connection stays.
+        try {
+            app.WorksheetsItem(QStringLiteral("Аркуш9"));
+            QFAIL("a missing sheet was found");
+        } catch (const Error &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("Аркуш9")), e.what());
+        }
+        QVERIFY_THROWS_EXCEPTION(Error, app.WorkbooksOpen(OpenArguments{dir->filePath(QStringLiteral("none.xls"))}));
+        QCOMPARE(app.WorkbooksCount(), 1);
+
+        // The filled form prints on one A4 page.
+        const QString pdf = dir->filePath(QStringLiteral("print.pdf"));
+        exportPdf(*book.DefaultInterface(), pdf);
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
+            qWarning("pdfinfo (poppler-utils) is missing: the page count is not checked");
+        } else {
+            QProcess info;
+            info.start(QStringLiteral("pdfinfo"), {pdf});
+            QVERIFY(info.waitForFinished(30000));
+            const QString text = QString::fromUtf8(info.readAllStandardOutput());
+            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("^Pages: +1$"),
+                                                      QRegularExpression::MultilineOption)),
+                     qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("(A4)")), qPrintable(text));
+        }
+
+        // Close print: release the sheet and the workbook, quit, release.
+        sheet.Disconnect();
+        book.Disconnect();
+        app.Quit();
+        app.Disconnect();
+        QTRY_VERIFY_WITH_TIMEOUT(processesWith(marker()).isEmpty(), 60000);
+    }
+
+    // Without the office program, connecting fails with the connect error at
+    // once, and starts nothing.
+    void missingOfficeProgram()
+    {
+        LibreOfficeOptions o = options();
+        o.program = dir->filePath(QStringLiteral("no-office/soffice"));
+        o.connectDeadlineMs = 10000;
+        LibreOfficeAutomation automation(o);
+        const Installed installed(automation);
+        TExcelApplication app;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY_THROWS_EXCEPTION(ConnectError, app.Connect());
+        QVERIFY(clock.elapsed() < o.connectDeadlineMs);
+        QVERIFY(!app.Connected());
+        QCOMPARE(automation.startedProcessId(), 0);
+        QVERIFY(processesWith(marker()).isEmpty());
+    }
+
+    // An office that stops answering fails the call after the time-out,
+    // drops the connection so later calls fail at once, and releasing the
+    // objects does not wait for it either.
+    void hungOfficeFailsTheCall()
+    {
+        LibreOfficeOptions o = options();
+        LibreOfficeAutomation automation(o);
+        std::shared_ptr<Application> app = automation.connectApplication();
+        QCOMPARE(app->WorkbooksCount(), 0);
+
+        // From here on every call waits at most this long.
+        o.callTimeoutMs = 3000;
+        LibreOfficeAutomation impatient(o);
+        std::shared_ptr<Application> waiting = impatient.connectApplication();
+        QCOMPARE(impatient.startedProcessId(), 0);
+
+        const QList<qint64> office = processesWith(marker());
+        QVERIFY(!office.isEmpty());
+        signalAll(office, SIGSTOP);
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY_THROWS_EXCEPTION(Error, waiting->WorkbooksCount());
+        QVERIFY2(clock.elapsed() >= o.callTimeoutMs && clock.elapsed() < o.callTimeoutMs + 10000,
+                 qPrintable(QString::number(clock.elapsed())));
+
+        clock.restart();
+        QVERIFY_THROWS_EXCEPTION(Error, waiting->setCaption(QStringLiteral("x")));
+        QVERIFY_THROWS_EXCEPTION(Error, waiting->Quit());
+        QVERIFY(clock.elapsed() < o.callTimeoutMs);
+
+        clock.restart();
+        waiting.reset();
+        QVERIFY(clock.elapsed() < o.callTimeoutMs);
+
+        signalAll(office, SIGCONT);
+        app->Quit();
+        app.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(processesWith(marker()).isEmpty(), 60000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLibreOfficeCalc)
+#include "tst_libreofficecalc.moc"
