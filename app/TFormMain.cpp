@@ -10,6 +10,7 @@
 #include <directories/TFormKodOd.h>
 #include <directories/TFormKodPl.h>
 #include <directories/TFormKodUst.h>
+#include <payorder/TFormPayOrder.h>
 #include <reports/TFormPrnSum.h>
 #include <toolkit/Handler.h>
 
@@ -31,13 +32,6 @@ namespace {
 
 const QColor Silver(0xC0, 0xC0, 0xC0);
 const QColor Blue(0x00, 0x00, 0xFF);
-
-// The windows of these commands come with their own subsystems; until a
-// window is there its command says so in the error box.
-[[noreturn]] void windowNotReady()
-{
-    throw std::runtime_error(QStringLiteral("Це вікно ще не готове").toStdString());
-}
 
 QLabel *boldLabel(QWidget *parent, int x, int y)
 {
@@ -142,7 +136,7 @@ TFormMain::~TFormMain()
 
 void TFormMain::N2Click()
 {
-    windowNotReady(); // openWindow<TFormPayOrder>(FormPayOrder);
+    openWindow<TFormPayOrder>(FormPayOrder);
 }
 
 void TFormMain::N8Click()
