@@ -108,10 +108,11 @@ void CounterpartyDirectoryForm::applyFrame()
 }
 
 // The resizable window's size is its outer size, but the frame's thickness is
-// known only once the window system has framed it (after showing, announced by
-// a move; never under the offscreen platform). Until then the client area gets
-// the whole size; once the frame is known the client shrinks by it, once, and
-// the user may resize freely from there.
+// known only once the window system has framed it: not yet when it is shown or
+// first moved (the window manager announces the frame later), by the time it
+// is activated; never under the offscreen platform. Until then the client area
+// gets the whole size; once the frame is known the client shrinks by it, once,
+// and the user may resize freely from there.
 void CounterpartyDirectoryForm::settleOuterSize()
 {
     if (m_traits.frame != CounterpartyDirectoryTraits::Frame::ResizableOuter || m_outerSizeSettled)
@@ -124,12 +125,21 @@ void CounterpartyDirectoryForm::settleOuterSize()
         return;
     m_outerSizeSettled = true;
     resize(m_traits.size.shrunkBy(frame));
+    // Keep the window centred where it was centred with the larger size.
+    move(pos() + QPoint(frame.left() + frame.right(), frame.top() + frame.bottom()) / 2);
 }
 
 void CounterpartyDirectoryForm::showEvent(QShowEvent *event)
 {
     toolkit::TForm::showEvent(event);
     settleOuterSize();
+}
+
+void CounterpartyDirectoryForm::changeEvent(QEvent *event)
+{
+    toolkit::TForm::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+        settleOuterSize();
 }
 
 void CounterpartyDirectoryForm::moveEvent(QMoveEvent *event)

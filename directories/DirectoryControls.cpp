@@ -13,9 +13,14 @@ namespace directories {
 
 namespace {
 
+// Where "MS Sans Serif" is not installed, a face of about its width takes its
+// place, so that the captions fit the buttons and boxes sized for it.
 QFont sansSerif(int pixels)
 {
     QFont font(QStringLiteral("MS Sans Serif"));
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                      QStringLiteral("Nimbus Sans")});
+    font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixels);
     return font;
 }
