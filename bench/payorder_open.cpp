@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -84,11 +85,24 @@ void generateOffice(const QString &folder)
     });
 }
 
-// Creates the window, shows it and returns the milliseconds until its first
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct Opening {
+    double wallMs;
+    double cpuMs; // processor time of the user-interface thread: what a busy machine does not inflate
+};
+
+// Creates the window, shows it and returns the time until its first
 // activation has been handled.
-double openOnce()
+Opening openOnce()
 {
     QElapsedTimer timer;
+    const double cpuStart = threadCpuMs();
     timer.start();
     auto form = std::make_unique<TFormPayOrder>();
     bool activated = false;
@@ -97,12 +111,12 @@ double openOnce()
     form->show();
     while (!activated)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const Opening opening{double(timer.nsecsElapsed()) / 1e6, threadCpuMs() - cpuStart};
     if (form->ComboBox2->count() != Payers || form->ComboBox4->count() != Payees || form->ComboBox1->count() != Orders) {
         std::fprintf(stderr, "the window did not list the whole office\n");
         std::exit(2);
     }
-    return ms;
+    return opening;
 }
 
 // The same server calls as one opening (the walks of creation and the load of
@@ -111,8 +125,7 @@ double serverCallsAlone()
 {
     namespace lines = dblink::lines;
     const QString year = QString::number(Today.year());
-    QElapsedTimer timer;
-    timer.start();
+    const double start = threadCpuMs();
     int items = 0;
     const auto count = [&items](const QString &) { ++items; };
     dblink::ServerCall(lines::DR, QString());
@@ -127,7 +140,7 @@ double serverCallsAlone()
     dblink::ServerCall(lines::DOWSPOD, key);
     dblink::ServerCall(lines::DOWSPPR, key);
     dblink::ServerCall(lines::DDMR, QString());
-    return double(timer.nsecsElapsed()) / 1e6;
+    return threadCpuMs() - start;
 }
 
 // Filling the window's three long lists item by item, with no server calls:
@@ -138,15 +151,14 @@ double listsAlone()
     toolkit::TComboBox numbers(&window);
     toolkit::TComboBox payers(&window);
     toolkit::TComboBox payees(&window);
-    QElapsedTimer timer;
-    timer.start();
+    const double start = threadCpuMs();
     for (int n = 1; n <= Orders; ++n)
         numbers.addItemSilently(QString::number(n));
     for (int i = 0; i < Payers; ++i)
         payers.addItemSilently(code(10000000 + i));
     for (int i = 0; i < Payees; ++i)
         payees.addItemSilently(code(40000000 + i));
-    return double(timer.nsecsElapsed()) / 1e6;
+    return threadCpuMs() - start;
 }
 
 } // namespace
@@ -187,11 +199,18 @@ int main(int argc, char **argv)
     dblink::Channel::setOverride(&control);
 
     std::vector<double> times;
-    for (int i = 0; i < Openings; ++i)
-        times.push_back(openOnce());
+    std::vector<double> cpuTimes;
+    for (int i = 0; i < Openings; ++i) {
+        const Opening opening = openOnce();
+        times.push_back(opening.wallMs);
+        cpuTimes.push_back(opening.cpuMs);
+    }
     const double first = times.front();
+    const double firstCpu = cpuTimes.front();
     std::sort(times.begin(), times.end());
+    std::sort(cpuTimes.begin(), cpuTimes.end());
     const double median = times[times.size() / 2];
+    const double medianCpu = cpuTimes[cpuTimes.size() / 2];
     std::vector<double> serverTimes;
     for (int i = 0; i < Openings; ++i)
         serverTimes.push_back(serverCallsAlone());
@@ -209,9 +228,11 @@ int main(int argc, char **argv)
                 Payers, Payees, Orders);
     std::printf("  create to end of first activation: first %.1f ms, median of %d openings %.1f ms (goal %.0f ms)\n",
                 first, Openings, median, GoalMs);
-    std::printf("  of which the server calls alone (same calls, no window): median %.1f ms\n",
+    std::printf("  the same in processor time of the user-interface thread: first %.1f ms, median %.1f ms\n", firstCpu,
+                medianCpu);
+    std::printf("  of which the server calls alone (same calls, no window): median %.1f ms processor time\n",
                 serverTimes[serverTimes.size() / 2]);
-    std::printf("  of which filling the three long lists (same items, no server): median %.1f ms\n",
+    std::printf("  of which filling the three long lists (same items, no server): median %.1f ms processor time\n",
                 listTimes[listTimes.size() / 2]);
     std::printf("  peak memory (ru_maxrss): %.1f MB (goal %.0f MB)\n", peakMb, GoalMb);
     dblink::Channel::setOverride(nullptr);
