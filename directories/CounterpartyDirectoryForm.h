@@ -26,9 +26,6 @@ public:
     CounterpartyDirectoryForm(const CounterpartyDirectoryTraits &traits, QWidget *parent);
     ~CounterpartyDirectoryForm() override;
 
-    const CounterpartyDirectoryTraits &traits() const { return m_traits; }
-    QWidget *control(CounterpartyDirectoryTraits::Control control) const;
-
     // Captions.
     QLabel *Kod = nullptr;
     QLabel *Oder = nullptr;
@@ -66,6 +63,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    QWidget *control(CounterpartyDirectoryTraits::Control control) const;
     void buildControls();
     void bindHandlers();
     void applyFrame();
