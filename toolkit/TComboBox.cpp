@@ -80,6 +80,7 @@ TComboBox::TComboBox(QWidget *parent)
     setInsertPolicy(QComboBox::NoInsert);
     setDuplicatesEnabled(true);
     d->guard = new detail::LineEditGuard(lineEdit());
+    detachItemLookUp();
 
     // The only edits that raise change() are the user's: textEdited is not
     // emitted for setText(), so QComboBox's own rewrites of the field and the
@@ -89,6 +90,22 @@ TComboBox::TComboBox(QWidget *parent)
     // With the keys, the wheel and Enter handled here, activated() comes only
     // from the list: a click on an item or Enter in the open list.
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int index) { chooseItem(index); });
+}
+
+// When its edit field finishes editing (the focus leaves it, Enter) QComboBox
+// looks the text up and, when it equals an item other than its current one,
+// makes that item current and emits activated() as if the user had chosen it
+// (QComboBoxPrivate::_q_editingFinished; _q_returnPressed does the same with
+// an insert policy). Leaving a field chooses nothing here: only the list, the
+// arrow keys and completion do. Both are private slots of the edit field's
+// connections, made again by every setLineEdit(), which this box never calls
+// after construction.
+void TComboBox::detachItemLookUp()
+{
+    const bool detached = disconnect(lineEdit(), SIGNAL(editingFinished()), this, SLOT(_q_editingFinished()));
+    disconnect(lineEdit(), SIGNAL(returnPressed()), this, SLOT(_q_returnPressed()));
+    if (!detached)
+        qWarning("TComboBox: QComboBox's look-up on finished editing is still connected");
 }
 
 TComboBox::~TComboBox()

@@ -21,6 +21,8 @@ namespace toolkit {
 //  - Backspace, Delete, cut and paste edit the text and raise change();
 //  - setting the text, the list or the selected item from code raises nothing.
 // The list is never sorted. Qt's own completer is off; Enter adds nothing.
+// Leaving the box (focus to another field or window) raises nothing and
+// changes neither the text nor the selected item, whatever item the text equals.
 //
 // An item is selected only while the text is that item: any other change of
 // the text, by the user or by setText(), leaves no item selected (a later
@@ -83,6 +85,7 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
+    void detachItemLookUp();
     void chooseItem(int index);
     void moveSelection(int step);
     bool completeTyped(const QString &typed);

@@ -69,7 +69,8 @@ Qt::Key keyNamed(const QString &name)
 // One step of a case: "type:<text>", "key:<name>", "ctrl:<letter>",
 // "clip:<text>" (clipboard), "refuse:<characters>", "wheel:<up|down>",
 // "pick:<row>" (a click on an item of the open list), "listkeys:<a,b,..>" (keys
-// pressed in the open list), and the code's silent operations "text:<text>",
+// pressed in the open list), "leave" (the focus goes to the next field), and
+// the code's silent operations "text:<text>",
 // "add:<item>", "remove:<index>", "index:<index>", "clearlist".
 void perform(Fixture &f, const QString &step)
 {
@@ -108,6 +109,10 @@ void perform(Fixture &f, const QString &step)
         for (const QString &name : arg.split(u','))
             QTest::keyClick(view, keyNamed(name));
         QTRY_VERIFY(!view->isVisible());
+    } else if (verb == QLatin1String("leave")) {
+        f.other->setFocus(Qt::TabFocusReason);
+        if (!f.other->hasFocus())
+            QFAIL("the focus did not leave the box");
     } else if (verb == QLatin1String("text")) {
         box->setText(arg);
     } else if (verb == QLatin1String("add")) {
@@ -240,6 +245,22 @@ void TstComboBox::rules_data()
         << QStringList({QStringLiteral("1200"), QStringLiteral("1234"), QStringLiteral("2000")});
     QTest::newRow("deselecting from code empties the text")
         << codes << steps({"index:2", "index:-1"}) << "" << "" << -1 << none << codes;
+
+    // Leaving the box is no choice, whatever item its text equals; QComboBox
+    // would make that item current and report it as chosen.
+    QTest::newRow("leaving after the code set the text of another item")
+        << codes << steps({"index:0", "text:1234", "leave"}) << "1234" << "" << -1 << none << codes;
+    QTest::newRow("leaving after the code set the text of an item, none selected")
+        << codes << steps({"text:2000", "leave"}) << "2000" << "" << -1 << none << codes;
+    QTest::newRow("leaving after pasting an item")
+        << codes << steps({"index:0", "clip:1200", "ctrl:A", "ctrl:V", "leave"}) << "1200" << "" << -1 << changed
+        << codes;
+    const QStringList nested = {QStringLiteral("12"), QStringLiteral("123"), QStringLiteral("1234")};
+    QTest::newRow("leaving after backspace down to a shorter item")
+        << nested << steps({"index:2", "key:End", "key:Backspace", "key:Backspace", "leave"}) << "12" << "" << -1
+        << changed + changed << nested;
+    QTest::newRow("leaving after typing that completed keeps the choice")
+        << codes << steps({"type:12", "leave"}) << "1200" << "" << 1 << chosenTwice << codes;
 
     // Cyrillic, letter case ignored either way.
     const QStringList towns = {QStringLiteral("Київ"), QStringLiteral("Кременчук"), QStringLiteral("львів")};
