@@ -28,7 +28,7 @@ QString Server::run(const QString &line, Registers &registers)
 {
     const routines::Routine routine = routines::find(line);
     if (!routine) {
-        throw std::runtime_error(
+        throw LineError(
             QCoreApplication::translate("server", "Сервер не приймає рядок «%1»: його немає серед дозволених.")
                 .arg(line)
                 .toStdString());

@@ -8,10 +8,17 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace server {
 
 class Storage;
+
+// A line that the server does not accept. Its text names the line.
+class LineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The server side that a line reaches: the routines TIVAN and PRG over one
 // database. Only the fixed lines of the dispatch table run; any other line is

@@ -57,7 +57,7 @@ void TestServerLines::refusesAnyOtherLine()
     bool refused = false;
     try {
         m_fixture->control->setExecFlag(1);
-    } catch (const std::runtime_error &error) {
+    } catch (const server::LineError &error) {
         refused = true;
         const QString text = QString::fromUtf8(error.what());
         QVERIFY2(text.contains(QStringLiteral("«") + line + QStringLiteral("»")), error.what());
