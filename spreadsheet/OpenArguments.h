@@ -9,8 +9,9 @@ namespace spreadsheet {
 // has to be given.
 //
 // Not every application understands every argument: the LibreOffice driver
-// maps Filename, ReadOnly, UpdateLinks (0: no update, otherwise quiet update)
-// and Password, always loads with macros off, and ignores the rest.
+// maps Filename, ReadOnly, UpdateLinks (0: no update, otherwise quiet update),
+// Password and Notify (a file that another program holds opens read-only),
+// always loads with macros off, and ignores the rest.
 struct OpenArguments {
     OpenArguments() = default;
     explicit OpenArguments(QString filename)

@@ -196,40 +196,54 @@ void UnoApplication::WorkbooksOpen(const OpenArguments &arguments)
     const rtl::OUString url = toOU(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded));
     const QString canonical = file.canonicalFilePath();
 
-    Sequence<css::beans::PropertyValue> descriptor = properties({
-        property("Hidden", Any(true)),
-        property("ReadOnly", Any(arguments.ReadOnly)),
-        property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
-        property("UpdateDocMode", Any(arguments.UpdateLinks == 0 ? css::document::UpdateDocMode::NO_UPDATE
-                                                                : css::document::UpdateDocMode::QUIET_UPDATE)),
-    });
-    if (!arguments.Password.isEmpty()) {
-        descriptor.realloc(descriptor.getLength() + 1);
-        descriptor.getArray()[descriptor.getLength() - 1] = property("Password", Any(toOU(arguments.Password)));
-    }
+    const auto descriptor = [&arguments](bool readOnly) {
+        Sequence<css::beans::PropertyValue> result = properties({
+            property("Hidden", Any(true)),
+            property("ReadOnly", Any(readOnly)),
+            property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
+            property("UpdateDocMode", Any(arguments.UpdateLinks == 0 ? css::document::UpdateDocMode::NO_UPDATE
+                                                                    : css::document::UpdateDocMode::QUIET_UPDATE)),
+        });
+        if (!arguments.Password.isEmpty()) {
+            result.realloc(result.getLength() + 1);
+            result.getArray()[result.getLength() - 1] = property("Password", Any(toOU(arguments.Password)));
+        }
+        return result;
+    };
+    const Sequence<css::beans::PropertyValue> asAsked = descriptor(arguments.ReadOnly);
+    // A file that another office holds (its lock file says so) does not load
+    // for writing, and no one is there to answer the office's question. With
+    // Notify the spreadsheet opens such a file read-only instead; so does this.
+    const std::optional<Sequence<css::beans::PropertyValue>> fallback =
+        arguments.Notify && !arguments.ReadOnly ? std::optional(descriptor(true)) : std::nullopt;
 
     const auto desktop = m_session->desktop;
     const rtl::OUString caption = toOU(m_session->caption);
     const bool hasCaption = !m_session->caption.isEmpty();
     const QString shownName = arguments.Filename;
-    m_session->activeWorkbook = m_session->call([desktop, url, canonical, descriptor, caption, hasCaption, shownName] {
+    m_session->activeWorkbook = m_session->call([desktop, url, canonical, asAsked, fallback, caption, hasCaption,
+                                                 shownName] {
         // A workbook that is already open is not opened a second time: it
         // becomes the active one again.
         for (const Model &model : spreadsheetDocuments(desktop)) {
             if (QFileInfo(localPath(model->getURL())).canonicalFilePath() == canonical)
                 return model;
         }
-        Reference<css::lang::XComponent> component;
-        try {
-            component = desktop->loadComponentFromURL(url, rtl::OUString("_blank"), 0, descriptor);
-        } catch (const css::lang::DisposedException &) {
-            throw;
-        } catch (const css::uno::Exception &e) {
-            throw Error(QStringLiteral("LibreOffice не відкрив «%1»: %2").arg(shownName, fromOU(e.Message)));
-        }
+        const auto load = [&](const Sequence<css::beans::PropertyValue> &how) {
+            try {
+                return desktop->loadComponentFromURL(url, rtl::OUString("_blank"), 0, how);
+            } catch (const css::lang::DisposedException &) {
+                throw;
+            } catch (const css::uno::Exception &e) {
+                throw Error(QStringLiteral("LibreOffice не відкрив «%1»: %2").arg(shownName, fromOU(e.Message)));
+            }
+        };
+        Reference<css::lang::XComponent> component = load(asAsked);
+        if (!component.is() && fallback)
+            component = load(*fallback);
         const Model model(component, UNO_QUERY);
         if (!model.is())
-            throw Error(QStringLiteral("LibreOffice не відкрив «%1».").arg(shownName));
+            throw Error(QStringLiteral("LibreOffice не відкрив «%1»: файл пошкоджений або зайнятий.").arg(shownName));
         if (!isSpreadsheet(model)) {
             const Reference<css::util::XCloseable> closeable(model, UNO_QUERY);
             if (closeable.is())

@@ -18,10 +18,17 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QScopeGuard>
+#include <QSysInfo>
+#include <QThread>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <pwd.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <memory>
 
 using namespace spreadsheet;
@@ -50,6 +57,78 @@ void signalAll(const QList<qint64> &pids, int signal)
     for (qint64 pid : pids)
         ::kill(pid_t(pid), signal);
 }
+
+// An X server of the test's own, on a display number nobody uses.
+class VirtualDisplay {
+public:
+    bool start()
+    {
+        for (int number = 90; number < 190; ++number) {
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+            if (QFileInfo::exists(socket) || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+                continue;
+            m_name = QStringLiteral(":%1").arg(number);
+            m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            // The server ends with the test, however the test ends.
+            m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+            m_server.setStandardOutputFile(QProcess::nullDevice());
+            m_server.start(QStringLiteral("Xvfb"), {m_name, QStringLiteral("-screen"), QStringLiteral("0"),
+                                                   QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                                   QStringLiteral("tcp")});
+            if (!m_server.waitForStarted(10000))
+                return false;
+            for (int i = 0; i < 100 && m_server.state() == QProcess::Running; ++i) {
+                if (QFileInfo::exists(socket))
+                    return true;
+                QThread::msleep(100);
+            }
+            m_server.kill();
+            m_server.waitForFinished(5000);
+        }
+        return false;
+    }
+    ~VirtualDisplay()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(5000)) {
+                m_server.kill();
+                m_server.waitForFinished(5000);
+            }
+        }
+    }
+    QString name() const { return m_name; }
+
+private:
+    QProcess m_server;
+    QString m_name;
+};
+
+// Stops, when it goes out of scope, every office started on the test's profile
+// (one stopped by the test is woken first so that it can die). A test that
+// ends by an exception still stops its office this way.
+class OfficeReaper {
+public:
+    explicit OfficeReaper(QString marker)
+        : m_marker(std::move(marker))
+    {
+    }
+    ~OfficeReaper() { stop(); }
+
+    // True when an office had to be stopped.
+    bool stop() const
+    {
+        const QList<qint64> left = processesWith(m_marker);
+        signalAll(left, SIGCONT);
+        signalAll(left, SIGKILL);
+        for (int i = 0; i < 200 && !processesWith(m_marker).isEmpty(); ++i)
+            QThread::msleep(100);
+        return !left.isEmpty();
+    }
+
+private:
+    QString m_marker;
+};
 
 // Scope guard: installs an automation for the components and removes it again.
 struct Installed {
@@ -118,12 +197,11 @@ private slots:
 
     void cleanup()
     {
-        // An office left by a failed test is stopped (a stopped one woken first).
-        const QList<qint64> left = processesWith(marker());
-        signalAll(left, SIGCONT);
-        signalAll(left, SIGKILL);
-        QTRY_VERIFY_WITH_TIMEOUT(processesWith(marker()).isEmpty(), 20000);
-        if (!left.isEmpty())
+        // An office left by a failed test is stopped, and the lock it held on
+        // the shipped template removed.
+        const bool left = OfficeReaper(marker()).stop();
+        QVERIFY(processesWith(marker()).isEmpty());
+        if (left)
             QFile::remove(QFileInfo(templatePath()).dir().filePath(QStringLiteral(".~lock.Mivanta.xls#")));
         dir.reset();
     }
@@ -133,6 +211,7 @@ private slots:
     // connection, the page as printed, and Quit ending the office.
     void printIntoTheTemplate()
     {
+        const OfficeReaper reaper(marker());
         const QString path = templatePath();
         QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
 
@@ -224,10 +303,78 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(processesWith(marker()).isEmpty(), 60000);
     }
 
+    // With windows, as on the user's desktop (under a virtual display): a
+    // workbook that another office holds (its lock file says so) opens
+    // read-only and takes the writes, the caption and showing work, and Quit
+    // does not wait while the office asks whether to save a changed workbook.
+    void withWindows()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            QSKIP("Xvfb is not installed: the office cannot show windows here");
+        VirtualDisplay display;
+        const OfficeReaper reaper(marker()); // stops the office before the display goes
+        QVERIFY2(display.start(), "Xvfb did not start");
+        const QByteArray oldDisplay = qgetenv("DISPLAY");
+        qputenv("DISPLAY", display.name().toLatin1());
+        const auto restore = qScopeGuard([&] { qputenv("DISPLAY", oldDisplay); });
+
+        LibreOfficeOptions o = options();
+        o.display = LibreOfficeOptions::Display::Windows;
+
+        // Lock files as offices write them: ",user,host,time,profile;". One of
+        // another person's office, one of this user's office on another
+        // profile, one that this program's own office left when it was killed.
+        const QString user = QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name);
+        const QString host = QSysInfo::machineHostName();
+        const QString ownProfile = QUrl::fromLocalFile(o.profileDir).toString(QUrl::FullyEncoded);
+        const QList<QPair<QString, QString>> locked = {
+            {QStringLiteral("shared"), QStringLiteral(",Оксана,office-pc,16.12.2026 09:12,file:///home/oksana/.config/libreoffice/4;")},
+            {QStringLiteral("elsewhere"), QStringLiteral(",%1,%2,16.12.2026 09:12,file:///tmp/other-profile;").arg(user, host)},
+            {QStringLiteral("stale"), QStringLiteral(",%1,%2,16.12.2026 09:12,%3;").arg(user, host, ownProfile)},
+            {QStringLiteral("mine"), QString()},
+        };
+        QStringList copies;
+        for (const auto &[folder, owner] : locked) {
+            const QString copy = dir->filePath(folder + QStringLiteral("/Mivanta.xls"));
+            QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+            QVERIFY(QFile::copy(templatePath(), copy));
+            if (!owner.isEmpty()) {
+                QFile lock(QFileInfo(copy).dir().filePath(QStringLiteral(".~lock.Mivanta.xls#")));
+                QVERIFY(lock.open(QIODevice::WriteOnly));
+                lock.write(owner.toUtf8());
+            }
+            copies << copy;
+        }
+
+        LibreOfficeAutomation automation(o);
+        const Installed installed(automation);
+        TExcelApplication app;
+        app.setCaption(QStringLiteral("Платіжка: друк доручення"));
+        for (const QString &copy : copies) {
+            app.WorkbooksOpen(OpenArguments{copy});
+            TExcelWorksheet sheet;
+            sheet.ConnectTo(app.WorksheetsItem(templateSheetName()));
+            sheet.Activate();
+            app.setVisible(true);
+            sheet.setCellsItemValue(7, 2, copy);
+            QCOMPARE(sheet.CellsItemValue(7, 2).toString(), copy);
+        }
+        QCOMPARE(app.WorkbooksCount(), copies.size());
+
+        QElapsedTimer clock;
+        clock.start();
+        app.Quit();
+        app.Disconnect();
+        QVERIFY2(clock.elapsed() < o.quitWaitMs + 10000, qPrintable(QString::number(clock.elapsed())));
+        // The office is still there, asking about the changed workbook.
+        QVERIFY(!processesWith(marker()).isEmpty());
+    }
+
     // Without the office program, connecting fails with the connect error at
     // once, and starts nothing.
     void missingOfficeProgram()
     {
+        const OfficeReaper reaper(marker());
         LibreOfficeOptions o = options();
         o.program = dir->filePath(QStringLiteral("no-office/soffice"));
         o.connectDeadlineMs = 10000;
@@ -248,6 +395,7 @@ private slots:
     // objects does not wait for it either.
     void hungOfficeFailsTheCall()
     {
+        const OfficeReaper reaper(marker());
         LibreOfficeOptions o = options();
         LibreOfficeAutomation automation(o);
         std::shared_ptr<Application> app = automation.connectApplication();
