@@ -67,7 +67,7 @@ using Item = std::variant<Institution, Counterparty, CounterpartyAccount, Paymen
 int Backup::dump(Storage &storage, QIODevice &out)
 {
     int count = 0;
-    storage.transaction([&] {
+    storage.readTransaction([&] {
         writeLine(out, QJsonObject{{QStringLiteral("format"), formatName}, {QStringLiteral("version"), formatVersion}});
         const QString institution = storage.institution();
         if (!institution.isEmpty()) {

@@ -17,7 +17,8 @@ class Storage;
 //   {"record":"order","year":"...","number":"...","payerPart":"...","payeePart":"...","purposePart":"..."}
 class Backup {
 public:
-    // Writes every record, read in one transaction. Returns the number of records.
+    // Writes every record, read in one snapshot while others may go on writing.
+    // Returns the number of records.
     static int dump(Storage &storage, QIODevice &out);
 
     // Reads every line first and stores nothing unless all of them are sound;

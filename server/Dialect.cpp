@@ -62,6 +62,16 @@ void SqliteDialect::enterNamespace(SqlConnection &, const QString &) const
     // The namespace names the database file, which is already open.
 }
 
+void SqliteDialect::beginSchemaChange(SqlConnection &, const QString &) const
+{
+    // BEGIN IMMEDIATE has already made every other writer wait.
+}
+
+std::string SqliteDialect::tableCountQuery() const
+{
+    return sql("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
+}
+
 const char *SqliteDialect::byteOrderCollation() const { return "BINARY"; }
 
 std::string SqliteDialect::placeholder(int) const { return "?"; }

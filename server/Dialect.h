@@ -28,9 +28,18 @@ public:
                        std::initializer_list<const char *> keys) const;
 
     // Makes the connection work inside the namespace (an SQLite file is a
-    // namespace by itself; a PostgreSQL schema has to be chosen). The
-    // namespace has been checked to be a plain identifier.
+    // namespace by itself; a PostgreSQL schema has to be chosen, on every
+    // session). The namespace has been checked to be a plain identifier.
     virtual void enterNamespace(SqlConnection &connection, const QString &nameSpace) const = 0;
+
+    // Runs first in the transaction of every schema step: makes programs that
+    // upgrade the same namespace at once wait for each other (so that no step
+    // is applied twice), and creates the namespace where it is a thing of its own.
+    virtual void beginSchemaChange(SqlConnection &connection, const QString &nameSpace) const = 0;
+
+    // A query with one value, a table's name, that answers with the number of
+    // tables of that name in the namespace (0 or 1).
+    virtual std::string tableCountQuery() const = 0;
 
 protected:
     // The collation under which text compares byte by byte, i.e. in code-point
@@ -43,6 +52,8 @@ protected:
 class SqliteDialect final : public Dialect {
 public:
     void enterNamespace(SqlConnection &connection, const QString &nameSpace) const override;
+    void beginSchemaChange(SqlConnection &connection, const QString &nameSpace) const override;
+    std::string tableCountQuery() const override;
 
 protected:
     const char *byteOrderCollation() const override;

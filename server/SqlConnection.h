@@ -3,8 +3,9 @@
 #include <QString>
 
 #include <memory>
-#include <type_traits>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 
 namespace server {
 
@@ -39,9 +40,19 @@ public:
     virtual qint64 rowsChanged() const = 0;
 };
 
+// A failure that running the same transaction again may cure: the database
+// chose this transaction as the loser of a conflict with another one (a
+// serialization failure or a deadlock). Nothing of the transaction was kept.
+class TransientError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // A connection to one database. Statements are prepared once and kept by the
 // caller; the SQL texts given here already have the engine's form (the Dialect
 // makes them so). Every failure throws std::runtime_error with a UTF-8 text.
+// A connection to a database server that was lost is made again by the next
+// call that finds it lost outside a transaction.
 class SqlConnection {
 public:
     virtual ~SqlConnection() = default;
@@ -49,9 +60,18 @@ public:
     virtual std::unique_ptr<SqlStatement> prepare(const std::string &sql) = 0;
     // Runs one or more statements that take no values (schema steps, pragmas).
     virtual void execute(const std::string &sql) = 0;
+    // Runs a statement that sets up the session now and again on every
+    // reconnection (a server forgets its session settings with the session).
+    virtual void keepSessionSetting(const std::string &sql) = 0;
+    // An identifier (a schema's name) quoted for the engine, for the few
+    // statements whose grammar takes no bound value there.
+    virtual std::string quoteIdentifier(const QString &identifier) = 0;
 
     // A write transaction; reads run in their own implicit transactions.
     virtual void begin() = 0;
+    // A read-only transaction in which every read sees the same snapshot of
+    // the database, whatever other connections write meanwhile.
+    virtual void beginRead() = 0;
     virtual void commit() = 0;
     virtual void rollback() noexcept = 0;
 
@@ -61,12 +81,15 @@ public:
     virtual QString engineVersion() const = 0;
 };
 
-// Runs a piece of work inside one write transaction: committed when the work
-// returns, rolled back when it throws.
+// Runs a piece of work inside one transaction (a write transaction unless
+// readOnly): committed when the work returns, rolled back when it throws.
 template<typename Work>
-auto inTransaction(SqlConnection &connection, Work &&work)
+auto inTransaction(SqlConnection &connection, Work &&work, bool readOnly = false)
 {
-    connection.begin();
+    if (readOnly)
+        connection.beginRead();
+    else
+        connection.begin();
     try {
         if constexpr (std::is_void_v<decltype(work())>) {
             work();

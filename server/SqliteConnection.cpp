@@ -137,9 +137,26 @@ void SqliteConnection::execute(const std::string &sql)
     }
 }
 
+// A file opened once stays open: its session lasts as long as the connection.
+void SqliteConnection::keepSessionSetting(const std::string &sql) { execute(sql); }
+
+std::string SqliteConnection::quoteIdentifier(const QString &identifier)
+{
+    std::string quoted = "\"";
+    for (const char c : identifier.toStdString()) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
 // IMMEDIATE takes the write lock at once: a transaction that reads and then
 // writes cannot then fail half-way because another writer came first.
 void SqliteConnection::begin() { execute("BEGIN IMMEDIATE"); }
+// A deferred transaction takes its snapshot at its first read (WAL) and keeps
+// it, without holding writers back.
+void SqliteConnection::beginRead() { execute("BEGIN"); }
 void SqliteConnection::commit() { execute("COMMIT"); }
 
 void SqliteConnection::rollback() noexcept

@@ -22,7 +22,10 @@ public:
 
     std::unique_ptr<SqlStatement> prepare(const std::string &sql) override;
     void execute(const std::string &sql) override;
+    void keepSessionSetting(const std::string &sql) override;
+    std::string quoteIdentifier(const QString &identifier) override;
     void begin() override;
+    void beginRead() override;
     void commit() override;
     void rollback() noexcept override;
     QString name() const override;

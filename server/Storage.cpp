@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace server {
@@ -62,25 +63,48 @@ const char *const schemaSteps[] = {
     "CREATE TABLE institution ("
     "  id INTEGER PRIMARY KEY CHECK (id = 1),"
     "  record TEXT NOT NULL);",
+
+    // 2: the ordering indexes without UNIQUE. The primary keys keep the rows
+    // unique already; a second unique index made two workstations storing
+    // the same new key at once (INSERT ... ON CONFLICT on the primary key)
+    // fail on that index instead of one of them updating the other's row.
+    "DROP INDEX counterparty_order;"
+    "CREATE INDEX counterparty_order ON counterparty (kind, code_key, code);"
+    "DROP INDEX counterparty_account_order;"
+    "CREATE INDEX counterparty_account_order ON counterparty_account (kind, code, account_key, account);"
+    "DROP INDEX payment_order_numbers;"
+    "CREATE INDEX payment_order_numbers ON payment_order (year, number_key, number);",
 };
 
 const char createVersionTable[] = "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)";
 const char selectVersion[] = "SELECT COALESCE(MAX(version), 0) FROM schema_version";
 
+// Read-ahead batches: a walk's first call fetches a few keys (a single "next"
+// question should not cost a long list), the calls that go on fetch more.
+constexpr int firstBatch = 16;
+constexpr int largestBatch = 1024;
+constexpr auto batchLifetime = std::chrono::seconds(1);
+// A write that lost a conflict with another workstation's is run again.
+constexpr int writeAttempts = 5;
+
 } // namespace
 
 enum Storage::Query : int {
+    VersionTableCount,
     SchemaVersion,
     DeleteVersion,
     InsertVersion,
     NextCode,
+    NextCodes,
     SelectCounterparty,
     NextAccount,
+    NextAccounts,
     UpsertCounterparty,
     InsertAccount,
     DeleteCounterparty,
     NextYear,
     NextNumber,
+    NextNumbers,
     SelectOrder,
     NextOrder,
     UpsertOrder,
@@ -104,16 +128,22 @@ enum Storage::Query : int {
 std::string Storage::queryText(Query query, const Dialect &d)
 {
     switch (query) {
+    case VersionTableCount: return d.tableCountQuery();
     case SchemaVersion: return d.sql(selectVersion);
     case DeleteVersion: return d.sql("DELETE FROM schema_version");
     case InsertVersion: return d.sql("INSERT INTO schema_version (version) VALUES (?)");
     case NextCode:
         return d.sql("SELECT code FROM counterparty WHERE kind = ? AND code_key > ? ORDER BY code_key LIMIT 1");
+    case NextCodes:
+        return d.sql("SELECT code FROM counterparty WHERE kind = ? AND code_key > ? ORDER BY code_key LIMIT ?");
     case SelectCounterparty:
         return d.sql("SELECT code, name, bank, bank_code, account FROM counterparty WHERE kind = ? AND code = ?");
     case NextAccount:
         return d.sql("SELECT account FROM counterparty_account WHERE kind = ? AND code = ? AND account_key > ?"
                      " ORDER BY account_key LIMIT 1");
+    case NextAccounts:
+        return d.sql("SELECT account FROM counterparty_account WHERE kind = ? AND code = ? AND account_key > ?"
+                     " ORDER BY account_key LIMIT ?");
     case UpsertCounterparty:
         return d.upsert("counterparty", {"kind", "code", "code_key", "name", "bank", "bank_code", "account"},
                         {"kind", "code"});
@@ -125,6 +155,8 @@ std::string Storage::queryText(Query query, const Dialect &d)
         return d.sql("SELECT year FROM payment_order WHERE year_key > ? ORDER BY year_key LIMIT 1");
     case NextNumber:
         return d.sql("SELECT number FROM payment_order WHERE year = ? AND number_key > ? ORDER BY number_key LIMIT 1");
+    case NextNumbers:
+        return d.sql("SELECT number FROM payment_order WHERE year = ? AND number_key > ? ORDER BY number_key LIMIT ?");
     case SelectOrder:
         return d.sql("SELECT year, number, payer_part, payee_part, purpose_part FROM payment_order"
                      " WHERE year = ? AND number = ?");
@@ -155,7 +187,7 @@ std::string Storage::queryText(Query query, const Dialect &d)
     case AllCounterparties:
         return d.sql("SELECT kind, code, name, bank, bank_code, account FROM counterparty ORDER BY kind, code_key");
     case AllAccounts:
-        return d.sql("SELECT kind, code, account FROM counterparty_account ORDER BY kind, code, account_key");
+        return d.sql("SELECT kind, code, account FROM counterparty_account ORDER BY kind, code BYTE_ORDER, account_key");
     case AllOrders:
         return d.sql("SELECT year, number, payer_part, payee_part, purpose_part FROM payment_order"
                      " ORDER BY year_key, number_key");
@@ -174,12 +206,27 @@ PaymentOrder orderFrom(SqlStatement &row)
     return PaymentOrder{row.text(0), row.text(1), row.text(2), row.text(3), row.text(4)};
 }
 
+QString kindValue(CounterpartyKind kind) { return QLatin1String(kindText(kind)); }
+
 } // namespace
+
+// The keys read ahead for one walk.
+struct Storage::ReadAhead {
+    bool valid = false;
+    QStringList list;          // the values that choose the list: kind, code, year
+    std::vector<QString> keys; // the keys that followed the walk's position, in order
+    std::size_t next = 0;      // the one to serve next
+    QString last;              // the key served last: the walk goes on from it
+    bool complete = false;     // the batch reaches the end of the list
+    int size = 0;              // how many keys the batch asked for
+    std::chrono::steady_clock::time_point fetched;
+};
 
 Storage::Storage(std::unique_ptr<SqlConnection> connection, std::unique_ptr<Dialect> dialect,
                  const QString &nameSpace)
     : m_connection(std::move(connection))
     , m_dialect(std::move(dialect))
+    , m_nameSpace(nameSpace)
     , m_statements(QueryCount)
 {
     m_dialect->enterNamespace(*m_connection, nameSpace);
@@ -205,51 +252,88 @@ void Storage::write(const std::function<void()> &work)
         work();
         return;
     }
-    transaction(work);
+    // Each write is one statement or a few on one key: when the database
+    // makes it give way to another workstation's, running it again is right.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            transaction(work);
+            return;
+        } catch (const TransientError &) {
+            if (attempt == writeAttempts)
+                throw;
+        }
+    }
 }
 
-void Storage::transaction(const std::function<void()> &work)
+void Storage::transaction(const std::function<void()> &work) { runTransaction(work, false); }
+
+void Storage::readTransaction(const std::function<void()> &work) { runTransaction(work, true); }
+
+void Storage::runTransaction(const std::function<void()> &work, bool readOnly)
 {
     if (m_transactionDepth > 0)
         throw std::logic_error("nested storage transaction");
+    if (!readOnly)
+        dropReadAhead();
     ++m_transactionDepth;
     try {
-        inTransaction(*m_connection, work);
+        inTransaction(*m_connection, work, readOnly);
     } catch (...) {
         --m_transactionDepth;
+        if (!readOnly)
+            dropReadAhead();
         throw;
     }
     --m_transactionDepth;
+    if (!readOnly)
+        dropReadAhead();
 }
 
 int Storage::latestSchemaVersion() { return int(std::size(schemaSteps)); }
 
 int Storage::schemaVersion()
 {
-    m_connection->execute(m_dialect->sql(createVersionTable));
+    {
+        StatementUse tables(statement(VersionTableCount));
+        tables->bind(1, std::string("schema_version"));
+        if (!tables->next() || tables->integer(0) == 0)
+            return 0;
+    }
     StatementUse q(statement(SchemaVersion));
     return q->next() ? int(q->integer(0)) : 0;
 }
 
-void Storage::upgrade()
+void Storage::upgrade(int target)
 {
+    const auto refuseNewer = [this](int version) {
+        if (version > latestSchemaVersion()) {
+            throw std::runtime_error(
+                QCoreApplication::translate("server",
+                                            "База даних «%1» має схему версії %2, новішої за цю програму (%3). "
+                                            "Оновіть програму.")
+                    .arg(databaseName())
+                    .arg(version)
+                    .arg(latestSchemaVersion())
+                    .toStdString());
+        }
+    };
+    // Every start of the program comes here: a schema that is up to date
+    // costs one look, without a transaction.
+    const int current = schemaVersion();
+    refuseNewer(current);
+    if (current >= target)
+        return;
     for (;;) {
         bool done = false;
         transaction([&] {
-            // Read inside the step's transaction, so that two programs opening
-            // the same database at once cannot both apply one step.
+            // Read again inside the step's transaction, after the dialect has
+            // made other programs upgrading the same namespace wait, so that
+            // no step is applied twice.
+            m_dialect->beginSchemaChange(*m_connection, m_nameSpace);
+            m_connection->execute(m_dialect->sql(createVersionTable));
             const int version = schemaVersion();
-            if (version > latestSchemaVersion()) {
-                throw std::runtime_error(
-                    QCoreApplication::translate("server",
-                                                "База даних «%1» має схему версії %2, новішої за цю програму (%3). "
-                                                "Оновіть програму.")
-                        .arg(databaseName())
-                        .arg(version)
-                        .arg(latestSchemaVersion())
-                        .toStdString());
-            }
-            if (version == latestSchemaVersion()) {
+            refuseNewer(version);
+            if (version >= target) {
                 done = true;
                 return;
             }
@@ -267,12 +351,70 @@ void Storage::upgrade()
     }
 }
 
+void Storage::setReadAhead(bool on)
+{
+    m_readAhead.clear();
+    if (on)
+        m_readAhead.resize(QueryCount);
+}
+
+void Storage::dropReadAhead()
+{
+    for (ReadAhead &ahead : m_readAhead)
+        ahead.valid = false;
+}
+
+// `point` answers "the next key after" with one row; `batch` is the same query
+// with a LIMIT. Both take the list's values first, then the sort key of `after`.
+QString Storage::nextKey(Query point, Query batch, const QStringList &list, const QString &after)
+{
+    const auto bindList = [&list, &after](SqlStatement &q) {
+        for (int i = 0; i < list.size(); ++i)
+            q.bind(i + 1, list.at(i));
+        q.bind(int(list.size()) + 1, sortKey(after));
+    };
+    if (m_readAhead.empty()) {
+        StatementUse q(statement(point));
+        bindList(*q);
+        return q->next() ? q->text(0) : QStringLiteral("");
+    }
+
+    ReadAhead &ahead = m_readAhead[std::size_t(batch)];
+    const auto now = std::chrono::steady_clock::now();
+    const bool goesOn = ahead.valid && ahead.last == after && ahead.list == list && now - ahead.fetched < batchLifetime;
+    if (goesOn && ahead.next < ahead.keys.size()) {
+        ahead.last = ahead.keys[ahead.next++];
+        return ahead.last;
+    }
+    if (goesOn && ahead.complete)
+        return QStringLiteral("");
+
+    const int size = goesOn ? std::min(ahead.size * 4, largestBatch) : firstBatch;
+    ahead = ReadAhead{};
+    {
+        StatementUse q(statement(batch));
+        bindList(*q);
+        q->bind(int(list.size()) + 2, qint64(size));
+        while (q->next())
+            ahead.keys.push_back(q->text(0));
+    }
+    ahead.valid = true;
+    ahead.list = list;
+    ahead.complete = int(ahead.keys.size()) < size;
+    ahead.size = size;
+    ahead.fetched = now;
+    if (ahead.keys.empty()) {
+        ahead.last = after;
+        return QStringLiteral("");
+    }
+    ahead.next = 1;
+    ahead.last = ahead.keys.front();
+    return ahead.last;
+}
+
 QString Storage::nextCode(CounterpartyKind kind, const QString &after)
 {
-    StatementUse q(statement(NextCode));
-    q->bind(1, std::string(kindText(kind)));
-    q->bind(2, sortKey(after));
-    return q->next() ? q->text(0) : QStringLiteral("");
+    return nextKey(NextCode, NextCodes, {kindValue(kind)}, after);
 }
 
 std::optional<Counterparty> Storage::counterparty(CounterpartyKind kind, const QString &code)
@@ -287,11 +429,7 @@ std::optional<Counterparty> Storage::counterparty(CounterpartyKind kind, const Q
 
 QString Storage::nextAccount(CounterpartyKind kind, const QString &code, const QString &after)
 {
-    StatementUse q(statement(NextAccount));
-    q->bind(1, std::string(kindText(kind)));
-    q->bind(2, code);
-    q->bind(3, sortKey(after));
-    return q->next() ? q->text(0) : QStringLiteral("");
+    return nextKey(NextAccount, NextAccounts, {kindValue(kind), code}, after);
 }
 
 void Storage::storeCounterparty(const Counterparty &c)
@@ -347,10 +485,7 @@ QString Storage::nextYear(const QString &after)
 
 QString Storage::nextNumber(const QString &year, const QString &after)
 {
-    StatementUse q(statement(NextNumber));
-    q->bind(1, year);
-    q->bind(2, sortKey(after));
-    return q->next() ? q->text(0) : QStringLiteral("");
+    return nextKey(NextNumber, NextNumbers, {year}, after);
 }
 
 std::optional<PaymentOrder> Storage::order(const QString &year, const QString &number)

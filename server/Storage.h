@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -62,9 +63,18 @@ public:
     static int latestSchemaVersion();
     // The stored schema version: 0 for a database without our schema.
     int schemaVersion();
-    // Creates or upgrades the schema one step at a time, each step in its own
+    // Creates or upgrades the schema one step at a time up to the target (the
+    // latest unless a test builds an older one), each step in its own
     // transaction. Refuses a database written by a newer program.
-    void upgrade();
+    void upgrade(int target = latestSchemaVersion());
+
+    // Read-ahead for walks over a network: a "next code / account / number"
+    // call fetches a batch of the keys that follow, and the calls that go on
+    // with the same walk (each giving back the key returned last) are served
+    // from it. A batch serves for at most a second and is dropped on every
+    // write through this storage, so each answer is what a fresh query would
+    // give for this workstation's own writes.
+    void setReadAhead(bool on);
 
     // Counterparties.
     QString nextCode(CounterpartyKind kind, const QString &after);
@@ -108,6 +118,9 @@ public:
     // Runs the work in one write transaction; the store operations above that
     // are called inside it join it.
     void transaction(const std::function<void()> &work);
+    // Runs the work in one read-only transaction whose reads all see the same
+    // snapshot, while other connections go on writing.
+    void readTransaction(const std::function<void()> &work);
 
     // The name and version texts of the server.
     QString databaseName() const;
@@ -118,14 +131,20 @@ public:
 
 private:
     enum Query : int;
+    struct ReadAhead;
     static std::string queryText(Query query, const Dialect &dialect);
     SqlStatement &statement(Query query);
     void write(const std::function<void()> &work);
+    void runTransaction(const std::function<void()> &work, bool readOnly);
+    QString nextKey(Query point, Query batch, const QStringList &list, const QString &after);
+    void dropReadAhead();
 
     std::unique_ptr<SqlConnection> m_connection;
     std::unique_ptr<Dialect> m_dialect;
+    QString m_nameSpace;
     std::vector<std::unique_ptr<SqlStatement>> m_statements;
     int m_transactionDepth = 0;
+    std::vector<ReadAhead> m_readAhead; // one for each batch query; empty when off
 };
 
 } // namespace server

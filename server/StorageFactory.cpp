@@ -1,13 +1,18 @@
 #include "StorageFactory.h"
 
 #include "Dialect.h"
+#include "PgConnection.h"
+#include "PgDialect.h"
 #include "SqliteConnection.h"
 #include "Storage.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <libpq-fe.h>
 
 #include <stdexcept>
 
@@ -27,7 +32,87 @@ QString dataFolder()
     return generic + QStringLiteral("/Platizhka/platizhka");
 }
 
+void requireValidNamespace(const QString &nameSpace)
+{
+    if (!StorageFactory::isValidNamespace(nameSpace)) {
+        refuse(QCoreApplication::translate("server",
+                                           "Недопустима назва простору даних «%1»: дозволено латинські літери, "
+                                           "цифри, «_» і «-».")
+                   .arg(nameSpace));
+    }
+}
+
+// The URL with any password cut out, for a message about a URL that libpq
+// could not read (its own message may quote the URL).
+QString withoutPassword(QString text)
+{
+    static const QRegularExpression userInfo(QStringLiteral("(://[^:@/?]*):[^@/?]*@"));
+    static const QRegularExpression keyword(QStringLiteral("(password\\s*=\\s*)('(\\\\.|[^'])*'|[^\\s&]*)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    text.replace(userInfo, QStringLiteral("\\1:***@"));
+    text.replace(keyword, QStringLiteral("\\1***"));
+    return text;
+}
+
+// libpq's keyword=value form: the URL begins with a keyword and '='.
+bool isKeywordForm(const QString &url)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*[a-z_]+\\s*="));
+    return form.match(url).hasMatch();
+}
+
 } // namespace
+
+bool StorageFactory::isPostgresUrl(const QString &url)
+{
+    const QString trimmed = url.trimmed();
+    return trimmed.startsWith(QLatin1String("postgresql://")) || trimmed.startsWith(QLatin1String("postgres://"))
+           || isKeywordForm(trimmed);
+}
+
+PgAddress StorageFactory::postgresAddress(const QString &url)
+{
+    const QByteArray text = url.trimmed().toUtf8();
+    char *error = nullptr;
+    PQconninfoOption *options = PQconninfoParse(text.constData(), &error);
+    if (!options) {
+        const QString why = error ? QString::fromUtf8(error).trimmed() : QStringLiteral("out of memory");
+        PQfreemem(error);
+        refuse(QCoreApplication::translate("server", "Неправильна адреса сервера PostgreSQL «%1»: %2")
+                   .arg(withoutPassword(url.trimmed()), withoutPassword(why)));
+    }
+    PgAddress address;
+    QString user;
+    QString host;
+    QString port;
+    QString database;
+    QString service;
+    for (const PQconninfoOption *o = options; o->keyword; ++o) {
+        if (!o->val || !*o->val)
+            continue;
+        address.parameters.emplace_back(o->keyword, o->val);
+        const QString value = QString::fromUtf8(o->val);
+        const std::string keyword = o->keyword;
+        if (keyword == "user")
+            user = value;
+        else if (keyword == "host" || (keyword == "hostaddr" && host.isEmpty()))
+            host = value;
+        else if (keyword == "port")
+            port = value;
+        else if (keyword == "dbname")
+            database = value;
+        else if (keyword == "service")
+            service = value;
+    }
+    PQconninfoFree(options);
+    // What a message may show before libpq has resolved the rest (defaults, a service).
+    address.shown = host + (port.isEmpty() ? QString() : u':' + port) + u'/' + database;
+    if (!user.isEmpty())
+        address.shown = user + u'@' + address.shown;
+    if (!service.isEmpty())
+        address.shown += QStringLiteral(" (service=") + service + u')';
+    return address;
+}
 
 bool StorageFactory::isValidNamespace(const QString &nameSpace)
 {
@@ -46,11 +131,7 @@ QString StorageFactory::sqliteFilePath(const QString &url, const QString &nameSp
 {
     if (!url.startsWith(sqliteScheme))
         refuse(QCoreApplication::translate("server", "«%1» не є адресою вбудованої бази даних.").arg(url));
-    if (!isValidNamespace(nameSpace))
-        refuse(QCoreApplication::translate("server",
-                                           "Недопустима назва простору даних «%1»: дозволено латинські літери, "
-                                           "цифри, «_» і «-».")
-                   .arg(nameSpace));
+    requireValidNamespace(nameSpace);
     const QString path = url.mid(sqliteScheme.size());
     const QString fileName = nameSpace + QStringLiteral(".sqlite");
     if (path.isEmpty())
@@ -62,28 +143,36 @@ QString StorageFactory::sqliteFilePath(const QString &url, const QString &nameSp
 
 std::unique_ptr<Storage> StorageFactory::open(const ServerSettings &settings)
 {
+    auto storage = connect(settings);
+    storage->upgrade();
+    return storage;
+}
+
+std::unique_ptr<Storage> StorageFactory::connect(const ServerSettings &settings)
+{
     const QString url = settings.url.trimmed();
-    if (url.startsWith(QLatin1String("postgresql://")) || url.startsWith(QLatin1String("postgres://"))) {
-        refuse(QCoreApplication::translate("server",
-                                           "Сервер PostgreSQL ще не підтримується (адреса «%1»). Вкажіть "
-                                           "вбудовану базу даних: url=sqlite:")
-                   .arg(url));
+    const int timeoutSeconds = qBound(0, settings.timeoutSeconds, 3600);
+    if (isPostgresUrl(url)) {
+        requireValidNamespace(settings.nameSpace);
+        auto storage = std::make_unique<Storage>(std::make_unique<PgConnection>(postgresAddress(url), timeoutSeconds),
+                                                 std::make_unique<PgDialect>(), settings.nameSpace);
+        // Each list item is a call of its own; over a network the calls of a
+        // walk are served from keys read ahead in batches.
+        storage->setReadAhead(true);
+        return storage;
     }
     if (!url.startsWith(sqliteScheme)) {
         refuse(QCoreApplication::translate("server",
                                            "Невідома адреса сервера «%1»: очікується «sqlite:...» або "
                                            "«postgresql://...».")
-                   .arg(url));
+                   .arg(withoutPassword(url)));
     }
     const QString file = sqliteFilePath(url, settings.nameSpace);
     const QString folder = QFileInfo(file).absolutePath();
     if (!QDir().mkpath(folder))
         refuse(QCoreApplication::translate("server", "Не вдалося створити теку «%1».").arg(folder));
-    const int timeoutMs = qBound(0, settings.timeoutSeconds, 3600) * 1000;
-    auto storage = std::make_unique<Storage>(std::make_unique<SqliteConnection>(file, timeoutMs),
-                                             std::make_unique<SqliteDialect>(), settings.nameSpace);
-    storage->upgrade();
-    return storage;
+    return std::make_unique<Storage>(std::make_unique<SqliteConnection>(file, timeoutSeconds * 1000),
+                                     std::make_unique<SqliteDialect>(), settings.nameSpace);
 }
 
 } // namespace server

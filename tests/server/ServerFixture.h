@@ -1,38 +1,131 @@
 #pragma once
 
-// A fresh embedded database per test, reached through the control exactly as
-// the client reaches it: ServerCall and KeyWalk on a TVisM installed as the
+// A fresh database per test, reached through the control exactly as the
+// client reaches it: ServerCall and KeyWalk on a TVisM installed as the
 // channel's control.
+//
+// Every behaviour test runs once on each backend: a test class lists the
+// backends as its global data (initTestCase_data() { ServerFixture::backendRows(); })
+// and opens its fixture in init() with SERVER_FIXTURE_INIT. The embedded
+// backend gets a temporary file; PostgreSQL gets a schema of its own on the
+// server that PLATIZHKA_TEST_PG_URL names (scripts/test-services starts one),
+// dropped afterwards. Without that server the PostgreSQL rows are skipped, or
+// fail when CI is "true": CI never skips them.
 
 #include <dblink/Channel.h>
 #include <dblink/ServerCall.h>
 #include <dblink/ServerLines.h>
 #include <dblink/TVisM.h>
+#include <server/Dialect.h>
+#include <server/PgConnection.h>
+#include <server/PgDialect.h>
 #include <server/Server.h>
+#include <server/SqliteConnection.h>
 #include <server/Storage.h>
+#include <server/StorageFactory.h>
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QtTest>
 
 #include <memory>
 
+// Skips (or under CI fails) the running test when its backend is not here.
+#define SKIP_UNAVAILABLE_BACKEND()                                                                                    \
+    do {                                                                                                              \
+        QFETCH_GLOBAL(QString, backend);                                                                              \
+        const QString unavailable_ = ServerFixture::unavailable(backend);                                             \
+        if (!unavailable_.isEmpty()) {                                                                                \
+            if (ServerFixture::mustNotSkip())                                                                         \
+                QFAIL(qPrintable(unavailable_ + QStringLiteral(" (CI=true: the PostgreSQL rows must run)")));         \
+            QSKIP(qPrintable(unavailable_));                                                                          \
+        }                                                                                                             \
+    } while (false)
+
+// For init(): a fresh fixture on the row's backend, or a skip.
+#define SERVER_FIXTURE_INIT(fixture)                                                                                  \
+    do {                                                                                                              \
+        SKIP_UNAVAILABLE_BACKEND();                                                                                   \
+        QFETCH_GLOBAL(QString, backend);                                                                              \
+        fixture = std::make_unique<ServerFixture>(backend);                                                           \
+    } while (false)
+
 class ServerFixture {
 public:
-    ServerFixture()
+    static void backendRows()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        QTest::newRow("postgresql") << QStringLiteral("postgresql");
+    }
+
+    static QString postgresUrl() { return qEnvironmentVariable("PLATIZHKA_TEST_PG_URL"); }
+    static bool mustNotSkip() { return qEnvironmentVariable("CI") == QLatin1String("true"); }
+
+    // Why the backend cannot run here; empty when it can.
+    static QString unavailable(const QString &backend)
+    {
+        if (backend == QLatin1String("postgresql") && postgresUrl().isEmpty())
+            return QStringLiteral("PLATIZHKA_TEST_PG_URL is not set: no PostgreSQL server to test against "
+                                  "(scripts/test starts one through scripts/test-services)");
+        return QString();
+    }
+
+    explicit ServerFixture(const QString &backend = QStringLiteral("sqlite"))
+        : m_backend(backend)
     {
         QVERIFY2(m_dir.isValid(), "no temporary folder");
-        settings.url = QStringLiteral("sqlite:") + m_dir.filePath(QStringLiteral("test.sqlite"));
+        if (isPostgres()) {
+            settings.url = postgresUrl();
+            // A schema of its own: tests that run at once never meet.
+            settings.nameSpace = QStringLiteral("t") + QUuid::createUuid().toString(QUuid::Id128);
+        } else {
+            settings.url = QStringLiteral("sqlite:") + m_dir.filePath(QStringLiteral("test.sqlite"));
+        }
         control = std::make_unique<dblink::TVisM>(server::Server::open(settings));
         dblink::Channel::setOverride(control.get());
     }
-    ~ServerFixture() { dblink::Channel::setOverride(nullptr); }
+
+    ~ServerFixture()
+    {
+        dblink::Channel::setOverride(nullptr);
+        control.reset();
+        if (isPostgres()) {
+            try {
+                server::PgConnection admin(server::StorageFactory::postgresAddress(settings.url), 10);
+                admin.execute("DROP SCHEMA IF EXISTS " + admin.quoteIdentifier(settings.nameSpace) + " CASCADE");
+            } catch (const std::exception &error) {
+                qWarning("could not drop the test schema: %s", error.what());
+            }
+        }
+    }
     ServerFixture(const ServerFixture &) = delete;
     ServerFixture &operator=(const ServerFixture &) = delete;
 
+    bool isPostgres() const { return m_backend == QLatin1String("postgresql"); }
+    // Makes this fixture's control the one the channel calls (when two are open).
+    void use() { dblink::Channel::setOverride(control.get()); }
     server::Server &server() { return control->server(); }
     server::Storage &storage() { return server().storage(); }
     QString folder() const { return m_dir.path(); }
+
+    // Another workstation: a server of its own on the same database and namespace.
+    std::unique_ptr<server::Server> openAnother() const { return server::Server::open(settings); }
+
+    // A connection of its own to the same namespace, for what no routine does.
+    std::unique_ptr<server::SqlConnection> rawConnection() const
+    {
+        std::unique_ptr<server::SqlConnection> connection;
+        if (isPostgres()) {
+            connection = std::make_unique<server::PgConnection>(server::StorageFactory::postgresAddress(settings.url), 10);
+            server::PgDialect().enterNamespace(*connection, settings.nameSpace);
+        } else {
+            connection = std::make_unique<server::SqliteConnection>(
+                server::StorageFactory::sqliteFilePath(settings.url, settings.nameSpace), 10000);
+        }
+        return connection;
+    }
 
     static QString call(const QString &line, const QString &p0 = QStringLiteral(""))
     {
@@ -71,7 +164,8 @@ public:
     }
 
 private:
-    QTemporaryDir m_dir; // first in, last out: the database closes before its folder goes
+    QString m_backend;
+    QTemporaryDir m_dir; // before the control: the database closes before its folder goes
 
 public:
     server::ServerSettings settings;

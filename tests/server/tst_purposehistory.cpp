@@ -49,8 +49,9 @@ class TestPurposeHistory : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { ServerFixture::backendRows(); }
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init() { m_fixture = std::make_unique<ServerFixture>(); }
+    void init() { SERVER_FIXTURE_INIT(m_fixture); }
     void cleanup() { m_fixture.reset(); }
 
     void recordLayout();

@@ -2,21 +2,24 @@
 // and version, and PRG's entries.
 #include "ServerFixture.h"
 
+#include <QUrl>
+
 using namespace dblink::lines;
 
 class TestServerLines : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { ServerFixture::backendRows(); }
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void init() { m_fixture = std::make_unique<ServerFixture>(); }
+    void init() { SERVER_FIXTURE_INIT(m_fixture); }
     void cleanup() { m_fixture.reset(); }
 
     void acceptsEveryClientLine();
     void refusesAnyOtherLine_data();
     void refusesAnyOtherLine();
     void versionIntoP0();
-    void nameIsTheDatabaseFile();
+    void nameIsTheDatabase();
     void dateAndYear_data();
     void dateAndYear();
     void amountInWords();
@@ -74,14 +77,22 @@ void TestServerLines::versionIntoP0()
     m_fixture->control->setP0(QStringLiteral("before"));
     m_fixture->control->RunCode(VersionIntoP0);
     const QString version = m_fixture->control->P0().toString();
-    QVERIFY2(version.startsWith(QStringLiteral("SQLite 3.")), qPrintable(version));
+    const QString engine = m_fixture->isPostgres() ? QStringLiteral("PostgreSQL 1") : QStringLiteral("SQLite 3.");
+    QVERIFY2(version.startsWith(engine), qPrintable(version));
     QVERIFY2(version.endsWith(QStringLiteral("Platizhka ") + QStringLiteral(PLATIZHKA_VERSION)), qPrintable(version));
     QCOMPARE(version, m_fixture->server().version());
 }
 
-void TestServerLines::nameIsTheDatabaseFile()
+// The file, or host:port/database (the name every error of the server gives).
+void TestServerLines::nameIsTheDatabase()
 {
-    QCOMPARE(m_fixture->control->MServer(), QDir(m_fixture->folder()).filePath(QStringLiteral("test.sqlite")));
+    if (!m_fixture->isPostgres()) {
+        QCOMPARE(m_fixture->control->MServer(), QDir(m_fixture->folder()).filePath(QStringLiteral("test.sqlite")));
+        return;
+    }
+    const QUrl url(ServerFixture::postgresUrl());
+    QCOMPARE(m_fixture->control->MServer(),
+             QStringLiteral("%1:%2%3").arg(url.host()).arg(url.port(5432)).arg(url.path()));
 }
 
 void TestServerLines::dateAndYear_data()

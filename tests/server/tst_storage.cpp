@@ -1,213 +1,184 @@
-// The storage under the routines: where the embedded database lives, the
-// schema and its version, the settings file, backups and the demonstration office.
+// The storage under the routines, on each backend: the schema, its version and
+// its upgrades, backups and moving an office from the embedded database, the
+// demonstration office, and walks read ahead in batches.
 #include "ServerFixture.h"
 
 #include <dblink/Fields.h>
 #include <server/Backup.h>
 #include <server/DemoOffice.h>
-#include <server/KeyOrder.h>
-#include <server/SqliteConnection.h>
-#include <server/StorageFactory.h>
 
 #include <QBuffer>
-#include <QSet>
+
+#include <tuple>
 
 using namespace dblink::lines;
-using server::StorageFactory;
+
+namespace {
+
+// Everything the client can read back, each list walked as the windows walk it.
+QStringList everyWalk()
+{
+    QStringList all;
+    for (const auto &[next, record, accounts] : {std::tuple{PLRSP, PLWSP, PLWSPK}, std::tuple{ODRSP, ODWSP, ODWSPK}}) {
+        for (const QString &code : ServerFixture::walkA(next)) {
+            all << code << ServerFixture::call(record, code) << ServerFixture::walkB(accounts, code + u':');
+        }
+    }
+    for (const QString &year : ServerFixture::walkA(DOWR)) {
+        all << year;
+        for (const QString &key : ServerFixture::walkB(DOWN, year + u':')) {
+            all << key << ServerFixture::call(DOWSPPL, key) << ServerFixture::call(DOWSPOD, key)
+                << ServerFixture::call(DOWSPPR, key);
+        }
+        all << ServerFixture::walkB(PRNSUM, year + u':') << ServerFixture::walkC(DOWSZPR, year + u':')
+            << ServerFixture::walkC(DOWEND, year + u':');
+    }
+    all << ServerFixture::call(USW);
+    return all;
+}
+
+QByteArray dumpOf(server::Storage &storage)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    server::Backup::dump(storage, out);
+    return out.data();
+}
+
+} // namespace
 
 class TestStorage : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { ServerFixture::backendRows(); }
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { SKIP_UNAVAILABLE_BACKEND(); }
 
-    void embeddedFile_data();
-    void embeddedFile();
-    void refusedUrlsAndNamespaces_data();
-    void refusedUrlsAndNamespaces();
-    void defaultUrlCreatesTheFileWithItsSchema();
     void schemaIsStoredAndNotAppliedTwice();
+    void upgradesAnOlderSchemaStepByStep();
     void refusesASchemaNewerThanTheProgram();
-    void settingsRoundTrip();
-    void backupRoundTripKeepsEveryText();
+    void movingAnOfficeFromTheEmbeddedDatabaseKeepsEveryRecord();
     void loadRefusesANonEmptyNamespaceUnlessReplacing();
     void loadStoresNothingFromAFaultyCopy_data();
     void loadStoresNothingFromAFaultyCopy();
     void demoOffice();
+    void walksSeeThisWorkstationsWritesAtOnce();
+    void aNewWalkSeesAnotherWorkstationsWrites();
 };
-
-void TestStorage::embeddedFile_data()
-{
-    QTest::addColumn<QString>("url");
-    QTest::addColumn<QString>("nameSpace");
-    QTest::addColumn<QString>("file");
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    QTest::newRow("default") << QStringLiteral("sqlite:") << QStringLiteral("VUZ")
-                             << data + QStringLiteral("/Platizhka/platizhka/VUZ.sqlite");
-    QTest::newRow("namespace names the file") << QStringLiteral("sqlite:") << QStringLiteral("Office_2")
-                                              << data + QStringLiteral("/Platizhka/platizhka/Office_2.sqlite");
-    QTest::newRow("folder") << QStringLiteral("sqlite:/srv/platizhka") << QStringLiteral("VUZ")
-                            << QStringLiteral("/srv/platizhka/VUZ.sqlite");
-    QTest::newRow("folder with slash") << QStringLiteral("sqlite:/srv/platizhka/") << QStringLiteral("VUZ")
-                                       << QStringLiteral("/srv/platizhka/VUZ.sqlite");
-    QTest::newRow("file") << QStringLiteral("sqlite:/srv/office.sqlite") << QStringLiteral("VUZ")
-                          << QStringLiteral("/srv/office.sqlite");
-}
-
-void TestStorage::embeddedFile()
-{
-    QFETCH(QString, url);
-    QFETCH(QString, nameSpace);
-    QFETCH(QString, file);
-    QCOMPARE(StorageFactory::sqliteFilePath(url, nameSpace), file);
-}
-
-void TestStorage::refusedUrlsAndNamespaces_data()
-{
-    QTest::addColumn<QString>("url");
-    QTest::addColumn<QString>("nameSpace");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("postgresql") << QStringLiteral("postgresql://office@db:5432/platizhka") << QStringLiteral("VUZ")
-                                << QStringLiteral("PostgreSQL ще не підтримується");
-    QTest::newRow("unknown scheme") << QStringLiteral("mysql://db/x") << QStringLiteral("VUZ")
-                                    << QStringLiteral("Невідома адреса сервера «mysql://db/x»");
-    QTest::newRow("namespace climbing out") << QStringLiteral("sqlite:") << QStringLiteral("../VUZ")
-                                            << QStringLiteral("Недопустима назва простору даних «../VUZ»");
-    QTest::newRow("namespace with a slash") << QStringLiteral("sqlite:") << QStringLiteral("a/b")
-                                            << QStringLiteral("Недопустима назва");
-    QTest::newRow("empty namespace") << QStringLiteral("sqlite:") << QString() << QStringLiteral("Недопустима назва");
-    QTest::newRow("namespace starting with a dash") << QStringLiteral("sqlite:") << QStringLiteral("-x")
-                                                    << QStringLiteral("Недопустима назва");
-}
-
-void TestStorage::refusedUrlsAndNamespaces()
-{
-    QFETCH(QString, url);
-    QFETCH(QString, nameSpace);
-    QFETCH(QString, message);
-    server::ServerSettings settings;
-    settings.url = url;
-    settings.nameSpace = nameSpace;
-    try {
-        server::Server::open(settings);
-        QFAIL("opened");
-    } catch (const std::runtime_error &error) {
-        QVERIFY2(QString::fromUtf8(error.what()).contains(message), error.what());
-    }
-}
-
-void TestStorage::defaultUrlCreatesTheFileWithItsSchema()
-{
-    server::ServerSettings settings;
-    settings.nameSpace = QStringLiteral("DefaultUrlTest");
-    const QString file = StorageFactory::sqliteFilePath(settings.url, settings.nameSpace);
-    QFile::remove(file);
-    {
-        auto server = server::Server::open(settings);
-        QCOMPARE(server->name(), file);
-        QCOMPARE(server->storage().schemaVersion(), server::Storage::latestSchemaVersion());
-    }
-    QVERIFY(QFile::exists(file));
-    QVERIFY(QFile::remove(file));
-    QFile::remove(file + QStringLiteral("-wal"));
-    QFile::remove(file + QStringLiteral("-shm"));
-}
 
 void TestStorage::schemaIsStoredAndNotAppliedTwice()
 {
-    QTemporaryDir dir;
-    server::ServerSettings settings;
-    settings.url = QStringLiteral("sqlite:") + dir.path();
-    {
-        auto server = server::Server::open(settings);
-        QCOMPARE(server->storage().schemaVersion(), server::Storage::latestSchemaVersion());
-        server->storage().storeInstitution(QStringLiteral("kept"));
-    }
+    QFETCH_GLOBAL(QString, backend);
+    ServerFixture fixture(backend);
+    QCOMPARE(fixture.storage().schemaVersion(), server::Storage::latestSchemaVersion());
+    fixture.storage().storeInstitution(QStringLiteral("kept"));
     // Opening again upgrades nothing and keeps the data (a second CREATE TABLE would fail).
-    auto server = server::Server::open(settings);
-    QCOMPARE(server->storage().institution(), QStringLiteral("kept"));
-    server::SqliteConnection raw(server->name(), 1000);
-    auto mode = raw.prepare("PRAGMA journal_mode");
-    QVERIFY(mode->next());
-    QCOMPARE(mode->text(0), QStringLiteral("wal"));
-    auto rows = raw.prepare("SELECT COUNT(*) FROM schema_version");
+    auto again = fixture.openAnother();
+    QCOMPARE(again->storage().institution(), QStringLiteral("kept"));
+    QCOMPARE(again->storage().schemaVersion(), server::Storage::latestSchemaVersion());
+    auto raw = fixture.rawConnection();
+    auto rows = raw->prepare("SELECT COUNT(*) FROM schema_version");
     QVERIFY(rows->next());
     QCOMPARE(rows->integer(0), 1);
+    if (!fixture.isPostgres()) {
+        auto mode = raw->prepare("PRAGMA journal_mode");
+        QVERIFY(mode->next());
+        QCOMPARE(mode->text(0), QStringLiteral("wal"));
+    }
+}
+
+// A database of the first schema, with records, opened by this program.
+void TestStorage::upgradesAnOlderSchemaStepByStep()
+{
+    QFETCH_GLOBAL(QString, backend);
+    ServerFixture fixture(backend);
+    server::ServerSettings older = fixture.settings;
+    older.nameSpace += QStringLiteral("_old");
+    if (!fixture.isPostgres())
+        older.url = QStringLiteral("sqlite:") + fixture.folder() + QStringLiteral("/old.sqlite");
+    {
+        auto storage = server::StorageFactory::connect(older);
+        storage->upgrade(1);
+        QCOMPARE(storage->schemaVersion(), 1);
+        storage->storeCounterparty({server::CounterpartyKind::Payer, QStringLiteral("10"), QStringLiteral("Платник"),
+                                    QStringLiteral("Банк"), QStringLiteral("300465"), QStringLiteral("2600")});
+        storage->storeCounterparty({server::CounterpartyKind::Payer, QStringLiteral("9"), QStringLiteral("Інший"),
+                                    QString(), QString(), QString()});
+        storage->storeOrder({QStringLiteral("2026"), QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("b"),
+                             QStringLiteral("c::")});
+    }
+    auto storage = server::StorageFactory::open(older);
+    QCOMPARE(storage->schemaVersion(), server::Storage::latestSchemaVersion());
+    QCOMPARE(storage->nextCode(server::CounterpartyKind::Payer, QString()), QStringLiteral("9"));
+    QCOMPARE(storage->nextCode(server::CounterpartyKind::Payer, QStringLiteral("9")), QStringLiteral("10"));
+    QCOMPARE(storage->nextAccount(server::CounterpartyKind::Payer, QStringLiteral("10"), QString()), QStringLiteral("2600"));
+    QCOMPARE(storage->order(QStringLiteral("2026"), QStringLiteral("1"))->purposePart, QStringLiteral("c::"));
+    if (fixture.isPostgres()) {
+        auto raw = fixture.rawConnection();
+        raw->execute("DROP SCHEMA " + raw->quoteIdentifier(older.nameSpace) + " CASCADE");
+    }
 }
 
 void TestStorage::refusesASchemaNewerThanTheProgram()
 {
-    QTemporaryDir dir;
-    server::ServerSettings settings;
-    settings.url = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("new.sqlite"));
-    server::Server::open(settings);
-    {
-        server::SqliteConnection raw(dir.filePath(QStringLiteral("new.sqlite")), 1000);
-        raw.execute("UPDATE schema_version SET version = 99");
+    QFETCH_GLOBAL(QString, backend);
+    ServerFixture fixture(backend);
+    fixture.rawConnection()->execute("UPDATE schema_version SET version = 99");
+    for (int round = 0; round < 2; ++round) {
+        try {
+            // The client opening it, and init (the same way in).
+            fixture.openAnother();
+            QFAIL("opened a database of a newer program");
+        } catch (const std::runtime_error &error) {
+            const QString text = QString::fromUtf8(error.what());
+            QVERIFY2(text.contains(QStringLiteral("схему версії 99, новішої за цю програму")), error.what());
+            QVERIFY2(text.contains(fixture.server().name()), error.what());
+        }
     }
-    try {
-        server::Server::open(settings);
-        QFAIL("opened a database of a newer program");
-    } catch (const std::runtime_error &error) {
-        QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("версії 99")), error.what());
-    }
+    // Nothing was changed: the version is still the newer one.
+    auto raw = fixture.rawConnection();
+    auto rows = raw->prepare("SELECT version FROM schema_version");
+    QVERIFY(rows->next());
+    QCOMPARE(rows->integer(0), 99);
 }
 
-void TestStorage::settingsRoundTrip()
+// platizhka-db dump on the embedded database, load on the row's backend.
+void TestStorage::movingAnOfficeFromTheEmbeddedDatabaseKeepsEveryRecord()
 {
-    // Test mode keeps the user's own settings file out of reach.
-    QVERIFY2(server::ServerSettings::filePath().contains(QStringLiteral("qttest")),
-             qPrintable(server::ServerSettings::filePath()));
-    QFile::remove(server::ServerSettings::filePath());
-    const server::ServerSettings defaults = server::ServerSettings::load();
-    QCOMPARE(defaults.url, QStringLiteral("sqlite:"));
-    QCOMPARE(defaults.nameSpace, QStringLiteral("VUZ"));
-    QCOMPARE(defaults.timeoutSeconds, 10);
-
-    server::ServerSettings changed;
-    changed.url = QStringLiteral("sqlite:/srv/Бухгалтерія");
-    changed.nameSpace = QStringLiteral("Office");
-    changed.timeoutSeconds = 30;
-    changed.save();
-    const server::ServerSettings loaded = server::ServerSettings::load();
-    QCOMPARE(loaded.url, changed.url);
-    QCOMPARE(loaded.nameSpace, changed.nameSpace);
-    QCOMPARE(loaded.timeoutSeconds, 30);
-    QVERIFY(QFile::remove(server::ServerSettings::filePath()));
-}
-
-void TestStorage::backupRoundTripKeepsEveryText()
-{
+    QFETCH_GLOBAL(QString, backend);
     ServerFixture source;
     server::DemoOffice::fill(source.storage());
     const QString odd = QStringLiteral("Лапки \" і \\ та\nновий рядок, ґ, ї, € і 😀");
     ServerFixture::call(PLR, QStringLiteral("😀:") + odd + QStringLiteral(":::"));
+    ServerFixture::call(ODR, QStringLiteral("00123:") + odd + QStringLiteral("::0:UA01"));
+    ServerFixture::call(ODR, QStringLiteral("00123:") + odd + QStringLiteral("::0:UA02"));
     ServerFixture::saveOrder(QStringLiteral("2026:ї"), odd, QStringLiteral(""), odd + QStringLiteral("::"));
+    ServerFixture::saveOrder(QStringLiteral("2026:-7"), QStringLiteral("::::::1.00"), QStringLiteral(""), QStringLiteral("::"));
+    ServerFixture::saveOrder(QStringLiteral("2026:007"), QStringLiteral("::::::2.00"), QStringLiteral(""), QStringLiteral("x::"));
     ServerFixture::call(USR, odd + QStringLiteral("::::::"));
+    const QStringList walks = everyWalk();
+    const QByteArray copy = dumpOf(source.storage());
+    QCOMPARE(copy.count('\n'), int(source.storage().allCounterparties().size() + source.storage().allAccounts().size()
+                                   + source.storage().allOrders().size()) + 2); // heading and institution
 
-    QBuffer first;
-    first.open(QIODevice::WriteOnly);
-    const int count = server::Backup::dump(source.storage(), first);
-    QVERIFY(count > 60);
-    QCOMPARE(first.data().count('\n'), count + 1); // the heading, then one line per record
-
-    ServerFixture target;
-    QBuffer in(&first.buffer());
-    in.open(QIODevice::ReadOnly);
-    QCOMPARE(server::Backup::load(target.storage(), in, false), count);
-    QBuffer second;
-    second.open(QIODevice::WriteOnly);
-    server::Backup::dump(target.storage(), second);
-    QCOMPARE(second.data(), first.data());
-    // And through the control, as the client reads it.
-    QCOMPARE(ServerFixture::call(PLWSP, QStringLiteral("😀")), QStringLiteral("😀:") + odd + QStringLiteral(":::"));
-    QCOMPARE(ServerFixture::call(DOWSPPL, QStringLiteral("2026:ї")), odd);
-    QCOMPARE(ServerFixture::call(USW), odd + QStringLiteral("::::::"));
+    ServerFixture target(backend);
+    QByteArray in = copy;
+    QBuffer input(&in);
+    input.open(QIODevice::ReadOnly);
+    QCOMPARE(server::Backup::load(target.storage(), input, false), copy.count('\n') - 1);
+    QCOMPARE(dumpOf(target.storage()), copy);
+    // Through the control, as the client reads it: every list in the same order, every record the same.
+    const QStringList moved = everyWalk();
+    QCOMPARE(moved.size(), walks.size());
+    QCOMPARE(moved, walks);
+    QVERIFY(walks.size() > 200);
 }
 
 void TestStorage::loadRefusesANonEmptyNamespaceUnlessReplacing()
 {
-    ServerFixture fixture;
+    QFETCH_GLOBAL(QString, backend);
+    ServerFixture fixture(backend);
     QByteArray copy = "{\"format\":\"platizhka-dump\",\"version\":1}\n"
                       "{\"record\":\"counterparty\",\"kind\":\"OD\",\"code\":\"9\",\"name\":\"Новий\",\"bank\":\"\","
                       "\"bankCode\":\"\",\"account\":\"1\"}\n";
@@ -244,16 +215,18 @@ void TestStorage::loadStoresNothingFromAFaultyCopy_data()
     QTest::newRow("wrong kind")
         << QByteArray("{\"record\":\"account\",\"kind\":\"XX\",\"code\":\"1\",\"account\":\"1\"}\n")
         << QStringLiteral("XX");
+    // Found by the database itself, after the institution line was stored: the whole load goes.
     QTest::newRow("account of no counterparty")
         << QByteArray("{\"record\":\"account\",\"kind\":\"PL\",\"code\":\"404\",\"account\":\"1\"}\n")
-        << QStringLiteral("FOREIGN KEY");
+        << QStringLiteral("foreign key");
 }
 
 void TestStorage::loadStoresNothingFromAFaultyCopy()
 {
+    QFETCH_GLOBAL(QString, backend);
     QFETCH(QByteArray, faulty);
     QFETCH(QString, message);
-    ServerFixture fixture;
+    ServerFixture fixture(backend);
     QByteArray copy = "{\"format\":\"platizhka-dump\",\"version\":1}\n"
                       "{\"record\":\"institution\",\"text\":\"a:b:c:d:e:f:g\"}\n"
                       + faulty;
@@ -263,14 +236,18 @@ void TestStorage::loadStoresNothingFromAFaultyCopy()
         server::Backup::load(fixture.storage(), in, false);
         QFAIL("a faulty copy was loaded");
     } catch (const std::runtime_error &error) {
-        QVERIFY2(QString::fromUtf8(error.what()).contains(message), error.what());
+        QVERIFY2(QString::fromUtf8(error.what()).contains(message, Qt::CaseInsensitive), error.what());
     }
     QVERIFY(fixture.storage().isEmpty());
+    // The connection is usable after the failed transaction.
+    fixture.storage().storeInstitution(QStringLiteral("after"));
+    QCOMPARE(ServerFixture::call(USW), QStringLiteral("after"));
 }
 
 void TestStorage::demoOffice()
 {
-    ServerFixture fixture;
+    QFETCH_GLOBAL(QString, backend);
+    ServerFixture fixture(backend);
     server::DemoOffice::fill(fixture.storage());
     for (const QString &line : {PLRSP, ODRSP}) {
         const QStringList codes = ServerFixture::walkA(line);
@@ -302,6 +279,87 @@ void TestStorage::demoOffice()
     } catch (const std::runtime_error &) {
     }
     QCOMPARE(ServerFixture::walkA(PLRSP).size(), 12);
+}
+
+// A walk that goes on after this workstation wrote gives what a fresh query
+// gives: a code stored ahead of it is met, one deleted ahead is not, and the
+// same for accounts and order numbers. (On PostgreSQL the walks are served
+// from keys read ahead in batches.)
+void TestStorage::walksSeeThisWorkstationsWritesAtOnce()
+{
+    QFETCH_GLOBAL(QString, backend);
+    ServerFixture fixture(backend);
+    QStringList codes;
+    for (int i = 1; i <= 60; ++i) {
+        codes << QString::number(i * 10);
+        ServerFixture::call(PLR, codes.last() + QStringLiteral(":n:b:c:1"));
+        ServerFixture::saveOrder(QStringLiteral("2026:") + QString::number(i * 10), QStringLiteral("p"),
+                                 QStringLiteral("q"), QStringLiteral("r::"));
+    }
+    for (int account = 1001; account < 1060; account += 2)
+        ServerFixture::call(PLR, QStringLiteral("10:n:b:c:") + QString::number(account));
+    QStringList seen;
+    dblink::KeyWalkA(PLRSP, [&](const QString &code) {
+        seen << code;
+        if (code == QLatin1String("50")) {
+            ServerFixture::call(PLR, QStringLiteral("55:n:b:c:"));  // just ahead
+            ServerFixture::call(PLDEL, QStringLiteral("70"));       // ahead
+            ServerFixture::call(PLR, QStringLiteral("595:n:b:c:")); // far ahead
+            ServerFixture::call(PLR, QStringLiteral("20:n:b:c:"));  // behind: not met again
+        }
+    });
+    QStringList expected = codes;
+    expected.insert(5, QStringLiteral("55"));
+    expected.removeOne(QStringLiteral("70"));
+    expected.insert(expected.indexOf(QStringLiteral("600")), QStringLiteral("595"));
+    QCOMPARE(seen, expected);
+
+    QStringList accounts;
+    dblink::KeyWalkB(PLWSPK, QStringLiteral("10:"), [&](const QString &result) {
+        accounts << result;
+        if (result == QLatin1String("10:1003")) {
+            ServerFixture::call(PLR, QStringLiteral("10:n:b:c:1004")); // ahead
+            ServerFixture::call(PLR, QStringLiteral("10:n:b:c:1000")); // behind
+        }
+        if (result == QLatin1String("10:1021"))
+            ServerFixture::call(PLDEL, QStringLiteral("10")); // the code and all its accounts
+    });
+    expected = QStringList{QStringLiteral("10:1"), QStringLiteral("10:1001"), QStringLiteral("10:1003"), QStringLiteral("10:1004")};
+    for (int account = 1005; account <= 1021; account += 2)
+        expected << QStringLiteral("10:") + QString::number(account);
+    QCOMPARE(accounts, expected);
+
+    QStringList numbers;
+    dblink::KeyWalkB(DOWN, QStringLiteral("2026:"), [&](const QString &key) {
+        numbers << key;
+        if (key == QLatin1String("2026:100"))
+            ServerFixture::call(DORK, QStringLiteral("2026:110"));
+        if (key == QLatin1String("2026:590"))
+            ServerFixture::saveOrder(QStringLiteral("2026:591"), QStringLiteral("p"), QStringLiteral("q"), QStringLiteral("::"));
+    });
+    QCOMPARE(numbers.size(), 60);
+    QVERIFY(!numbers.contains(QStringLiteral("2026:110")));
+    QCOMPARE(numbers.last(), QStringLiteral("2026:600"));
+    QCOMPARE(numbers.at(58), QStringLiteral("2026:591"));
+}
+
+// What another workstation stored is there for the next walk this one starts.
+void TestStorage::aNewWalkSeesAnotherWorkstationsWrites()
+{
+    QFETCH_GLOBAL(QString, backend);
+    ServerFixture fixture(backend);
+    for (int i = 1; i <= 5; ++i)
+        ServerFixture::call(ODR, QString::number(i) + QStringLiteral(":n:b:c:"));
+    QCOMPARE(ServerFixture::walkA(ODRSP).size(), 5);
+    auto other = fixture.openAnother();
+    server::Registers registers;
+    registers.P0 = QStringLiteral("6:Інша:b:c:");
+    QCOMPARE(other->run(ODR, registers), QStringLiteral("1"));
+    registers.P0 = QStringLiteral("3");
+    QCOMPARE(other->run(ODDEL, registers), QStringLiteral("1"));
+    QCOMPARE(ServerFixture::walkA(ODRSP),
+             (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5"),
+                          QStringLiteral("6")}));
 }
 
 QTEST_GUILESS_MAIN(TestStorage)

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "SqlConnection.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct pg_conn;
+
+namespace server {
+
+// Where a PostgreSQL server is and how to log in, as the server URL gave it
+// (StorageFactory parses the URL): libpq's connection keywords and values.
+// A password given in the URL is among them for libpq alone; `shown` is the
+// URL as it may appear in a message, without it.
+struct PgAddress {
+    std::vector<std::pair<std::string, std::string>> parameters;
+    QString shown;
+};
+
+// PostgreSQL through libpq directly: statements are prepared on the server
+// (PQprepare) and run with their values bound as text (PQexecPrepared).
+//
+// Session: UTF-8, the settings' time-out as connect_timeout and as
+// statement_timeout (a statement that waits longer, for a lock or the server,
+// is cancelled), and whatever keepSessionSetting() added (the schema).
+// A lost connection is found by the call that uses it. Inside a transaction
+// that call fails (the server has dropped the transaction: nothing of it is
+// kept). Outside one, the connection is made again and the statement runs
+// once more on it: so the first call after a server restart works, and a
+// server still down gives a clear error. Outside a transaction run only reads,
+// or writes that may run twice.
+//
+// Every error names the server as host:port/database and never holds a password.
+class PgConnection final : public SqlConnection {
+public:
+    // Connects at once; throws std::runtime_error when the server cannot be
+    // reached or refuses the login. timeoutSeconds <= 0: no time limit.
+    PgConnection(PgAddress address, int timeoutSeconds);
+    ~PgConnection() override;
+    PgConnection(const PgConnection &) = delete;
+    PgConnection &operator=(const PgConnection &) = delete;
+
+    std::unique_ptr<SqlStatement> prepare(const std::string &sql) override;
+    void execute(const std::string &sql) override;
+    void keepSessionSetting(const std::string &sql) override;
+    std::string quoteIdentifier(const QString &identifier) override;
+    void begin() override;
+    void beginRead() override;
+    void commit() override;
+    void rollback() noexcept override;
+    QString name() const override;
+    QString engineVersion() const override;
+
+    // The statements' side of the connection (PgConnection.cpp).
+    class Statement;
+
+private:
+    friend class Statement;
+    struct Result;
+
+    void connect();
+    void ensureConnected();
+    // Runs one piece of work against the server, once more on a new
+    // connection when it found the connection lost outside a transaction.
+    template<typename Attempt>
+    Result run(const char *what, Attempt &&attempt);
+    [[noreturn]] void fail(const Result &result, const char *what);
+    QString scrubbed(const QString &text) const;
+
+    PgAddress m_address;
+    int m_timeoutSeconds;
+    pg_conn *m_conn = nullptr;
+    // Counts the sessions: a statement prepared in an earlier one is prepared again.
+    std::uint64_t m_session = 0;
+    std::uint64_t m_statementNames = 0;
+    bool m_inTransaction = false;
+    std::vector<std::string> m_sessionSettings;
+    QString m_name;
+    QString m_serverVersion;
+};
+
+} // namespace server

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Dialect.h"
+
+namespace server {
+
+// PostgreSQL: "$n" placeholders, the "C" collation for byte order, and the
+// namespace as a schema of its own, chosen through the search path.
+class PgDialect final : public Dialect {
+public:
+    void enterNamespace(SqlConnection &connection, const QString &nameSpace) const override;
+    void beginSchemaChange(SqlConnection &connection, const QString &nameSpace) const override;
+    std::string tableCountQuery() const override;
+
+protected:
+    const char *byteOrderCollation() const override;
+    std::string placeholder(int n) const override;
+};
+
+} // namespace server

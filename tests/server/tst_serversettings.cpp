@@ -1,0 +1,175 @@
+// The server setting: the URL and where it leads (an embedded file, or a
+// PostgreSQL server's address for libpq), the namespace, and the settings file.
+#include <server/PgConnection.h>
+#include <server/Server.h>
+#include <server/Storage.h>
+#include <server/StorageFactory.h>
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QtTest>
+
+using server::StorageFactory;
+
+class TestServerSettings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void embeddedFile_data();
+    void embeddedFile();
+    void refusedUrlsAndNamespaces_data();
+    void refusedUrlsAndNamespaces();
+    void defaultUrlCreatesTheFileWithItsSchema();
+    void postgresAddress_data();
+    void postgresAddress();
+    void settingsRoundTrip();
+};
+
+void TestServerSettings::embeddedFile_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("nameSpace");
+    QTest::addColumn<QString>("file");
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QTest::newRow("default") << QStringLiteral("sqlite:") << QStringLiteral("VUZ")
+                             << data + QStringLiteral("/Platizhka/platizhka/VUZ.sqlite");
+    QTest::newRow("namespace names the file") << QStringLiteral("sqlite:") << QStringLiteral("Office_2")
+                                              << data + QStringLiteral("/Platizhka/platizhka/Office_2.sqlite");
+    QTest::newRow("folder") << QStringLiteral("sqlite:/srv/platizhka") << QStringLiteral("VUZ")
+                            << QStringLiteral("/srv/platizhka/VUZ.sqlite");
+    QTest::newRow("folder with slash") << QStringLiteral("sqlite:/srv/platizhka/") << QStringLiteral("VUZ")
+                                       << QStringLiteral("/srv/platizhka/VUZ.sqlite");
+    QTest::newRow("file") << QStringLiteral("sqlite:/srv/office.sqlite") << QStringLiteral("VUZ")
+                          << QStringLiteral("/srv/office.sqlite");
+}
+
+void TestServerSettings::embeddedFile()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, nameSpace);
+    QFETCH(QString, file);
+    QCOMPARE(StorageFactory::sqliteFilePath(url, nameSpace), file);
+}
+
+void TestServerSettings::refusedUrlsAndNamespaces_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("nameSpace");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("postgresql namespace") << QStringLiteral("postgresql://office@db:5432/platizhka")
+                                          << QStringLiteral("VUZ;DROP") << QStringLiteral("Недопустима назва");
+    QTest::newRow("unreadable postgresql url")
+        << QStringLiteral("postgresql://office:Secret-1@db:5432/platizhka?nonsense=1") << QStringLiteral("VUZ")
+        << QStringLiteral("Неправильна адреса сервера PostgreSQL «postgresql://office:***@db:5432/platizhka?nonsense=1»");
+    QTest::newRow("unknown scheme") << QStringLiteral("mysql://db/x") << QStringLiteral("VUZ")
+                                    << QStringLiteral("Невідома адреса сервера «mysql://db/x»");
+    QTest::newRow("namespace climbing out") << QStringLiteral("sqlite:") << QStringLiteral("../VUZ")
+                                            << QStringLiteral("Недопустима назва простору даних «../VUZ»");
+    QTest::newRow("namespace with a slash") << QStringLiteral("sqlite:") << QStringLiteral("a/b")
+                                            << QStringLiteral("Недопустима назва");
+    QTest::newRow("empty namespace") << QStringLiteral("sqlite:") << QString() << QStringLiteral("Недопустима назва");
+    QTest::newRow("namespace starting with a dash") << QStringLiteral("sqlite:") << QStringLiteral("-x")
+                                                    << QStringLiteral("Недопустима назва");
+}
+
+void TestServerSettings::refusedUrlsAndNamespaces()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, nameSpace);
+    QFETCH(QString, message);
+    server::ServerSettings settings;
+    settings.url = url;
+    settings.nameSpace = nameSpace;
+    try {
+        server::Server::open(settings);
+        QFAIL("opened");
+    } catch (const std::runtime_error &error) {
+        QVERIFY2(QString::fromUtf8(error.what()).contains(message), error.what());
+        QVERIFY2(!QString::fromUtf8(error.what()).contains(QStringLiteral("Secret-1")), error.what());
+    }
+}
+
+void TestServerSettings::defaultUrlCreatesTheFileWithItsSchema()
+{
+    server::ServerSettings settings;
+    settings.nameSpace = QStringLiteral("DefaultUrlTest");
+    const QString file = StorageFactory::sqliteFilePath(settings.url, settings.nameSpace);
+    QFile::remove(file);
+    {
+        auto server = server::Server::open(settings);
+        QCOMPARE(server->name(), file);
+        QCOMPARE(server->storage().schemaVersion(), server::Storage::latestSchemaVersion());
+    }
+    QVERIFY(QFile::exists(file));
+    QVERIFY(QFile::remove(file));
+    QFile::remove(file + QStringLiteral("-wal"));
+    QFile::remove(file + QStringLiteral("-shm"));
+}
+
+void TestServerSettings::settingsRoundTrip()
+{
+    // Test mode keeps the user's own settings file out of reach.
+    QVERIFY2(server::ServerSettings::filePath().contains(QStringLiteral("qttest")),
+             qPrintable(server::ServerSettings::filePath()));
+    QFile::remove(server::ServerSettings::filePath());
+    const server::ServerSettings defaults = server::ServerSettings::load();
+    QCOMPARE(defaults.url, QStringLiteral("sqlite:"));
+    QCOMPARE(defaults.nameSpace, QStringLiteral("VUZ"));
+    QCOMPARE(defaults.timeoutSeconds, 10);
+
+    server::ServerSettings changed;
+    changed.url = QStringLiteral("sqlite:/srv/Бухгалтерія");
+    changed.nameSpace = QStringLiteral("Office");
+    changed.timeoutSeconds = 30;
+    changed.save();
+    const server::ServerSettings loaded = server::ServerSettings::load();
+    QCOMPARE(loaded.url, changed.url);
+    QCOMPARE(loaded.nameSpace, changed.nameSpace);
+    QCOMPARE(loaded.timeoutSeconds, 30);
+    QVERIFY(QFile::remove(server::ServerSettings::filePath()));
+}
+
+void TestServerSettings::postgresAddress_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("parameters"); // keyword=value, ';'-joined, in libpq's order
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("uri") << QStringLiteral("postgresql://office@db.local:5433/platizhka")
+                         << QStringLiteral("user=office;dbname=platizhka;host=db.local;port=5433")
+                         << QStringLiteral("office@db.local:5433/platizhka");
+    QTest::newRow("short scheme, defaults") << QStringLiteral("postgres:///platizhka")
+                                            << QStringLiteral("dbname=platizhka") << QStringLiteral("/platizhka");
+    QTest::newRow("service in the uri") << QStringLiteral("postgresql:///platizhka?service=office")
+                                        << QStringLiteral("service=office;dbname=platizhka")
+                                        << QStringLiteral("/platizhka (service=office)");
+    QTest::newRow("keyword form") << QStringLiteral("service=office")
+                                  << QStringLiteral("service=office") << QStringLiteral("/ (service=office)");
+    QTest::newRow("password in the uri")
+        << QStringLiteral("postgresql://office:Secret-1@db/platizhka")
+        << QStringLiteral("user=office;password=Secret-1;dbname=platizhka;host=db")
+        << QStringLiteral("office@db/platizhka");
+    QTest::newRow("password keyword") << QStringLiteral("host=db dbname=platizhka password='Secret 1'")
+                                      << QStringLiteral("password=Secret 1;dbname=platizhka;host=db")
+                                      << QStringLiteral("db/platizhka");
+}
+
+// What the factory hands to libpq, and what a message may show of it.
+void TestServerSettings::postgresAddress()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, parameters);
+    QFETCH(QString, shown);
+    QVERIFY(StorageFactory::isPostgresUrl(url));
+    const server::PgAddress address = StorageFactory::postgresAddress(url);
+    QStringList got;
+    for (const auto &[keyword, value] : address.parameters)
+        got << QString::fromStdString(keyword + '=' + value);
+    QCOMPARE(got.join(u';'), parameters);
+    QCOMPARE(address.shown, shown);
+    QVERIFY(!StorageFactory::isPostgresUrl(QStringLiteral("sqlite:/srv/a=b")));
+}
+
+QTEST_GUILESS_MAIN(TestServerSettings)
+#include "tst_serversettings.moc"
