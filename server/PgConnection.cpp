@@ -203,7 +203,10 @@ void PgConnection::connect()
         const QString message = serverText(conn ? PQerrorMessage(conn) : "out of memory");
         const QString user = conn ? QString::fromUtf8(PQuser(conn)) : QString();
         const bool needsPassword = conn && PQconnectionNeedsPassword(conn);
-        const bool refused = needsPassword || message.contains(QLatin1String("authentication failed"));
+        // libpq gives no error code for a failed connection: the server's
+        // text tells a refused login (a wrong password, an unknown user).
+        const bool refused = needsPassword || message.contains(QLatin1String("authentication failed"))
+                             || (message.contains(QLatin1String("role \"")) && message.contains(QLatin1String("does not exist")));
         PQfinish(conn);
         QString text;
         if (refused) {

@@ -1,0 +1,307 @@
+// A PostgreSQL server that goes away, drops the connection, keeps a call
+// waiting past the time-out, or refuses the login: a clear error naming the
+// server (host:port/database, never a password), nothing half-written, and
+// the next call connects again by itself. On a cluster of the test's own.
+#include "PgTestCluster.h"
+#include "ServerFixture.h"
+
+#include <server/Backup.h>
+
+#include <QBuffer>
+#include <QElapsedTimer>
+
+using namespace dblink::lines;
+
+namespace {
+
+QString what(const std::exception &error) { return QString::fromUtf8(error.what()); }
+
+// Runs a call that must fail; its error text.
+template<typename Call>
+QString failure(Call &&call)
+{
+    try {
+        call();
+    } catch (const std::exception &error) {
+        return what(error);
+    }
+    return QString();
+}
+
+// Terminates every session on the database but the caller's.
+void dropConnections(const PgTestCluster &cluster)
+{
+    server::PgConnection admin(server::StorageFactory::postgresAddress(cluster.url()), 10);
+    admin.execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                  " WHERE datname = 'faults' AND pid <> pg_backend_pid()");
+}
+
+// Puts the PGPASSFILE and PGPASSWORD of the environment back as they were.
+class PasswordEnvironment {
+public:
+    PasswordEnvironment()
+        : m_file(qgetenv("PGPASSFILE"))
+        , m_password(qgetenv("PGPASSWORD"))
+        , m_hadFile(qEnvironmentVariableIsSet("PGPASSFILE"))
+        , m_hadPassword(qEnvironmentVariableIsSet("PGPASSWORD"))
+    {
+        qunsetenv("PGPASSWORD");
+    }
+    ~PasswordEnvironment()
+    {
+        restore("PGPASSFILE", m_hadFile, m_file);
+        restore("PGPASSWORD", m_hadPassword, m_password);
+    }
+
+private:
+    static void restore(const char *name, bool had, const QByteArray &value)
+    {
+        if (had)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+
+    QByteArray m_file;
+    QByteArray m_password;
+    bool m_hadFile;
+    bool m_hadPassword;
+};
+
+} // namespace
+
+class TestPgFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void serverStoppedMidWalkThenRestarted();
+    void droppedConnectionIsMadeAgain();
+    void droppedConnectionInsideATransactionKeepsNothing();
+    void timeOutLeavesNothingHalfWritten();
+    void unreachableServer();
+    void refusedLogin_data();
+    void refusedLogin();
+    void passwordFromThePasswordFile();
+
+private:
+    server::ServerSettings settings(const QString &url) const;
+    void openControl(int timeoutSeconds = 5);
+
+    PgTestCluster m_cluster;
+    QString m_nameSpace;
+    std::unique_ptr<dblink::TVisM> m_control;
+};
+
+void TestPgFaults::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    if (ServerFixture::postgresUrl().isEmpty()) {
+        const QString why = ServerFixture::unavailable(QStringLiteral("postgresql"));
+        if (ServerFixture::mustNotSkip())
+            QFAIL(qPrintable(why));
+        QSKIP(qPrintable(why));
+    }
+    const QString error = m_cluster.create();
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void TestPgFaults::init()
+{
+    // A test that stopped the server leaves it to the next one running.
+    m_cluster.start();
+    m_nameSpace = QStringLiteral("f") + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+void TestPgFaults::cleanup()
+{
+    dblink::Channel::setOverride(nullptr);
+    m_control.reset();
+}
+
+server::ServerSettings TestPgFaults::settings(const QString &url) const
+{
+    server::ServerSettings result;
+    result.url = url;
+    result.nameSpace = m_nameSpace;
+    result.timeoutSeconds = 5;
+    return result;
+}
+
+void TestPgFaults::openControl(int timeoutSeconds)
+{
+    server::ServerSettings s = settings(m_cluster.url());
+    s.timeoutSeconds = timeoutSeconds;
+    m_control = std::make_unique<dblink::TVisM>(server::Server::open(s));
+    dblink::Channel::setOverride(m_control.get());
+}
+
+void TestPgFaults::serverStoppedMidWalkThenRestarted()
+{
+    openControl();
+    server::Storage &storage = m_control->server().storage();
+    constexpr int codes = 3000; // more than read-ahead serves from one batch
+    storage.transaction([&] {
+        for (int i = 0; i < codes; ++i)
+            storage.storeCounterparty({server::CounterpartyKind::Payer, QString::number(100000 + i),
+                                       QStringLiteral("Платник"), QString(), QString(), QString()});
+    });
+    int walked = 0;
+    const QString walkError = failure([&] {
+        dblink::KeyWalkA(PLRSP, [&](const QString &) {
+            if (++walked == 100)
+                m_cluster.stop();
+        });
+    });
+    QVERIFY2(walked >= 100 && walked < codes, qPrintable(QString::number(walked)));
+    QVERIFY2(walkError.contains(QStringLiteral("«") + m_cluster.serverName() + QStringLiteral("»")), qPrintable(walkError));
+    QCOMPARE(m_control->ErrorName(), walkError);
+
+    // While it is down: every call fails the same clear way, a save included.
+    const QString down = failure([] { ServerFixture::call(PLWSP, QStringLiteral("100001")); });
+    QVERIFY2(down.startsWith(QStringLiteral("Не вдалося з'єднатися з сервером бази даних «") + m_cluster.serverName()),
+             qPrintable(down));
+    QVERIFY(!failure([] { ServerFixture::saveOrder(QStringLiteral("2026:1"), QStringLiteral("a"), QStringLiteral("b"),
+                                                   QStringLiteral("c::")); })
+                 .isEmpty());
+
+    QVERIFY(m_cluster.start());
+    // The next call connects again by itself.
+    QCOMPARE(ServerFixture::call(PLWSP, QStringLiteral("100001")), QStringLiteral("100001:Платник:::"));
+    QVERIFY(m_control->ErrorName().isEmpty());
+    QCOMPARE(ServerFixture::walkA(PLRSP).size(), codes);
+    QCOMPARE(ServerFixture::walkA(DOWR), QStringList());
+}
+
+// The server ends the session between two calls (a restart, an administrator,
+// a network device): the next call simply works.
+void TestPgFaults::droppedConnectionIsMadeAgain()
+{
+    openControl();
+    ServerFixture::call(PLR, QStringLiteral("1:a:b:c:d"));
+    dropConnections(m_cluster);
+    QCOMPARE(ServerFixture::call(PLWSP, QStringLiteral("1")), QStringLiteral("1:a:b:c:d"));
+    dropConnections(m_cluster);
+    QCOMPARE(ServerFixture::call(PLR, QStringLiteral("2:a:b:c:e")), QStringLiteral("1"));
+    QCOMPARE(ServerFixture::walkA(PLRSP), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+}
+
+// The session ends in the middle of a transaction: it fails, the server has
+// kept none of it, and the connection is made again for the next call.
+void TestPgFaults::droppedConnectionInsideATransactionKeepsNothing()
+{
+    openControl();
+    server::Storage &storage = m_control->server().storage();
+    const QString error = failure([&] {
+        storage.transaction([&] {
+            storage.storeCounterparty({server::CounterpartyKind::Payee, QStringLiteral("1"), QStringLiteral("a"),
+                                       QString(), QString(), QStringLiteral("UA1")});
+            dropConnections(m_cluster);
+            storage.storeCounterparty({server::CounterpartyKind::Payee, QStringLiteral("2"), QStringLiteral("b"),
+                                       QString(), QString(), QStringLiteral("UA2")});
+        });
+    });
+    QVERIFY2(error.contains(QStringLiteral("Зв'язок із сервером бази даних «") + m_cluster.serverName()
+                            + QStringLiteral("» перервано")),
+             qPrintable(error));
+    QCOMPARE(ServerFixture::walkA(ODRSP), QStringList());
+    QCOMPARE(ServerFixture::call(ODR, QStringLiteral("3:c:::")), QStringLiteral("1"));
+    QCOMPARE(ServerFixture::walkA(ODRSP), QStringList{QStringLiteral("3")});
+}
+
+// Another session holds the orders table: the call gives up after the
+// settings' time-out, and a load that had stored part of its records keeps none.
+void TestPgFaults::timeOutLeavesNothingHalfWritten()
+{
+    openControl(1);
+    server::PgConnection other(server::StorageFactory::postgresAddress(m_cluster.url()), 10);
+    server::PgDialect().enterNamespace(other, m_nameSpace);
+    other.begin();
+    other.execute("LOCK TABLE payment_order IN ACCESS EXCLUSIVE MODE");
+
+    QByteArray copy = "{\"format\":\"platizhka-dump\",\"version\":1}\n"
+                      "{\"record\":\"counterparty\",\"kind\":\"PL\",\"code\":\"5\",\"name\":\"n\",\"bank\":\"\","
+                      "\"bankCode\":\"\",\"account\":\"UA5\"}\n"
+                      "{\"record\":\"order\",\"year\":\"2026\",\"number\":\"1\",\"payerPart\":\"p\",\"payeePart\":\"q\","
+                      "\"purposePart\":\"r::\"}\n";
+    QBuffer in(&copy);
+    in.open(QIODevice::ReadOnly);
+    QElapsedTimer clock;
+    clock.start();
+    const QString loadError = failure([&] { server::Backup::load(m_control->server().storage(), in, false); });
+    QVERIFY2(loadError.contains(QStringLiteral("Сервер бази даних «") + m_cluster.serverName()
+                                + QStringLiteral("» не виконав запит за 1 с")),
+             qPrintable(loadError));
+    QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(ServerFixture::walkA(PLRSP), QStringList());
+
+    const QString saveError = failure([] { ServerFixture::saveOrder(QStringLiteral("2026:2"), QStringLiteral("p"),
+                                                                    QStringLiteral("q"), QStringLiteral("r::")); });
+    QVERIFY2(saveError.contains(QStringLiteral("не виконав запит за 1 с")), qPrintable(saveError));
+    QCOMPARE(m_control->ErrorName(), saveError);
+
+    other.rollback();
+    ServerFixture::saveOrder(QStringLiteral("2026:2"), QStringLiteral("p"), QStringLiteral("q"), QStringLiteral("r::"));
+    QCOMPARE(ServerFixture::walkB(DOWN, QStringLiteral("2026:")), QStringList{QStringLiteral("2026:2")});
+}
+
+void TestPgFaults::unreachableServer()
+{
+    const int port = PgTestCluster::freePort();
+    const QString url = QStringLiteral("postgresql://platizhka@127.0.0.1:%1/faults").arg(port);
+    const QString error = failure([&] { server::Server::open(settings(url)); });
+    QVERIFY2(error.startsWith(QStringLiteral("Не вдалося з'єднатися з сервером бази даних «127.0.0.1:%1/faults»: ").arg(port)),
+             qPrintable(error));
+}
+
+void TestPgFaults::refusedLogin_data()
+{
+    QTest::addColumn<QString>("userInfo");
+    QTest::newRow("wrong password in the url") << QStringLiteral("clerk:Wrong-2");
+    QTest::newRow("no password anywhere") << QStringLiteral("clerk");
+    QTest::newRow("a user the server does not know") << QStringLiteral("nobody:") + kClerkPassword;
+}
+
+void TestPgFaults::refusedLogin()
+{
+    QFETCH(QString, userInfo);
+    PasswordEnvironment restore;
+    QTemporaryDir home;
+    qputenv("PGPASSFILE", QFile::encodeName(home.filePath(QStringLiteral("none"))));
+    const QString error = failure([&] { server::Server::open(settings(m_cluster.url(userInfo))); });
+    const QString user = userInfo.section(u':', 0, 0);
+    QVERIFY2(error.startsWith(QStringLiteral("Сервер бази даних «%1» відмовив у вході користувачеві «%2»")
+                                  .arg(m_cluster.serverName(), user)),
+             qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("~/.pgpass")), qPrintable(error));
+    const QString password = userInfo.section(u':', 1);
+    if (!password.isEmpty())
+        QVERIFY2(!error.contains(password), qPrintable(error));
+}
+
+// The way the README tells an office to keep the password: libpq's password
+// file; nothing of it in the settings, the server's name or its messages.
+void TestPgFaults::passwordFromThePasswordFile()
+{
+    PasswordEnvironment restore;
+    QTemporaryDir home;
+    QFile passwords(home.filePath(QStringLiteral("pgpass")));
+    QVERIFY(passwords.open(QIODevice::WriteOnly));
+    passwords.write(QStringLiteral("127.0.0.1:%1:faults:clerk:%2\n").arg(m_cluster.port()).arg(kClerkPassword).toUtf8());
+    passwords.close();
+    QVERIFY(passwords.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    qputenv("PGPASSFILE", QFile::encodeName(passwords.fileName()));
+
+    const server::ServerSettings clerk = settings(m_cluster.url(QStringLiteral("clerk")));
+    m_control = std::make_unique<dblink::TVisM>(server::Server::open(clerk));
+    dblink::Channel::setOverride(m_control.get());
+    QCOMPARE(m_control->MServer(), m_cluster.serverName());
+    QCOMPARE(ServerFixture::call(PLR, QStringLiteral("1:a:b:c:d")), QStringLiteral("1"));
+    QCOMPARE(ServerFixture::walkA(PLRSP), QStringList{QStringLiteral("1")});
+}
+
+QTEST_GUILESS_MAIN(TestPgFaults)
+#include "tst_pgfaults.moc"
