@@ -84,8 +84,8 @@ bool contains(const std::vector<Model> &models, const Model &model)
 
 // The workbook Application.Worksheets and Visible work on: the one this
 // application opened last while it stays open, else the office's current
-// spreadsheet document, else the last opened one.
-Model activeWorkbook(const Reference<css::frame::XDesktop2> &desktop, const Model &opened)
+// spreadsheet document, else the last opened one; null when none is open.
+Model activeWorkbookOrNull(const Reference<css::frame::XDesktop2> &desktop, const Model &opened)
 {
     const std::vector<Model> models = spreadsheetDocuments(desktop);
     if (opened.is() && contains(models, opened))
@@ -93,9 +93,15 @@ Model activeWorkbook(const Reference<css::frame::XDesktop2> &desktop, const Mode
     const Model current(desktop->getCurrentComponent(), UNO_QUERY);
     if (isSpreadsheet(current))
         return current;
-    if (!models.empty())
-        return models.back();
-    throw Error(QStringLiteral("У LibreOffice немає відкритої книги."));
+    return models.empty() ? nullptr : models.back();
+}
+
+Model activeWorkbook(const Reference<css::frame::XDesktop2> &desktop, const Model &opened)
+{
+    const Model model = activeWorkbookOrNull(desktop, opened);
+    if (!model.is())
+        throw Error(QStringLiteral("У LibreOffice немає відкритої книги."));
+    return model;
 }
 
 Reference<css::frame::XFrame> frameOf(const Model &model)
@@ -296,8 +302,9 @@ void UnoApplication::setVisible(bool visible)
     const rtl::OUString caption = toOU(m_session->caption);
     const bool hasCaption = !m_session->caption.isEmpty();
     m_session->call([desktop, opened, sheets, caption, hasCaption, visible] {
-        const Model model = activeWorkbook(desktop, opened);
-        const Reference<css::frame::XFrame> frame = frameOf(model);
+        // With no workbook open there is no window to show.
+        const Model model = activeWorkbookOrNull(desktop, opened);
+        const Reference<css::frame::XFrame> frame = model.is() ? frameOf(model) : nullptr;
         const Reference<css::awt::XWindow> window = frame.is() ? frame->getContainerWindow() : nullptr;
         if (!window.is())
             return;

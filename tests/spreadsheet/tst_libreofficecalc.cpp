@@ -393,7 +393,7 @@ private slots:
     // An office that stops answering fails the call after the time-out,
     // drops the connection so later calls fail at once, and releasing the
     // objects does not wait for it either.
-    void hungOfficeFailsTheCall()
+    void hungOrEndedOffice()
     {
         const OfficeReaper reaper(marker());
         LibreOfficeOptions o = options();
@@ -426,10 +426,12 @@ private slots:
         waiting.reset();
         QVERIFY(clock.elapsed() < o.callTimeoutMs);
 
-        signalAll(office, SIGCONT);
+        // An office that is gone (the user closed it, or it died) has nothing
+        // left to quit: Quit succeeds, every other call fails.
+        signalAll(office, SIGKILL);
+        QTRY_VERIFY_WITH_TIMEOUT(processesWith(marker()).isEmpty(), 20000);
+        QVERIFY_THROWS_EXCEPTION(Error, app->WorkbooksCount());
         app->Quit();
-        app.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(processesWith(marker()).isEmpty(), 60000);
     }
 };
 
