@@ -8,6 +8,7 @@
 #include <server/DemoOffice.h>
 #include <server/Server.h>
 #include <server/Storage.h>
+#include <server/StorageFactory.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -52,9 +53,12 @@ DbCommands::DbCommands(server::ServerSettings settings)
 int DbCommands::init()
 {
     const auto server = server::Server::open(m_settings);
+    QString where = server->name();
+    if (server::StorageFactory::isPostgresUrl(m_settings.url))
+        where += QCoreApplication::translate("tools", ", схема «%1»").arg(m_settings.nameSpace);
     print(QCoreApplication::translate("tools", "Схема бази даних версії %1: %2")
               .arg(server->storage().schemaVersion())
-              .arg(server->name()));
+              .arg(where));
     return 0;
 }
 

@@ -14,14 +14,16 @@
 namespace {
 
 const char usage[] =
-    "Використання: platizhka-db [--server URL] КОМАНДА ...\n"
+    "Використання: platizhka-db [--server URL] [--namespace ПРОСТІР] КОМАНДА ...\n"
     "  init                                створити або оновити схему бази даних\n"
     "  exec [--p0] РЯДОК [P0 [P1 P2 P3]]   виконати рядок сервера, як його виконує клієнт\n"
     "  walk --variant a|b|c|d РЯДОК [ПОЧАТОК]  обійти список, як його обходить клієнт\n"
     "  dump [ФАЙЛ]                         усі записи простору даних як JSON, по рядку на запис\n"
     "  load [--replace] [ФАЙЛ]             завантажити такі записи (в порожню базу, або з --replace)\n"
     "  demo                                заповнити порожню базу демонстраційною установою\n"
-    "Без --server адреса береться з файла налаштувань, інакше вбудована база (sqlite:).\n";
+    "Без --server адреса береться з файла налаштувань, інакше вбудована база (sqlite:); без --namespace\n"
+    "так само простір даних (VUZ). URL сервера PostgreSQL: postgresql://користувач@сервер:порт/база\n"
+    "(пароль — у ~/.pgpass або файлі служб PostgreSQL, не в адресі).\n";
 
 void printError(const QString &text)
 {
@@ -74,10 +76,10 @@ int run(const QStringList &all)
 {
     QStringList args = all.mid(1);
     server::ServerSettings settings = server::ServerSettings::load();
-    if (!args.isEmpty() && args.first() == QLatin1String("--server")) {
+    while (!args.isEmpty() && (args.first() == QLatin1String("--server") || args.first() == QLatin1String("--namespace"))) {
         if (args.size() < 2)
-            return wrongUse(QStringLiteral("Після --server потрібна адреса."));
-        settings.url = args.at(1);
+            return wrongUse(QStringLiteral("Після %1 потрібне значення.").arg(args.first()));
+        (args.first() == QLatin1String("--server") ? settings.url : settings.nameSpace) = args.at(1);
         args = args.mid(2);
     }
     if (args.isEmpty())

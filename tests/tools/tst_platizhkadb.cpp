@@ -1,10 +1,19 @@
 // platizhka-db as the administrator runs it: a separate process, its output
-// and its exit status.
+// and its exit status. The tests with a "backend" column run once on the
+// embedded database and once on the PostgreSQL server that
+// PLATIZHKA_TEST_PG_URL names (skipped without one, but never under CI).
+#include <server/PgConnection.h>
+#include <server/StorageFactory.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -15,46 +24,111 @@ struct Run {
     QStringList lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
 };
 
+QString postgresUrl() { return qEnvironmentVariable("PLATIZHKA_TEST_PG_URL"); }
+
+void backendRows()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+}
+
 } // namespace
+
+// Points the office at the row's backend, or skips (fails under CI) without a server.
+#define USE_BACKEND()                                                                                                 \
+    do {                                                                                                              \
+        QFETCH(QString, backend);                                                                                     \
+        if (backend == QLatin1String("postgresql")) {                                                                 \
+            if (postgresUrl().isEmpty()) {                                                                            \
+                const char *why_ = "PLATIZHKA_TEST_PG_URL is not set: no PostgreSQL server to test against";          \
+                if (qEnvironmentVariable("CI") == QLatin1String("true"))                                              \
+                    QFAIL(why_);                                                                                      \
+                QSKIP(why_);                                                                                          \
+            }                                                                                                         \
+            usePostgres();                                                                                            \
+        }                                                                                                             \
+    } while (false)
 
 class TestPlatizhkaDb : public QObject {
     Q_OBJECT
 
 private slots:
     void init();
+    void cleanup();
+    void demoThenAmountInWords_data() { backendRows(); }
     void demoThenAmountInWords();
+    void refusedLineFails_data() { backendRows(); }
     void refusedLineFails();
+    void walksPrintWhatTheCallerUses_data() { backendRows(); }
     void walksPrintWhatTheCallerUses();
+    void execSetsAndPrintsParameters_data() { backendRows(); }
     void execSetsAndPrintsParameters();
+    void dumpAndLoad_data() { backendRows(); }
     void dumpAndLoad();
+    void severalProcessesSaveAtOnce_data() { backendRows(); }
+    void severalProcessesSaveAtOnce();
+    void movingAnOfficeFromSqliteToPostgresql();
     void urlFromTheSettingsFileElseTheEmbeddedDefault();
     void wrongUse();
 
 private:
     Run db(const QStringList &arguments, const QByteArray &input = QByteArray());
-    Run onOffice(const QStringList &arguments) { return db(QStringList{QStringLiteral("--server"), m_url} + arguments); }
+    QProcess *startDb(const QStringList &arguments);
+    QStringList in(const QString &nameSpace) const
+    {
+        return {QStringLiteral("--server"), m_url, QStringLiteral("--namespace"), nameSpace};
+    }
+    Run onOffice(const QStringList &arguments) { return db(in(m_office) + arguments); }
+    Run onCopy(const QStringList &arguments, const QByteArray &input = QByteArray())
+    {
+        return db(in(m_copy) + arguments, input);
+    }
+    void usePostgres();
 
     std::unique_ptr<QTemporaryDir> m_home;
+    // An embedded folder (a namespace names its file) or a PostgreSQL server
+    // (a namespace names a schema): the office and a copy, side by side.
     QString m_url;
+    QString m_office;
+    QString m_copy;
+    bool m_postgres = false;
 };
 
 void TestPlatizhkaDb::init()
 {
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
-    m_url = QStringLiteral("sqlite:") + m_home->filePath(QStringLiteral("office.sqlite"));
+    m_url = QStringLiteral("sqlite:") + m_home->path();
+    m_office = QStringLiteral("office");
+    m_copy = QStringLiteral("copy");
+    m_postgres = false;
+}
+
+// Schemas of this test's own on the shared server, dropped in cleanup().
+void TestPlatizhkaDb::usePostgres()
+{
+    m_postgres = true;
+    m_url = postgresUrl();
+    const QString unique = QUuid::createUuid().toString(QUuid::Id128);
+    m_office = QStringLiteral("office_") + unique;
+    m_copy = QStringLiteral("copy_") + unique;
+}
+
+void TestPlatizhkaDb::cleanup()
+{
+    if (!m_postgres)
+        return;
+    server::PgConnection admin(server::StorageFactory::postgresAddress(m_url), 10);
+    for (const QString &schema : {m_office, m_copy})
+        admin.execute("DROP SCHEMA IF EXISTS " + admin.quoteIdentifier(schema) + " CASCADE");
 }
 
 // Runs the tool with its own settings and data folders inside the temporary home.
 Run TestPlatizhkaDb::db(const QStringList &arguments, const QByteArray &input)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), m_home->path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home->filePath(QStringLiteral("data")));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(PLATIZHKA_DB_PATH), arguments);
+    std::unique_ptr<QProcess> started(startDb(arguments));
+    QProcess &process = *started;
     Run run;
     if (!process.waitForStarted()) {
         run.err = process.errorString();
@@ -70,8 +144,21 @@ Run TestPlatizhkaDb::db(const QStringList &arguments, const QByteArray &input)
     return run;
 }
 
+QProcess *TestPlatizhkaDb::startDb(const QStringList &arguments)
+{
+    auto *process = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), m_home->path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home->filePath(QStringLiteral("data")));
+    process->setProcessEnvironment(env);
+    process->start(QStringLiteral(PLATIZHKA_DB_PATH), arguments);
+    return process;
+}
+
 void TestPlatizhkaDb::demoThenAmountInWords()
 {
+    USE_BACKEND();
     const Run demo = onOffice({QStringLiteral("demo")});
     QVERIFY2(demo.exitCode == 0, qPrintable(demo.err));
     const Run ds = onOffice({QStringLiteral("exec"), QStringLiteral("$$DS^PRG(.P0)"), QStringLiteral("1234.56")});
@@ -86,6 +173,7 @@ void TestPlatizhkaDb::demoThenAmountInWords()
 
 void TestPlatizhkaDb::refusedLineFails()
 {
+    USE_BACKEND();
     const QString line = QStringLiteral("K ^TIVAN");
     const Run run = onOffice({QStringLiteral("exec"), line});
     QCOMPARE(run.exitCode, 1);
@@ -100,6 +188,7 @@ void TestPlatizhkaDb::refusedLineFails()
 
 void TestPlatizhkaDb::walksPrintWhatTheCallerUses()
 {
+    USE_BACKEND();
     QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
     const Run payers = onOffice({QStringLiteral("walk"), QStringLiteral("--variant"), QStringLiteral("d"),
                                  QStringLiteral("$$PLRSP^TIVAN(.P0)")});
@@ -129,6 +218,7 @@ void TestPlatizhkaDb::walksPrintWhatTheCallerUses()
 
 void TestPlatizhkaDb::execSetsAndPrintsParameters()
 {
+    USE_BACKEND();
     const Run save = onOffice({QStringLiteral("exec"), QStringLiteral("--p0"), QStringLiteral("D DOR^TIVAN(.P0,.P1,.P2,.P3)"),
                                QStringLiteral("2026:-1"), QStringLiteral("Платник:::::5.00"), QStringLiteral(""),
                                QStringLiteral("Мета::")});
@@ -146,23 +236,114 @@ void TestPlatizhkaDb::execSetsAndPrintsParameters()
 
 void TestPlatizhkaDb::dumpAndLoad()
 {
+    USE_BACKEND();
     QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
     const Run dump = onOffice({QStringLiteral("dump")});
     QCOMPARE(dump.exitCode, 0);
     QVERIFY(dump.out.startsWith(QStringLiteral("{\"format\":\"platizhka-dump\"")));
     QVERIFY(dump.out.contains(QStringLiteral("Коростенської")));
 
-    const QString copyUrl = QStringLiteral("sqlite:") + m_home->filePath(QStringLiteral("copy.sqlite"));
-    const Run load = db({QStringLiteral("--server"), copyUrl, QStringLiteral("load")}, dump.out.toUtf8());
+    const Run load = onCopy({QStringLiteral("load")}, dump.out.toUtf8());
     QVERIFY2(load.exitCode == 0, qPrintable(load.err));
-    QCOMPARE(db({QStringLiteral("--server"), copyUrl, QStringLiteral("dump")}).out, dump.out);
+    QCOMPARE(onCopy({QStringLiteral("dump")}).out, dump.out);
 
-    const Run refused = db({QStringLiteral("--server"), copyUrl, QStringLiteral("load")}, dump.out.toUtf8());
+    const Run refused = onCopy({QStringLiteral("load")}, dump.out.toUtf8());
     QCOMPARE(refused.exitCode, 1);
     QVERIFY(refused.err.contains(QStringLiteral("--replace")));
     const QString file = m_home->filePath(QStringLiteral("office.jsonl"));
     QCOMPARE(onOffice({QStringLiteral("dump"), file}).exitCode, 0);
-    QCOMPARE(db({QStringLiteral("--server"), copyUrl, QStringLiteral("load"), QStringLiteral("--replace"), file}).exitCode, 0);
+    QCOMPARE(onCopy({QStringLiteral("load"), QStringLiteral("--replace"), file}).exitCode, 0);
+}
+
+// Workstations as separate processes, all saving at once: each order under a
+// key of its own is kept, and the key they share holds one whole order.
+void TestPlatizhkaDb::severalProcessesSaveAtOnce()
+{
+    USE_BACKEND();
+    QCOMPARE(onOffice({QStringLiteral("init")}).exitCode, 0);
+    constexpr int processes = 6;
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int p = 1; p <= processes; ++p) {
+        const QString tag = QStringLiteral("w%1").arg(p);
+        for (const QString &key : {QStringLiteral("2026:%1").arg(p), QStringLiteral("2026:100")}) {
+            running.emplace_back(startDb(in(m_office)
+                                         + QStringList{QStringLiteral("exec"), QStringLiteral("D DOR^TIVAN(.P0,.P1,.P2,.P3)"),
+                                                       key, tag + QStringLiteral(":платник"),
+                                                       tag + QStringLiteral(":одержувач"), tag + QStringLiteral("::")}));
+        }
+    }
+    for (const auto &process : running) {
+        QVERIFY(process->waitForFinished(60000));
+        QVERIFY2(process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0,
+                 process->readAllStandardError().constData());
+    }
+    const Run numbers = onOffice({QStringLiteral("walk"), QStringLiteral("--variant"), QStringLiteral("b"),
+                                  QStringLiteral("$$DOWN^TIVAN(.P0)"), QStringLiteral("2026:")});
+    QCOMPARE(numbers.out, QStringLiteral("2026:1\n2026:2\n2026:3\n2026:4\n2026:5\n2026:6\n2026:100\n"));
+    QStringList parts;
+    for (const char *line : {"$$DOWSPPL^TIVAN(.P0)", "$$DOWSPOD^TIVAN(.P0)", "$$DOWSPPR^TIVAN(.P0)"})
+        parts << onOffice({QStringLiteral("exec"), QLatin1String(line), QStringLiteral("2026:100")}).out.trimmed();
+    const QString tag = parts.at(0).section(u':', 0, 0);
+    QCOMPARE(parts, (QStringList{tag + QStringLiteral(":платник"), tag + QStringLiteral(":одержувач"), tag + QStringLiteral("::")}));
+}
+
+// The README's two commands: dump from the embedded database, load into a
+// schema on the server; every list then walks the same, every record reads the same.
+void TestPlatizhkaDb::movingAnOfficeFromSqliteToPostgresql()
+{
+    if (postgresUrl().isEmpty()) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL("PLATIZHKA_TEST_PG_URL is not set: no PostgreSQL server to test against");
+        QSKIP("PLATIZHKA_TEST_PG_URL is not set: no PostgreSQL server to test against");
+    }
+    const QStringList embedded{QStringLiteral("--server"), QStringLiteral("sqlite:") + m_home->path(),
+                               QStringLiteral("--namespace"), QStringLiteral("VUZ")};
+    QCOMPARE(db(embedded + QStringList{QStringLiteral("demo")}).exitCode, 0);
+    const QString odd = QStringLiteral("ТОВ «Ґудзик» — \"лапки\", ї, €, 😀");
+    QCOMPARE(db(embedded + QStringList{QStringLiteral("exec"), QStringLiteral("$$ODR^TIVAN(.P0)"),
+                                        QStringLiteral("00123:") + odd + QStringLiteral(":Банк:300465:UA01")})
+                 .out,
+             QStringLiteral("1\n"));
+    QCOMPARE(db(embedded + QStringList{QStringLiteral("exec"), QStringLiteral("D DOR^TIVAN(.P0,.P1,.P2,.P3)"),
+                                        QStringLiteral("2025:1а"), odd, QString(), odd + QStringLiteral("::")})
+                 .exitCode,
+             0);
+    const QString file = m_home->filePath(QStringLiteral("VUZ.jsonl"));
+    QCOMPARE(db(embedded + QStringList{QStringLiteral("dump"), file}).exitCode, 0);
+
+    usePostgres();
+    const Run load = onOffice({QStringLiteral("load"), file});
+    QVERIFY2(load.exitCode == 0, qPrintable(load.err));
+
+    // The lists, on both sides (every record is compared through the dump below).
+    const auto everything = [this](const QStringList &where) {
+        const auto walk = [&](const char *variant, const QString &line, const QString &start = QString()) {
+            QStringList arguments = where + QStringList{QStringLiteral("walk"), QStringLiteral("--variant"),
+                                                        QLatin1String(variant), line};
+            if (!start.isNull())
+                arguments << start;
+            return db(arguments).lines();
+        };
+        QStringList all = walk("d", QStringLiteral("$$PLRSP^TIVAN(.P0)")) + walk("a", QStringLiteral("$$ODRSP^TIVAN(.P0)"))
+                          + walk("b", QStringLiteral("$$ODWSPK^TIVAN(.P0)"), QStringLiteral("00123:"));
+        for (const QString &year : walk("a", QStringLiteral("$$DOWR^TIVAN(.P0)"))) {
+            all << year << walk("b", QStringLiteral("$$DOWN^TIVAN(.P0)"), year + u':')
+                << walk("b", QStringLiteral("$$PRNSUM^TIVAN(.P0)"), year + u':')
+                << walk("c", QStringLiteral("$$DOWEND^TIVAN(.P0)"), year + u':');
+        }
+        all << db(where + QStringList{QStringLiteral("exec"), QStringLiteral("$$DOWSPPR^TIVAN(.P0)"), QStringLiteral("2025:1а")}).out;
+        return all;
+    };
+    const QStringList before = everything(embedded);
+    QVERIFY(before.contains(odd + QStringLiteral("::\n")));
+    QVERIFY(before.contains(QStringLiteral("2025:1а")));
+    QCOMPARE(everything(in(m_office)), before);
+    // And the copy of the copy is the copy, line for line.
+    QCOMPARE(onOffice({QStringLiteral("dump")}).out.toUtf8(), [&] {
+        QFile copy(file);
+        copy.open(QIODevice::ReadOnly);
+        return copy.readAll();
+    }());
 }
 
 void TestPlatizhkaDb::urlFromTheSettingsFileElseTheEmbeddedDefault()
