@@ -5,21 +5,80 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 #include <QWindow>
+
+#include <functional>
+#include <utility>
 
 namespace toolkit {
 
 class TForm::Private {
 public:
     bool centred = false;
-    bool centreWhenFramed = false; // shown centred before the frame was known
-    QSize outerSize; // invalid unless the outer size is fixed
+    QSize outerSize; // invalid unless an outer size is set
+    bool outerResizable = false;
+    // From a showing until the frame has held still for a tick: the size and
+    // place follow each frame learned in that time, and are the user's after it.
+    bool settling = false;
+    QTimer settleTicks;
+    int ticks = 0;
+    QMargins frameAtLastTick;
+    // The frame the size and place were last settled for in this showing.
+    bool frameKnown = false;
+    QMargins settledFrame;
 };
 
 namespace {
 
-const Qt::WindowFlags fixedFrameFlags =
+const Qt::WindowFlags closeBoxOnlyFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+// A window manager frames a window it has just mapped within a few
+// milliseconds, reporting passing frames on the way; these ticks decide when
+// it is done. The exposure, moves and activation on the way settle it sooner.
+constexpr int settleTickMs = 150;
+// A window manager that frames nothing (or takes longer than this) leaves the
+// window as it was shown.
+constexpr int settleTicksAtMost = 20;
+
+// The frame as far as it is known: none before the window manager has framed
+// the window. While it frames it, Qt may read the frame off a frame window not
+// yet sized to the client (a 1x1 one, say), which gives negative margins:
+// that is no frame yet either.
+QMargins frameOf(const QWidget *widget)
+{
+    const QWindow *window = widget->windowHandle();
+    if (!window)
+        return {};
+    const QMargins frame = window->frameMargins();
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return {};
+    return frame;
+}
+
+// The window learns its frame when the window manager announces it, which
+// raises no event on the widget; the exposure of the framed window follows it.
+class FrameWatcher : public QObject {
+public:
+    FrameWatcher(QObject *parent, std::function<void()> settle)
+        : QObject(parent)
+        , m_settle(std::move(settle))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Settled from the event loop: not while the window handles its exposure.
+        if (event->type() == QEvent::Expose)
+            QTimer::singleShot(0, this, m_settle);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_settle;
+};
 
 } // namespace
 
@@ -28,6 +87,8 @@ TForm::TForm(QWidget *parent)
     , d(new Private)
 {
     ActivationTracker::instance();
+    d->settleTicks.setInterval(settleTickMs);
+    connect(&d->settleTicks, &QTimer::timeout, this, [this]() { settleTick(); });
 }
 
 TForm::~TForm()
@@ -38,30 +99,39 @@ TForm::~TForm()
 void TForm::setFixedClientSize(int width, int height)
 {
     d->outerSize = QSize();
-    setWindowFlags(fixedFrameFlags);
+    setWindowFlags(closeBoxOnlyFlags);
     setFixedSize(width, height);
 }
 
 void TForm::setFixedOuterSize(int width, int height)
 {
     d->outerSize = QSize(width, height);
-    setWindowFlags(fixedFrameFlags);
-    applyOuterSize();
+    d->outerResizable = false;
+    setWindowFlags(closeBoxOnlyFlags);
+    applyOuterSize(frameOf(this));
 }
 
-// The frame is known only once the window system has framed the window (never
-// under the offscreen platform, where the outer size is the client size).
-void TForm::applyOuterSize()
+void TForm::setOuterSize(int width, int height)
+{
+    d->outerSize = QSize(width, height);
+    d->outerResizable = true;
+    setWindowFlags(closeBoxOnlyFlags);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    applyOuterSize(frameOf(this));
+}
+
+void TForm::applyOuterSize(const QMargins &frame)
 {
     if (!d->outerSize.isValid())
         return;
-    QMargins frame;
-    if (const QWindow *window = windowHandle())
-        frame = window->frameMargins();
-    const QSize client(qMax(0, d->outerSize.width() - frame.left() - frame.right()),
-                       qMax(0, d->outerSize.height() - frame.top() - frame.bottom()));
-    if (size() != client || minimumSize() != client || maximumSize() != client)
+    const QSize client = d->outerSize.shrunkBy(frame).expandedTo(QSize(0, 0));
+    if (d->outerResizable) {
+        if (size() != client)
+            resize(client);
+    } else if (size() != client || minimumSize() != client || maximumSize() != client) {
         setFixedSize(client);
+    }
 }
 
 void TForm::centreOnScreen()
@@ -74,51 +144,91 @@ void TForm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return; // the window system showing it again (after a minimise), not a showing
-    applyOuterSize();
-    if (d->centred) {
-        centre();
-        d->centreWhenFramed = true;
-    }
+    // Before the window manager has framed the window its frame reads as none.
+    const QMargins frame = frameOf(this);
+    d->frameKnown = !frame.isNull();
+    d->settledFrame = frame;
+    applyOuterSize(frame);
+    if (d->centred)
+        centre(frame);
+    startSettling();
     ActivationTracker::instance().formShown(this);
+}
+
+void TForm::startSettling()
+{
+    d->settling = false;
+    d->settleTicks.stop();
+    QWindow *window = windowHandle();
+    if ((!d->outerSize.isValid() && !d->centred) || !window)
+        return;
+    auto *watcher = findChild<FrameWatcher *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!watcher)
+        watcher = new FrameWatcher(this, [this]() { settleToFrame(); });
+    // Installing again is harmless (a filter acts once), and the window may be new.
+    window->installEventFilter(watcher);
+    d->settling = true;
+    d->ticks = 0;
+    d->frameAtLastTick = d->settledFrame;
+    d->settleTicks.start();
+}
+
+void TForm::settleTick()
+{
+    settleToFrame();
+    const QMargins frame = frameOf(this);
+    const bool held = !frame.isNull() && frame == d->frameAtLastTick;
+    d->frameAtLastTick = frame;
+    if (held || ++d->ticks >= settleTicksAtMost || !isVisible()) {
+        d->settling = false;
+        d->settleTicks.stop();
+    }
 }
 
 void TForm::moveEvent(QMoveEvent *event)
 {
     QDialog::moveEvent(event);
-    adjustToFrame();
+    settleToFrame();
 }
 
 void TForm::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
-        adjustToFrame();
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowStateChange)
+        settleToFrame();
 }
 
-// A window manager frames a window after it is shown, and the window learns
-// its frame late (at the latest when it is first activated): the outer size
-// and the centred place are right only from then on.
-void TForm::adjustToFrame()
+// Acts once for each frame it learns: the size it asks for may be refused or
+// change the frame, and asking again for the same frame could go on forever.
+void TForm::settleToFrame()
 {
-    const QWindow *window = windowHandle();
-    if (!window || !isVisible() || window->frameMargins().isNull())
+    if (!d->settling || !isVisible()
+        || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
-    applyOuterSize();
-    if (d->centreWhenFramed) {
-        d->centreWhenFramed = false;
-        centre();
-    }
+    const QMargins frame = frameOf(this);
+    if (frame.isNull() || (d->frameKnown && frame == d->settledFrame))
+        return;
+    d->frameKnown = true;
+    d->settledFrame = frame;
+    applyOuterSize(frame);
+    if (d->centred)
+        centre(frame);
 }
 
-void TForm::centre()
+// Works from the window's own frame rather than frameGeometry(), which goes on
+// reporting the frame the widget knew of before the window manager's.
+void TForm::centre(const QMargins &frame)
 {
     const QScreen *shown = screen();
     if (!shown)
         return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(shown->availableGeometry().center());
-    if (frame.topLeft() != pos())
-        move(frame.topLeft());
+    const QRect outer = geometry().marginsAdded(frame);
+    QRect centred = outer;
+    centred.moveCenter(shown->availableGeometry().center());
+    // move() places the frame as the widget knows it; a shift is right either way.
+    const QPoint shift = centred.topLeft() - outer.topLeft();
+    if (!shift.isNull())
+        move(pos() + shift);
 }
 
 void TForm::keyPressEvent(QKeyEvent *event)

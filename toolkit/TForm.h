@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+class QMargins;
+
 namespace toolkit {
 
 // Base of every window opened from the menu. It raises activate() right after
@@ -12,6 +14,16 @@ namespace toolkit {
 // events come from the event loop (see ActivationTracker): after show(), a
 // test processes events before looking.
 // Escape does not close a form, and Enter typed in a field presses no button.
+//
+// Sizes and places that include the window's frame (outer sizes, centring)
+// are right only once the window system has framed the window, which a window
+// manager does some time after the showing, passing through frames that are
+// not yet its last. Until the frame is known it counts as none; from the
+// showing until the frame has held still for a moment, the form settles its
+// size and place to each frame it learns (when the window is exposed, moved,
+// activated or changes state, or on a short tick), once for each frame, so a
+// window manager that will not take a size leads to no loop. After that the
+// window is the user's.
 class TForm : public QDialog {
     Q_OBJECT
 public:
@@ -20,11 +32,15 @@ public:
 
     // Fixed-size window with a close box as its only border icon.
     void setFixedClientSize(int width, int height);
-    // Fixed outer (frame) size, close box only. The frame is subtracted once
-    // the window system has framed the window; until then (and always where
-    // there is no frame) the client gets the outer size.
+    // Fixed outer (frame) size, close box only. The frame comes off the client
+    // once it is known; until then (and always where there is no frame) the
+    // client gets the outer size.
     void setFixedOuterSize(int width, int height);
-    // Centre on the screen when shown.
+    // Resizable window, close box only, that opens with this outer size: the
+    // frame comes off the client once, when it is known; from then on the
+    // user resizes freely.
+    void setOuterSize(int width, int height);
+    // Centre on the screen, frame included, when shown.
     void centreOnScreen();
 
 signals:
@@ -37,9 +53,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void applyOuterSize();
-    void centre();
-    void adjustToFrame();
+    void startSettling();
+    void settleTick();
+    void settleToFrame();
+    void applyOuterSize(const QMargins &frame);
+    void centre(const QMargins &frame);
 
     class Private;
     Private *d;

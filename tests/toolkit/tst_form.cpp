@@ -107,6 +107,8 @@ private slots:
     void boundHandlerIsGuarded();
     void escapeAndEnterDoNotCloseOrPress();
     void fixedSizeWithCloseBoxOnly();
+    void sizeAndPlaceWithTheFrame_data();
+    void sizeAndPlaceWithTheFrame();
 };
 
 void TstForm::activatedOnceWhenShown()
@@ -359,21 +361,79 @@ void TstForm::fixedSizeWithCloseBoxOnly()
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
-    // Centred with its frame, which a window manager adds after the showing.
-    const QPoint centre = client.screen()->availableGeometry().center();
-    QTRY_VERIFY2((client.frameGeometry().center() - centre).manhattanLength() <= 2,
-                 qPrintable(QStringLiteral("(%1,%2) (%3,%4)")
-                                .arg(client.frameGeometry().center().x())
-                                .arg(client.frameGeometry().center().y())
-                                .arg(centre.x())
-                                .arg(centre.y())));
+}
 
-    // The frame, once known, comes off the outer size (offscreen there is none).
-    TForm outer;
-    outer.setFixedOuterSize(320, 240);
-    outer.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&outer));
-    QTRY_COMPARE(outer.frameGeometry().size(), QSize(320, 240));
+namespace {
+
+// The window's place and size with the frame as the window system reports it
+// (frameGeometry() may still hold a frame the widget knew of earlier).
+QRect outerRect(const QWidget &window)
+{
+    return window.geometry().marginsAdded(window.windowHandle()->frameMargins());
+}
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
+
+void TstForm::sizeAndPlaceWithTheFrame_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("resizable");
+    QTest::newRow("fixed client size") << QStringLiteral("client") << false;
+    QTest::newRow("fixed outer size") << QStringLiteral("outer") << false;
+    QTest::newRow("resizable outer size") << QStringLiteral("resizable") << true;
+}
+
+// Offscreen the frame is known as soon as the window is shown; under a window
+// manager it comes later, and the same checks hold once it has settled.
+void TstForm::sizeAndPlaceWithTheFrame()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, resizable);
+
+    TForm form;
+    if (kind == QLatin1String("client"))
+        form.setFixedClientSize(320, 240);
+    else if (kind == QLatin1String("outer"))
+        form.setFixedOuterSize(320, 240);
+    else
+        form.setOuterSize(320, 240);
+    form.centreOnScreen();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    if (kind == QLatin1String("client"))
+        QTRY_COMPARE(form.size(), QSize(320, 240));
+    else
+        QTRY_COMPARE(outerRect(form).size(), QSize(320, 240));
+    const QPoint centre = form.screen()->availableGeometry().center();
+    QTRY_VERIFY2((outerRect(form).center() - centre).manhattanLength() <= 2,
+                 qPrintable(describe(outerRect(form)) + QStringLiteral(" around ") + describe(QRect(centre, centre))));
+    QCOMPARE(form.minimumSize() != form.maximumSize(), resizable);
+
+    // Once settled, the size is not asked for again: the user's size and
+    // place stay through moves and activations.
+    const QSize userSize = resizable ? QSize(400, 300) : form.size();
+    if (resizable)
+        form.resize(userSize);
+    // (The client's place: pos() counts the frame as the widget knows it.)
+    const QPoint userPlace = form.geometry().topLeft() + QPoint(-37, 21);
+    form.move(form.pos() + QPoint(-37, 21));
+    QTRY_COMPARE(form.geometry().topLeft(), userPlace);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QDialog other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    other.hide();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCoreApplication::processEvents();
+    QCOMPARE(form.size(), userSize);
+    QCOMPARE(form.geometry().topLeft(), userPlace);
 }
 
 QTEST_MAIN(TstForm)
