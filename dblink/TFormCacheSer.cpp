@@ -13,8 +13,10 @@ QPointer<TFormCacheSer> FormCacheSer;
 
 TFormCacheSer *TFormCacheSer::create(QObject *owner, StartupDisplay *display)
 {
-    // A control that cannot be created leaves no connection window at all.
+    // A control that cannot be created leaves no connection at all, even when
+    // an earlier start had made one: the next call then tries to connect anew.
     FormCacheSer.clear();
+    Channel::setConnectedControl(nullptr);
     auto control = std::make_unique<TVisM>(server::ServerSettings::load());
     auto *window = new TFormCacheSer(std::move(control), display);
     if (owner)

@@ -221,11 +221,13 @@ private slots:
         bool failedReturned = false;
         QPointer<dblink::TFormCacheSer> afterFailure;
         int windowsAfterFailure = -1;
+        bool channelEmpty = false;
         const auto failingStart = [&]() {
             useBrokenServer();
             m_window->N11->trigger(); // a nested loop here would run until the guard
             failedReturned = true;
             afterFailure = dblink::FormCacheSer;
+            channelEmpty = dblink::Channel::connectedControl() == nullptr;
             windowsAfterFailure = int(connectionWindows().size());
             QCoreApplication::exit(0);
         };
@@ -242,6 +244,7 @@ private slots:
         QCOMPARE(code, 0);
         QVERIFY(failedReturned);
         QVERIFY(!afterFailure);
+        QVERIFY(channelEmpty);
         QCOMPARE(windowsAfterFailure, afterGoodStart ? 1 : 0);
         const QStringList errors = m_boxes->texts(RecordingMessageBoxes::Kind::ErrorBox);
         QCOMPARE(errors.size(), 1);

@@ -1,3 +1,4 @@
+#include <dblink/Fields.h>
 #include <dblink/ServerCall.h>
 #include <dblink/ServerLines.h>
 
