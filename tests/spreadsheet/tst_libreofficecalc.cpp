@@ -173,11 +173,15 @@ private:
     int pipes = 0;
 
     QString marker() const { return dir->filePath(QStringLiteral("profile")); }
+    static QString pipeName(int n)
+    {
+        return QStringLiteral("platizhka-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(n);
+    }
 
     LibreOfficeOptions options()
     {
         LibreOfficeOptions o = LibreOfficeOptions::fromSettings();
-        o.pipeName = QStringLiteral("platizhka-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++pipes);
+        o.pipeName = pipeName(++pipes);
         o.profileDir = marker();
         o.display = LibreOfficeOptions::Display::Headless;
         // A busy machine takes long to start an office with a new profile.
@@ -203,6 +207,9 @@ private slots:
         QVERIFY(processesWith(marker()).isEmpty());
         if (left)
             QFile::remove(QFileInfo(templatePath()).dir().filePath(QStringLiteral(".~lock.Mivanta.xls#")));
+        // A killed office leaves its pipe behind.
+        for (int n = 1; n <= pipes; ++n)
+            QFile::remove(QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(::getuid()).arg(pipeName(n)));
         dir.reset();
     }
 
