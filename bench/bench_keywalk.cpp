@@ -4,18 +4,25 @@
 // on the same file. Prints both times and their ratio; the goal is a ratio of
 // at most 1.5.
 //
-//   bench-keywalk [CODES [ROUNDS]]     defaults: 10000 codes, 15 rounds
+// With a PostgreSQL server (--server URL, else PLATIZHKA_TEST_PG_URL), the same
+// walk through the control on that server, against the walk through the control
+// on the embedded file, in wall-clock time (the server's work and the round trips
+// are not the walking thread's processor time). Goal: at most 2. The codes go
+// into a schema of the benchmark's own, dropped at the end.
 //
-// Each side runs ROUNDS times after one warm-up round, and its median is
-// taken, in processor time of the walking thread.
+//   bench-keywalk [--server URL] [CODES [ROUNDS]]     defaults: 10000 codes, 15 rounds
+//
+// Each side runs ROUNDS times after one warm-up round, and its median is taken.
 // Build it optimised (RelWithDebInfo or Release): a Debug build measures the
 // compiler's unoptimised code, not the design.
 #include <dblink/Channel.h>
 #include <dblink/ServerCall.h>
 #include <dblink/ServerLines.h>
 #include <dblink/TVisM.h>
+#include <server/PgConnection.h>
 #include <server/Server.h>
 #include <server/Storage.h>
+#include <server/StorageFactory.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -23,6 +30,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <stdexcept>
@@ -106,16 +114,21 @@ double threadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+double wallMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 template<typename Walk>
-double medianMs(int rounds, int expected, Walk &&walk)
+double medianMs(int rounds, int expected, Walk &&walk, double (*clock)() = threadCpuMs)
 {
     if (walk() != expected) // warm-up, and a check that both walks see every code
         throw std::runtime_error("a walk did not see every code");
     std::vector<double> times;
     for (int r = 0; r < rounds; ++r) {
-        const double start = threadCpuMs();
+        const double start = clock();
         const int count = walk();
-        times.push_back(threadCpuMs() - start);
+        times.push_back(clock() - start);
         if (count != expected)
             throw std::runtime_error("a walk did not see every code");
     }
@@ -125,14 +138,47 @@ double medianMs(int rounds, int expected, Walk &&walk)
 
 } // namespace
 
+// The same codes in a schema of their own on the server, walked through the
+// control there; the schema is dropped whatever happens.
+double postgresWalkMs(const QString &url, int codes, int rounds, QString *serverName)
+{
+    server::ServerSettings settings;
+    settings.url = url;
+    settings.nameSpace = QStringLiteral("bench_keywalk_%1").arg(QCoreApplication::applicationPid());
+    struct DropSchema {
+        const server::ServerSettings &settings;
+        ~DropSchema()
+        {
+            try {
+                server::PgConnection admin(server::StorageFactory::postgresAddress(settings.url), 30);
+                admin.execute("DROP SCHEMA IF EXISTS " + admin.quoteIdentifier(settings.nameSpace) + " CASCADE");
+            } catch (const std::exception &e) {
+                std::fprintf(stderr, "bench-keywalk: %s\n", e.what());
+            }
+        }
+    } drop{settings};
+    dblink::TVisM control(server::Server::open(settings));
+    *serverName = control.server().name();
+    fill(control.server().storage(), codes);
+    dblink::Channel::setOverride(&control);
+    const double ms = medianMs(rounds, codes, walkThroughControl, wallMs);
+    dblink::Channel::setOverride(nullptr);
+    return ms;
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    const int codes = args.size() > 1 ? args.at(1).toInt() : 10000;
-    const int rounds = args.size() > 2 ? args.at(2).toInt() : 15;
+    QStringList args = QCoreApplication::arguments().mid(1);
+    QString postgres = qEnvironmentVariable("PLATIZHKA_TEST_PG_URL");
+    if (args.size() >= 2 && args.first() == QLatin1String("--server")) {
+        postgres = args.at(1);
+        args = args.mid(2);
+    }
+    const int codes = args.size() > 0 ? args.at(0).toInt() : 10000;
+    const int rounds = args.size() > 1 ? args.at(1).toInt() : 15;
     if (codes <= 0 || rounds <= 0) {
-        std::fputs("usage: bench-keywalk [CODES [ROUNDS]]\n", stderr);
+        std::fputs("usage: bench-keywalk [--server postgresql://...] [CODES [ROUNDS]]\n", stderr);
         return 2;
     }
     try {
@@ -146,12 +192,28 @@ int main(int argc, char *argv[])
 
         const double controlMs = medianMs(rounds, codes, walkThroughControl);
         const double rawMs = medianMs(rounds, codes, [&] { return raw.walk(); });
+        const double controlWallMs = postgres.isEmpty() ? 0 : medianMs(rounds, codes, walkThroughControl, wallMs);
         dblink::Channel::setOverride(nullptr);
 
         std::printf("KeyWalk (a) of %d payer codes, median processor time of %d rounds\n", codes, rounds);
         std::printf("  through the control:     %9.2f ms  (%.2f us a code)\n", controlMs, controlMs * 1000 / codes);
         std::printf("  raw SQLite point queries: %8.2f ms  (%.2f us a code)\n", rawMs, rawMs * 1000 / codes);
         std::printf("  ratio: %.2f (goal: at most 1.50)\n", controlMs / rawMs);
+        std::fflush(stdout);
+
+        if (postgres.isEmpty()) {
+            std::printf("No PostgreSQL server given (--server URL or PLATIZHKA_TEST_PG_URL): its walk is not measured.\n");
+        } else {
+            QString serverName;
+            const double postgresMs = postgresWalkMs(postgres, codes, rounds, &serverName);
+            std::printf("KeyWalk (a) of %d payer codes through the control, median wall-clock time of %d rounds\n",
+                        codes, rounds);
+            std::printf("  on the embedded SQLite file: %8.2f ms  (%.2f us a code)\n", controlWallMs,
+                        controlWallMs * 1000 / codes);
+            std::printf("  on PostgreSQL (%s): %8.2f ms  (%.2f us a code)\n",
+                        serverName.toUtf8().constData(), postgresMs, postgresMs * 1000 / codes);
+            std::printf("  ratio: %.2f (goal: at most 2.00)\n", postgresMs / controlWallMs);
+        }
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench-keywalk: %s\n", e.what());
         return 1;
