@@ -16,7 +16,7 @@ public:
     }
 };
 
-// Connecting to the application (operation A) failed: it is not installed,
+// Connecting to the application failed: it is not installed,
 // could not be started, or did not answer in time. The print window answers
 // any such failure with "No Microsoft Excel", whatever the text says.
 class ConnectError : public Error {

@@ -12,7 +12,7 @@ struct LibreOfficeAutomation::Private {
     LibreOfficeOptions options;
     qint64 startedPid = 0;
 
-    // Operation A: attach to the office on the program's pipe, starting it
+    // Connecting: attach to the office on the program's pipe, starting it
     // when none listens. Every failure is a ConnectError.
     std::shared_ptr<lo::Session> open();
 };

@@ -24,7 +24,7 @@ struct LibreOfficeOptions {
     // is no display to show them on.
     enum class Display { Auto, Headless, Windows };
     Display display = Display::Auto;
-    // How long connecting (operation A) may take in all, including a start.
+    // How long connecting may take in all, including starting the office.
     int connectDeadlineMs = 60000;
     // How long any other call may wait for the office to answer; after that the
     // connection is dropped and the call fails.

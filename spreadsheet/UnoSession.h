@@ -68,7 +68,7 @@ struct Link {
     void close();
 };
 
-// One connection to the office (operation A's result) and what the objects
+// One connection to the office (what a connect opens) and what the objects
 // handed out through it share: the caption, the workbook the application
 // opened last, and the sheet last activated in each workbook.
 class Session {
