@@ -1,5 +1,6 @@
 #include <app/TFormMain.h>
 #include <dblink/TFormCacheSer.h>
+#include <toolkit/Fonts.h>
 
 #include <QApplication>
 
@@ -10,6 +11,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Platizhka"));
     QApplication::setApplicationName(QStringLiteral("platizhka"));
+    // Before any window: a font matched without the stand-ins keeps the face it got.
+    toolkit::installFontSubstitutions();
 
     int code = 0;
     {

@@ -1,6 +1,7 @@
 #include "DirectoryControls.h"
 
 #include <dblink/Fields.h>
+#include <toolkit/Fonts.h>
 #include <toolkit/TComboBox.h>
 #include <toolkit/TEdit.h>
 
@@ -11,24 +12,8 @@
 
 namespace directories {
 
-namespace {
-
-// Where "MS Sans Serif" is not installed, a face of about its width takes its
-// place, so that the captions fit the buttons and boxes sized for it.
-QFont sansSerif(int pixels)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("Nimbus Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    return font;
-}
-
-} // namespace
-
-QFont windowFont() { return sansSerif(11); }
-QFont labelFont() { return sansSerif(13); }
+QFont windowFont() { return toolkit::windowFont(11); }
+QFont labelFont() { return toolkit::windowFont(13); }
 
 QLabel *placeLabel(QWidget *parent, const QString &name, const QString &text, int left, int top)
 {

@@ -1,11 +1,11 @@
 #include "TFormPayOrder.h"
 
+#include <toolkit/Fonts.h>
 #include <toolkit/Handler.h>
 #include <toolkit/TComboBox.h>
 #include <toolkit/TEdit.h>
 #include <toolkit/TMemo.h>
 
-#include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -19,18 +19,6 @@ constexpr int ButtonHeight = 25;
 constexpr int LabelHeight = 16;
 constexpr int MemoHeight = 49;
 constexpr int MemoMaxTyped = 195;
-
-// The window is laid out for an 11-pixel "MS Sans Serif"; where that face is
-// missing, one of about its width keeps the captions within their places.
-QFont windowFont()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("Nimbus Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
 
 // ':' separates the fields of the records these boxes feed; a typed one would
 // split its field in two when the order comes back.
@@ -82,7 +70,7 @@ TFormPayOrder::TFormPayOrder(QWidget *parent)
     : toolkit::TForm(parent)
 {
     setWindowTitle(QStringLiteral("Друк платіжного доручення"));
-    setFont(windowFont());
+    setFont(toolkit::windowFont(11));
     setFixedOuterSize(593, 485);
     centreOnScreen();
     createControls();

@@ -14,6 +14,8 @@ void installFontSubstitutions()
 
 QFont windowFont(int pixelSize)
 {
+    static const bool installed = (installFontSubstitutions(), true);
+    Q_UNUSED(installed);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(pixelSize);
     return font;

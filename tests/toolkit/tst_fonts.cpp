@@ -13,7 +13,8 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        toolkit::installFontSubstitutions();
+        // No installFontSubstitutions() here: windowFont() must install them
+        // itself for the windows that tests build without main.
     }
 
     void windowFontIsMsSansSerifInPixels();
