@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QWindow>
 
 using namespace directories;
 using Control = CounterpartyDirectoryTraits::Control;
@@ -99,53 +98,11 @@ void CounterpartyDirectoryForm::bindHandlers()
 
 void CounterpartyDirectoryForm::applyFrame()
 {
-    if (m_traits.frame == CounterpartyDirectoryTraits::Frame::FixedClient) {
-        setFixedClientSize(m_traits.size.width(), m_traits.size.height());
-        return;
-    }
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    resize(m_traits.size);
-}
-
-// The resizable window's size is its outer size, but the frame's thickness is
-// known only once the window system has framed it: not yet when it is shown or
-// first moved (the window manager announces the frame later), by the time it
-// is activated; never under the offscreen platform. Until then the client area
-// gets the whole size; once the frame is known the client shrinks by it, once,
-// and the user may resize freely from there.
-void CounterpartyDirectoryForm::settleOuterSize()
-{
-    if (m_traits.frame != CounterpartyDirectoryTraits::Frame::ResizableOuter || m_outerSizeSettled)
-        return;
-    const QWindow *window = windowHandle();
-    if (!window)
-        return;
-    const QMargins frame = window->frameMargins();
-    if (frame.isNull())
-        return;
-    m_outerSizeSettled = true;
-    resize(m_traits.size.shrunkBy(frame));
-    // Keep the window centred where it was centred with the larger size.
-    move(pos() + QPoint(frame.left() + frame.right(), frame.top() + frame.bottom()) / 2);
-}
-
-void CounterpartyDirectoryForm::showEvent(QShowEvent *event)
-{
-    toolkit::TForm::showEvent(event);
-    settleOuterSize();
-}
-
-void CounterpartyDirectoryForm::changeEvent(QEvent *event)
-{
-    toolkit::TForm::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
-        settleOuterSize();
-}
-
-void CounterpartyDirectoryForm::moveEvent(QMoveEvent *event)
-{
-    toolkit::TForm::moveEvent(event);
-    settleOuterSize();
+    const QSize size = m_traits.size;
+    if (m_traits.frame == CounterpartyDirectoryTraits::Frame::FixedClient)
+        setFixedClientSize(size.width(), size.height());
+    else
+        setOuterSize(size.width(), size.height());
 }
 
 void CounterpartyDirectoryForm::FormCreate()

@@ -57,20 +57,13 @@ public:
     void BitBtn2Click();
     void BitBtn3Click();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    void changeEvent(QEvent *event) override;
-
 private:
     QWidget *control(CounterpartyDirectoryTraits::Control control) const;
     void buildControls();
     void bindHandlers();
     void applyFrame();
-    void settleOuterSize();
     void emptyRecordBoxes();
     QString recordFromBoxes() const;
 
     const CounterpartyDirectoryTraits &m_traits;
-    bool m_outerSizeSettled = false;
 };

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QWindow>
 
 using namespace directorytest;
 
@@ -41,6 +42,8 @@ private slots:
     void fieldBoxesRefuseTheSeparator();
     void focusAndTabOrder_data();
     void focusAndTabOrder();
+    void windowSize_data();
+    void windowSize();
 
 private:
     // Opens a window of the kind over a server that lists these codes; the log
@@ -544,6 +547,41 @@ void TestCounterpartyDirectory::focusAndTabOrder()
     }
     QCOMPARE(seen, order + QStringList{order.first()});
     QVERIFY(fake->calls.isEmpty());
+}
+
+void TestCounterpartyDirectory::windowSize_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("resizable");
+    // The payer's size is its outer size, the payee's its client size.
+    QTest::addColumn<bool>("outer");
+    QTest::newRow("payer") << QStringLiteral("payer") << QSize(529, 272) << true << true;
+    QTest::newRow("payee") << QStringLiteral("payee") << QSize(532, 243) << false << false;
+}
+
+void TestCounterpartyDirectory::windowSize()
+{
+    QFETCH(QString, kind);
+    QFETCH(QSize, size);
+    QFETCH(bool, resizable);
+    QFETCH(bool, outer);
+    QVERIFY(open(kind));
+
+    // Once the frame is known the client is what is left of the outer size.
+    const QMargins frame = form->windowHandle()->frameMargins();
+    QTRY_COMPARE(outer ? form->size().grownBy(frame) : form->size(), size);
+    QCOMPARE(form->minimumSize() != form->maximumSize(), resizable);
+    // Close box only: neither minimise nor maximise.
+    QCOMPARE(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint), Qt::WindowFlags());
+    QVERIFY(form->windowFlags() & Qt::WindowCloseButtonHint);
+    if (resizable) {
+        // The window is the user's once settled: a size the user gives it stays.
+        const QSize dragged = form->size() + QSize(40, 30);
+        form->resize(dragged);
+        QTest::qWait(400);
+        QCOMPARE(form->size(), dragged);
+    }
 }
 
 QTEST_MAIN(TestCounterpartyDirectory)
