@@ -1,9 +1,14 @@
 #pragma once
 
 #include "PaymentOrderRecord.h"
+#include "PrintCellMap.h"
+#include "PrintOpen.h"
 #include "PurposeHistory.h"
 #include "ReplaceGuard.h"
 
+#include <spreadsheet/TExcelApplication.h>
+#include <spreadsheet/TExcelWorkbook.h>
+#include <spreadsheet/TExcelWorksheet.h>
 #include <toolkit/TForm.h>
 
 #include <QPointer>
@@ -81,6 +86,13 @@ public:
     QPushButton *BitBtn4; // open print
     QPushButton *BitBtn5; // close print
 
+    // The spreadsheet application, the template's workbook and its sheet
+    // "Tivan", as the print attached them. Creating the window connects
+    // nothing; freeing it releases them without ending the application.
+    spreadsheet::TExcelApplication ExcelApplication1;
+    spreadsheet::TExcelWorkbook ExcelWorkbook1;
+    spreadsheet::TExcelWorksheet ExcelWorksheet1;
+
     // Handlers. Each is bound to its events through the toolkit's guard, so a
     // failing server call abandons the rest of it and shows the error box.
     void FormCreate();
@@ -107,6 +119,10 @@ private:
     void bindHandlers();
     void fillNumberList();
     void showPurpose(const payorder::PurposePart &purpose);
+    void setUpPrint();
+    void attachToOpenTemplate();
+    void writePrintCells();
+    QString printText(const payorder::PrintSource &source) const;
 
     std::unique_ptr<payorder::PurposeHistory> m_history;
     payorder::ReplaceGuard m_replaceGuard;

@@ -192,16 +192,6 @@ void TFormPayOrder::BitBtn2Click()
     m_replaceGuard.deleted(key);
 }
 
-void TFormPayOrder::BitBtn4Click()
-{
-    toolkit::MessageBoxes::current().errorBox(this, QStringLiteral("Друк ще не підключено"));
-}
-
-void TFormPayOrder::BitBtn5Click()
-{
-    toolkit::MessageBoxes::current().errorBox(this, QStringLiteral("Друк ще не підключено"));
-}
-
 void TFormPayOrder::ComboBox6Click()
 {
     showPurpose(PurposeHistory::copyFrom(ComboBox6->items(), ComboBox6->itemIndex()));

@@ -92,7 +92,6 @@ private slots:
     void historyDropDownHeight();
     void colonRefused_data();
     void colonRefused();
-    void printNotYetConnected();
 
 private:
     bool open();
@@ -713,14 +712,6 @@ void TestPayOrderWindow::colonRefused()
     typeInto(w, u"a:b"_qs);
 
     QCOMPARE(textOf(w), u"ab"_qs);
-}
-
-void TestPayOrderWindow::printNotYetConnected()
-{
-    QVERIFY(open());
-    QTest::mouseClick(form->BitBtn4, Qt::LeftButton);
-    QTest::mouseClick(form->BitBtn5, Qt::LeftButton);
-    QCOMPARE(boxes->log(), (QStringList{u"error: Друк ще не підключено"_qs, u"error: Друк ще не підключено"_qs}));
 }
 
 QTEST_MAIN(TestPayOrderWindow)
