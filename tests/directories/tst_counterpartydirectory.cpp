@@ -553,29 +553,28 @@ void TestCounterpartyDirectory::windowSize_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<bool>("resizable");
-    // The payer's size is its outer size, the payee's its client size.
-    QTest::addColumn<bool>("outer");
-    QTest::newRow("payer") << QStringLiteral("payer") << QSize(529, 272) << true << true;
-    QTest::newRow("payee") << QStringLiteral("payee") << QSize(532, 243) << false << false;
+    // The payer window is resizable and its size is the outer one; the
+    // payee's is a fixed client size.
+    QTest::addColumn<bool>("resizableOuter");
+    QTest::newRow("payer") << QStringLiteral("payer") << QSize(529, 272) << true;
+    QTest::newRow("payee") << QStringLiteral("payee") << QSize(532, 243) << false;
 }
 
 void TestCounterpartyDirectory::windowSize()
 {
     QFETCH(QString, kind);
     QFETCH(QSize, size);
-    QFETCH(bool, resizable);
-    QFETCH(bool, outer);
+    QFETCH(bool, resizableOuter);
     QVERIFY(open(kind));
 
     // Once the frame is known the client is what is left of the outer size.
     const QMargins frame = form->windowHandle()->frameMargins();
-    QTRY_COMPARE(outer ? form->size().grownBy(frame) : form->size(), size);
-    QCOMPARE(form->minimumSize() != form->maximumSize(), resizable);
+    QTRY_COMPARE(resizableOuter ? form->size().grownBy(frame) : form->size(), size);
+    QCOMPARE(form->minimumSize() != form->maximumSize(), resizableOuter);
     // Close box only: neither minimise nor maximise.
     QCOMPARE(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint), Qt::WindowFlags());
     QVERIFY(form->windowFlags() & Qt::WindowCloseButtonHint);
-    if (resizable) {
+    if (resizableOuter) {
         // The window is the user's once settled: a size the user gives it stays.
         const QSize dragged = form->size() + QSize(40, 30);
         form->resize(dragged);
