@@ -22,8 +22,9 @@ bool succeeded(const PGresult *result)
 
 QString tr(const char *text) { return QCoreApplication::translate("server", text); }
 
-// libpq's own text: lines ending with a newline, the first one the message.
-QString serverText(const char *text) { return QString::fromUtf8(text ? text : "").trimmed(); }
+// libpq's texts, on one line (they end with a newline, and some run on over
+// indented lines).
+QString serverText(const char *text) { return QString::fromUtf8(text ? text : "").simplified(); }
 
 // Notices ("schema already exists, skipping") are of no use to the user and
 // would go to standard error otherwise.
@@ -61,10 +62,10 @@ public:
     ~Statement() override
     {
         PQclear(m_result);
-        // The prepared statement lives as long as the session unless dropped.
+        // The prepared statement lives as long as the session unless dropped
+        // (prepared statements are no part of a transaction).
         PGconn *conn = m_connection.m_conn;
-        if (m_preparedIn == m_connection.m_session && conn && PQstatus(conn) == CONNECTION_OK
-            && PQtransactionStatus(conn) == PQTRANS_IDLE)
+        if (m_preparedIn == m_connection.m_session && conn && PQstatus(conn) == CONNECTION_OK)
             PQclear(PQexec(conn, ("DEALLOCATE " + m_name).c_str()));
     }
     Statement(const Statement &) = delete;
