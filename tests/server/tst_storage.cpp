@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 
+#include <functional>
 #include <tuple>
 
 using namespace dblink::lines;
@@ -97,6 +98,17 @@ void TestStorage::upgradesAnOlderSchemaStepByStep()
     older.nameSpace += QStringLiteral("_old");
     if (!fixture.isPostgres())
         older.url = QStringLiteral("sqlite:") + fixture.folder() + QStringLiteral("/old.sqlite");
+    // The older namespace's schema goes too, however the test ends.
+    const std::unique_ptr<void, std::function<void(void *)>> dropOlder(&fixture, [&](void *) {
+        if (!fixture.isPostgres())
+            return;
+        try {
+            auto raw = fixture.rawConnection();
+            raw->execute("DROP SCHEMA IF EXISTS " + raw->quoteIdentifier(older.nameSpace) + " CASCADE");
+        } catch (const std::exception &error) {
+            qWarning("could not drop the older schema: %s", error.what());
+        }
+    });
     {
         auto storage = server::StorageFactory::connect(older);
         storage->upgrade(1);
@@ -114,10 +126,6 @@ void TestStorage::upgradesAnOlderSchemaStepByStep()
     QCOMPARE(storage->nextCode(server::CounterpartyKind::Payer, QStringLiteral("9")), QStringLiteral("10"));
     QCOMPARE(storage->nextAccount(server::CounterpartyKind::Payer, QStringLiteral("10"), QString()), QStringLiteral("2600"));
     QCOMPARE(storage->order(QStringLiteral("2026"), QStringLiteral("1"))->purposePart, QStringLiteral("c::"));
-    if (fixture.isPostgres()) {
-        auto raw = fixture.rawConnection();
-        raw->execute("DROP SCHEMA " + raw->quoteIdentifier(older.nameSpace) + " CASCADE");
-    }
 }
 
 void TestStorage::refusesASchemaNewerThanTheProgram()
