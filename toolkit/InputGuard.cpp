@@ -55,17 +55,25 @@ std::unique_ptr<QInputMethodEvent> filteredInputMethodEvent(const QInputMethodEv
 
 LineEditGuard::LineEditGuard(QLineEdit *edit)
     : QObject(edit)
-    , m_edit(edit)
+    , m_watched(edit)
 {
     edit->installEventFilter(this);
 }
 
+QLineEdit *LineEditGuard::edit() const
+{
+    // qobject_cast asks the object what it is now: once its QLineEdit part is
+    // destroyed it answers QWidget, and nothing here touches it any more.
+    return qobject_cast<QLineEdit *>(m_watched.data());
+}
+
 bool LineEditGuard::handleKey(QKeyEvent *event)
 {
-    if (m_refused.isEmpty() || !m_edit)
+    QLineEdit *edit = this->edit();
+    if (m_refused.isEmpty() || !edit)
         return false;
     if (event->matches(QKeySequence::Paste)) {
-        if (!m_edit->isReadOnly())
+        if (!edit->isReadOnly())
             paste();
         event->accept();
         return true;
@@ -76,30 +84,32 @@ bool LineEditGuard::handleKey(QKeyEvent *event)
     const QString kept = withoutRefused(typed, m_refused);
     if (kept == typed)
         return false;
-    if (!kept.isEmpty() && !m_edit->isReadOnly())
-        m_edit->insert(kept);
+    if (!kept.isEmpty() && !edit->isReadOnly())
+        edit->insert(kept);
     event->accept();
     return true;
 }
 
 void LineEditGuard::paste(QClipboard::Mode mode)
 {
-    if (!m_edit)
+    QLineEdit *edit = this->edit();
+    if (!edit)
         return;
     const QString clip = QGuiApplication::clipboard()->text(mode);
     const QString kept = withoutRefused(clip, m_refused);
     if (kept.isEmpty() && !clip.isEmpty())
         return;
-    if (kept.isEmpty() && !m_edit->hasSelectedText())
+    if (kept.isEmpty() && !edit->hasSelectedText())
         return;
-    m_edit->insert(kept);
+    edit->insert(kept);
 }
 
 void LineEditGuard::showContextMenu(QContextMenuEvent *event)
 {
-    if (!m_edit)
+    QLineEdit *edit = this->edit();
+    if (!edit)
         return;
-    QMenu *menu = m_edit->createStandardContextMenu();
+    QMenu *menu = edit->createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // The menu's Paste: named "edit-paste" in newer Qt; in older, known by its
     // text, which the line edit translates in its own context.
@@ -115,7 +125,7 @@ void LineEditGuard::showContextMenu(QContextMenuEvent *event)
     event->accept();
 }
 
-bool LineEditGuard::filterDrop(QDropEvent *event)
+bool LineEditGuard::filterDrop(QLineEdit *edit, QDropEvent *event)
 {
     const QMimeData *source = event->mimeData();
     if (!source || !source->hasText())
@@ -131,7 +141,7 @@ bool LineEditGuard::filterDrop(QDropEvent *event)
     data.setText(kept);
     QDropEvent filtered(event->position(), event->possibleActions(), &data, event->buttons(),
                         event->modifiers());
-    QCoreApplication::sendEvent(m_edit, &filtered);
+    QCoreApplication::sendEvent(edit, &filtered);
     event->setDropAction(filtered.dropAction());
     event->setAccepted(filtered.isAccepted());
     return true;
@@ -139,32 +149,35 @@ bool LineEditGuard::filterDrop(QDropEvent *event)
 
 bool LineEditGuard::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_edit || m_refused.isEmpty())
+    if (watched != m_watched.data() || m_refused.isEmpty())
+        return false;
+    QLineEdit *edit = this->edit();
+    if (!edit)
         return false;
     switch (event->type()) {
     case QEvent::KeyPress:
         return handleKey(static_cast<QKeyEvent *>(event));
     case QEvent::ContextMenu:
-        if (m_edit->contextMenuPolicy() != Qt::DefaultContextMenu)
+        if (edit->contextMenuPolicy() != Qt::DefaultContextMenu)
             return false;
         showContextMenu(static_cast<QContextMenuEvent *>(event));
         return true;
     case QEvent::MouseButtonRelease: {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection()
-            || m_edit->isReadOnly())
+            || edit->isReadOnly())
             return false;
-        m_edit->deselect();
+        edit->deselect();
         paste(QClipboard::Selection);
         return true;
     }
     case QEvent::Drop:
-        return filterDrop(static_cast<QDropEvent *>(event));
+        return filterDrop(edit, static_cast<QDropEvent *>(event));
     case QEvent::InputMethod: {
         auto filtered = filteredInputMethodEvent(static_cast<QInputMethodEvent *>(event), m_refused);
         if (!filtered)
             return false;
-        QCoreApplication::sendEvent(m_edit, filtered.get());
+        QCoreApplication::sendEvent(edit, filtered.get());
         return true;
     }
     default:

@@ -59,9 +59,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool filterDrop(QDropEvent *event);
+    // The watched edit, or nullptr once it is gone or being destroyed.
+    QLineEdit *edit() const;
+    bool filterDrop(QLineEdit *edit, QDropEvent *event);
 
-    QPointer<QLineEdit> m_edit;
+    // Held as a QObject: the edit keeps sending events (losing the focus, the
+    // mouse leaving) while its destructor runs, when it is a QLineEdit no
+    // longer and a QLineEdit pointer to it would be invalid.
+    QPointer<QObject> m_watched;
     QString m_refused;
 };
 
