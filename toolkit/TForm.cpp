@@ -27,6 +27,10 @@ public:
     // The frame the size and place were last settled for in this showing.
     bool frameKnown = false;
     QMargins settledFrame;
+    // Made at the first showing, a child of the form. Kept here rather than
+    // looked up: it has no meta-object of its own, so findChild() would take
+    // any child of the form for it.
+    QObject *frameWatcher = nullptr;
 };
 
 namespace {
@@ -162,11 +166,10 @@ void TForm::startSettling()
     QWindow *window = windowHandle();
     if ((!d->outerSize.isValid() && !d->centred) || !window)
         return;
-    auto *watcher = findChild<FrameWatcher *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!watcher)
-        watcher = new FrameWatcher(this, [this]() { settleToFrame(); });
+    if (!d->frameWatcher)
+        d->frameWatcher = new FrameWatcher(this, [this]() { settleToFrame(); });
     // Installing again is harmless (a filter acts once), and the window may be new.
-    window->installEventFilter(watcher);
+    window->installEventFilter(d->frameWatcher);
     d->settling = true;
     d->ticks = 0;
     d->frameAtLastTick = d->settledFrame;

@@ -109,6 +109,7 @@ private slots:
     void fixedSizeWithCloseBoxOnly();
     void sizeAndPlaceWithTheFrame_data();
     void sizeAndPlaceWithTheFrame();
+    void childrenStayOutOfTheWindowsEvents();
 };
 
 void TstForm::activatedOnceWhenShown()
@@ -434,6 +435,40 @@ void TstForm::sizeAndPlaceWithTheFrame()
     QCoreApplication::processEvents();
     QCOMPARE(form.size(), userSize);
     QCOMPARE(form.geometry().topLeft(), userPlace);
+}
+
+namespace {
+
+// Counts the events it is given to filter.
+class FilterSpy : public QObject {
+public:
+    using QObject::QObject;
+    int filtered = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        ++filtered;
+        return false;
+    }
+};
+
+} // namespace
+
+// The form watches its window for the frame with an object of its own; no
+// child of the form is ever put in its place, at the first showing or a later one.
+void TstForm::childrenStayOutOfTheWindowsEvents()
+{
+    TForm form;
+    auto *child = new FilterSpy(&form);
+    form.setOuterSize(320, 240);
+    form.centreOnScreen();
+    for (int showing = 0; showing < 2; ++showing) {
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.hide();
+    }
+    QCOMPARE(child->filtered, 0);
 }
 
 QTEST_MAIN(TstForm)
