@@ -42,6 +42,7 @@
 
 namespace lines = dblink::lines;
 
+#ifdef PLATIZHKA_HAVE_LIBREOFFICE
 namespace {
 
 // Processes whose command line names the marker (the test's profile folder).
@@ -81,6 +82,7 @@ struct Cell {
 };
 
 } // namespace
+#endif
 
 class TestPayOrderOffice : public QObject {
     Q_OBJECT
