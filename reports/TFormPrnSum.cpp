@@ -5,10 +5,10 @@
 #include <dblink/Fields.h>
 #include <dblink/ServerCall.h>
 #include <dblink/ServerLines.h>
+#include <toolkit/Fonts.h>
 #include <toolkit/Handler.h>
 #include <toolkit/TEdit.h>
 
-#include <QFont>
 #include <QLabel>
 #include <QPushButton>
 
@@ -24,9 +24,7 @@ TFormPrnSum::TFormPrnSum(QWidget *parent)
 
     Label2 = new QLabel(QStringLiteral("Рік"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    QFont labelFont(QStringLiteral("MS Sans Serif"));
-    labelFont.setPixelSize(13);
-    Label2->setFont(labelFont);
+    Label2->setFont(toolkit::windowFont(13));
     Label2->move(8, 8);
     Label2->adjustSize();
 
