@@ -68,7 +68,7 @@ public:
     // transaction. Refuses a database written by a newer program.
     void upgrade(int target = latestSchemaVersion());
 
-    // Read-ahead for walks over a network: a "next code / account / number"
+    // Read-ahead for walks: a "next code / account / number"
     // call fetches a batch of the keys that follow, and the calls that go on
     // with the same walk (each giving back the key returned last) are served
     // from it. A batch serves for at most a second and is dropped on every

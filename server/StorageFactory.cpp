@@ -171,8 +171,12 @@ std::unique_ptr<Storage> StorageFactory::connect(const ServerSettings &settings)
     const QString folder = QFileInfo(file).absolutePath();
     if (!QDir().mkpath(folder))
         refuse(QCoreApplication::translate("server", "Не вдалося створити теку «%1».").arg(folder));
-    return std::make_unique<Storage>(std::make_unique<SqliteConnection>(file, timeoutSeconds * 1000),
-                                     std::make_unique<SqliteDialect>(), settings.nameSpace);
+    auto storage = std::make_unique<Storage>(std::make_unique<SqliteConnection>(file, timeoutSeconds * 1000),
+                                             std::make_unique<SqliteDialect>(), settings.nameSpace);
+    // Even in this process a point query costs a read transaction of its own;
+    // the payment order window walks tens of thousands of keys when it opens.
+    storage->setReadAhead(true);
+    return storage;
 }
 
 } // namespace server

@@ -291,8 +291,8 @@ void TestStorage::demoOffice()
 
 // A walk that goes on after this workstation wrote gives what a fresh query
 // gives: a code stored ahead of it is met, one deleted ahead is not, and the
-// same for accounts and order numbers. (On PostgreSQL the walks are served
-// from keys read ahead in batches.)
+// same for accounts and order numbers, although the walks are served from
+// keys read ahead in batches.
 void TestStorage::walksSeeThisWorkstationsWritesAtOnce()
 {
     QFETCH_GLOBAL(QString, backend);
