@@ -86,6 +86,12 @@ struct FakeSpreadsheet::State {
     {
         if (objectInstance != 0 && objectInstance == instance)
             return;
+        disconnected(line);
+    }
+
+    // What the application answers for an object whose instance or workbook is gone.
+    [[noreturn]] void disconnected(const QString &line)
+    {
         const QString error = QStringLiteral("The object invoked has disconnected from its clients.");
         log << line + QStringLiteral(" !! ") + error;
         throw Error(error);
@@ -193,11 +199,8 @@ private:
         m_state->checkAlive(m_instance, line);
         Book *book = m_state->openBook(m_book);
         Sheet *found = book ? book->sheet(m_sheet) : nullptr;
-        if (!found) {
-            const QString error = QStringLiteral("The object invoked has disconnected from its clients.");
-            m_state->log << line + QStringLiteral(" !! ") + error;
-            throw Error(error);
-        }
+        if (!found)
+            m_state->disconnected(line);
         return *found;
     }
 
@@ -254,11 +257,8 @@ private:
     {
         m_state->checkAlive(m_instance, line);
         Book *found = m_state->openBook(m_book);
-        if (!found) {
-            const QString error = QStringLiteral("The object invoked has disconnected from its clients.");
-            m_state->log << line + QStringLiteral(" !! ") + error;
-            throw Error(error);
-        }
+        if (!found)
+            m_state->disconnected(line);
         return *found;
     }
 
