@@ -32,17 +32,31 @@ std::shared_ptr<lo::Session> LibreOfficeAutomation::Private::open()
     clock.start();
     const auto remaining = [&] { return int(qMax<qint64>(0, options.connectDeadlineMs - clock.elapsed())); };
     const auto attempt = [&] { return qMin(options.callTimeoutMs, remaining()); };
+    constexpr int retryPauseMs = 200;
 
-    try {
-        if (std::shared_ptr<lo::Session> session = lo::Session::attach(options.pipeName, attempt(),
-                                                                      options.callTimeoutMs))
-            return session;
-    } catch (const ConnectError &) {
-        throw;
-    } catch (const Error &e) {
-        // An office holds the pipe but does not answer; a new one could not
-        // take the pipe over, so starting one would not help.
-        connectFailed(QStringLiteral("LibreOffice не відповідає: %1").arg(QString::fromUtf8(e.what())));
+    // An office that closes the new connection is ending (a Close print just
+    // before, say) or restarting itself: it is asked again until it answers
+    // or stops listening, when a new one is started.
+    QString lastError;
+    for (;;) {
+        try {
+            std::shared_ptr<lo::Session> session =
+                lo::Session::attach(options.pipeName, attempt(), options.callTimeoutMs);
+            if (session)
+                return session;
+            break;
+        } catch (const ConnectError &) {
+            throw;
+        } catch (const lo::ConnectionClosed &e) {
+            lastError = QString::fromUtf8(e.what());
+        } catch (const Error &e) {
+            // An office holds the pipe but does not answer; a new one could
+            // not take the pipe over, so starting one would not help.
+            connectFailed(QStringLiteral("LibreOffice не відповідає: %1").arg(QString::fromUtf8(e.what())));
+        }
+        if (remaining() <= retryPauseMs)
+            connectFailed(QStringLiteral("LibreOffice не відповідає: %1").arg(lastError));
+        QThread::msleep(retryPauseMs);
     }
 
     startedPid = 0;
@@ -55,9 +69,9 @@ std::shared_ptr<lo::Session> LibreOfficeAutomation::Private::open()
     // came up is not waited for to the end of the deadline.
     constexpr int graceAfterExitMs = 3000;
     qint64 exitedAt = -1;
-    QString lastError;
+    lastError.clear();
     for (;;) {
-        QThread::msleep(200);
+        QThread::msleep(retryPauseMs);
         if (remaining() <= 0) {
             connectFailed(QStringLiteral("LibreOffice не відповів за %1 с.%2")
                               .arg((options.connectDeadlineMs + 999) / 1000)
@@ -76,7 +90,8 @@ std::shared_ptr<lo::Session> LibreOfficeAutomation::Private::open()
             if (exitedAt < 0)
                 exitedAt = clock.elapsed();
             else if (clock.elapsed() - exitedAt > graceAfterExitMs)
-                connectFailed(QStringLiteral("LibreOffice завершився, не відкривши зв'язку."));
+                connectFailed(QStringLiteral("LibreOffice завершився, не відкривши зв'язку.%1")
+                                  .arg(OfficeProcess::lastWords(options)));
         }
     }
 }

@@ -16,6 +16,11 @@ namespace spreadsheet {
 
 namespace {
 
+QString logPath(const LibreOfficeOptions &options)
+{
+    return options.profileDir + QStringLiteral("/office.log");
+}
+
 // A fresh profile would greet the user with the office's first-start dialogs
 // (tip of the day, what's new) in front of the print; switch them off before
 // the office first writes its profile. An existing profile is left alone.
@@ -82,11 +87,23 @@ qint64 start(const LibreOfficeOptions &options, bool headless)
     process.setWorkingDirectory(QDir::tempPath());
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setStandardErrorFile(logPath(options), QIODevice::Truncate);
     qint64 pid = 0;
     if (!process.startDetached(&pid) || pid <= 0)
         throw ConnectError(QStringLiteral("Не вдалося запустити LibreOffice «%1».").arg(options.program));
     return pid;
+}
+
+QString lastWords(const LibreOfficeOptions &options)
+{
+    constexpr qint64 tail = 400;
+    QFile log(logPath(options));
+    if (!log.open(QIODevice::ReadOnly))
+        return QString();
+    if (log.size() > tail)
+        log.seek(log.size() - tail);
+    const QString words = QString::fromLocal8Bit(log.readAll()).simplified();
+    return words.isEmpty() ? QString() : QStringLiteral(" LibreOffice: ") + words;
 }
 
 bool alive(qint64 pid)

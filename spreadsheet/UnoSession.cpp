@@ -11,6 +11,7 @@
 #include <rtl/bootstrap.hxx>
 
 #include <condition_variable>
+#include <csignal>
 #include <deque>
 
 namespace spreadsheet::lo {
@@ -138,6 +139,10 @@ Reference<css::uno::XComponentContext> localContext()
     static Reference<css::uno::XComponentContext> *context = nullptr;
     std::lock_guard lock(mutex);
     if (!context) {
+        // The pipe to the office is a socket: writing to an office that has
+        // just closed it would raise SIGPIPE and end the whole program, where
+        // the call should merely fail.
+        ::signal(SIGPIPE, SIG_IGN);
         // The office's own API types (offapi) are not among the runtime's
         // defaults; without them the first call that carries one of its types
         // crashes the client.
@@ -268,7 +273,7 @@ void Session::rethrowAsError(std::exception_ptr error) const
         if (dropped()) {
             throw Error(QStringLiteral("Зв'язок із LibreOffice розірвано: він не відповідав."));
         }
-        throw Error(QStringLiteral("Зв'язок із LibreOffice втрачено: його закрито."));
+        throw ConnectionClosed(QStringLiteral("Зв'язок із LibreOffice втрачено: його закрито."));
     } catch (const css::uno::Exception &e) {
         // Many of the office's exceptions carry no message: name the kind then.
         QString message = fromOU(e.Message).trimmed();

@@ -57,6 +57,13 @@ private:
     bool m_abandoned = false;
 };
 
+// The office closed the connection (it is ending, or restarting): unlike an
+// office that does not answer, one that may be worth trying again.
+class ConnectionClosed : public Error {
+public:
+    using Error::Error;
+};
+
 // The pipe connection to an office and the URP bridge over it.
 struct Link {
     std::mutex mutex;
@@ -74,7 +81,8 @@ struct Link {
 class Session {
 public:
     // Attaches to the office listening on the pipe. Null when none listens;
-    // throws Error when one listens but does not answer within the time-out.
+    // throws ConnectionClosed when the office closes the new connection, and
+    // Error when it does not answer within the time-out.
     static std::shared_ptr<Session> attach(const QString &pipeName, int timeoutMs, int callTimeoutMs);
     ~Session();
 

@@ -15,6 +15,7 @@
 #include <toolkit/TMemo.h>
 
 #ifdef PLATIZHKA_HAVE_LIBREOFFICE
+#include <spreadsheet/Errors.h>
 #include <spreadsheet/LibreOfficeAutomation.h>
 #include <spreadsheet/OpenWorkbooks.h>
 #include <spreadsheet/TExcelApplication.h>
@@ -228,16 +229,24 @@ void TestPayOrderOffice::printIntoTheTemplate()
 
     spreadsheet::LibreOfficeAutomation automation(options());
     spreadsheet::Automation::install(&automation);
-    // The template's sheet as the office holds it, through a connection of its own.
-    const auto templateSheet = [&]() {
+    // The template's sheet as the office holds it, through a connection of
+    // its own; null, with the reason in the log, when it cannot be read.
+    const auto templateSheet = [&]() -> std::shared_ptr<spreadsheet::Worksheet> {
         spreadsheet::LibreOfficeAutomation reader(automation.options());
         spreadsheet::Automation::install(&reader);
         const auto restore = qScopeGuard([&] { spreadsheet::Automation::install(&automation); });
-        spreadsheet::TExcelApplication app;
-        const std::shared_ptr<spreadsheet::Workbook> book = spreadsheet::openWorkbookOf(app, path);
-        if (!book)
-            throw std::runtime_error("the template is not open in the office");
-        return book->WorksheetsItem(spreadsheet::templateSheetName());
+        try {
+            spreadsheet::TExcelApplication app;
+            const std::shared_ptr<spreadsheet::Workbook> book = spreadsheet::openWorkbookOf(app, path);
+            if (!book) {
+                qWarning("the template is not open in the office");
+                return nullptr;
+            }
+            return book->WorksheetsItem(spreadsheet::templateSheetName());
+        } catch (const spreadsheet::Error &e) {
+            qWarning("the template cannot be read: %s", e.what());
+            return nullptr;
+        }
     };
     const auto cellsOf = [](spreadsheet::Worksheet &sheet, const QList<Cell> &where) {
         QStringList texts;
@@ -260,7 +269,10 @@ void TestPayOrderOffice::printIntoTheTemplate()
     QVERIFY(automation.startedProcessId() > 0);
     QCOMPARE(PrintOpen, 1);
     QCOMPARE(form->Label21->text(), QString()); // D2 is empty in the shipped template
-    QCOMPARE(cellsOf(*templateSheet(), expected), wanted);
+    std::shared_ptr<spreadsheet::Worksheet> sheet = templateSheet();
+    QVERIFY(sheet);
+    QCOMPARE(cellsOf(*sheet, expected), wanted);
+    sheet.reset();
 
     // The window closes without Close print: the office stays, and the next
     // window's print reaches the same template.
@@ -275,8 +287,11 @@ void TestPayOrderOffice::printIntoTheTemplate()
     press(form->BitBtn4);
     QVERIFY2(boxes->shown.isEmpty(), qPrintable(boxes->log().join(u'\n')));
     QCOMPARE(form->Label21->text(), u"стан"_qs);
-    QCOMPARE(cellsOf(*templateSheet(), {{2, 4, {}}, {7, 2, {}}, {13, 2, {}}}),
+    sheet = templateSheet();
+    QVERIFY(sheet);
+    QCOMPARE(cellsOf(*sheet, {{2, 4, {}}, {7, 2, {}}, {13, 2, {}}}),
              (QStringList{u"18"_qs, u"Ліцей № 3 «Їжачок»"_qs, expected[8].text}));
+    sheet.reset();
 
     // As after a new start of the program: the print set up again finds the
     // template open, with the last printed number in D2.

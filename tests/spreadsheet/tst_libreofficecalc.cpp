@@ -25,11 +25,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
+#include <memory>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
-#include <memory>
 
 using namespace spreadsheet;
 
@@ -58,34 +63,31 @@ void signalAll(const QList<qint64> &pids, int signal)
         ::kill(pid_t(pid), signal);
 }
 
-// An X server of the test's own, on a display number nobody uses.
+// An X server of the test's own. Xvfb picks a free display number and writes
+// it to its output only once it accepts clients: an office started earlier
+// could not open the display and would end at once.
 class VirtualDisplay {
 public:
     bool start()
     {
-        for (int number = 90; number < 190; ++number) {
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-            if (QFileInfo::exists(socket) || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-                continue;
-            m_name = QStringLiteral(":%1").arg(number);
-            m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            // The server ends with the test, however the test ends.
-            m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-            m_server.setStandardOutputFile(QProcess::nullDevice());
-            m_server.start(QStringLiteral("Xvfb"), {m_name, QStringLiteral("-screen"), QStringLiteral("0"),
-                                                   QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                                   QStringLiteral("tcp")});
-            if (!m_server.waitForStarted(10000))
-                return false;
-            for (int i = 0; i < 100 && m_server.state() == QProcess::Running; ++i) {
-                if (QFileInfo::exists(socket))
-                    return true;
-                QThread::msleep(100);
-            }
-            m_server.kill();
-            m_server.waitForFinished(5000);
-        }
-        return false;
+        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The server ends with the test, however the test ends.
+        m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                               QStringLiteral("-screen"), QStringLiteral("0"),
+                                               QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                               QStringLiteral("tcp")});
+        if (!m_server.waitForStarted(10000))
+            return false;
+        QByteArray number;
+        while (!number.contains('\n') && m_server.waitForReadyRead(30000))
+            number += m_server.readAllStandardOutput();
+        bool valid = false;
+        number.trimmed().toInt(&valid);
+        if (!valid)
+            return false;
+        m_name = u':' + QString::fromLatin1(number.trimmed());
+        return true;
     }
     ~VirtualDisplay()
     {
@@ -164,6 +166,54 @@ const QList<Cell> printCells = {
 };
 
 } // namespace
+
+// Listens on an office pipe and closes every connection at once, as an
+// office that is ending does, until stopped; then the pipe is gone.
+class ClosingPipe {
+public:
+    explicit ClosingPipe(const QString &pipeName)
+        : m_path(QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(::getuid()).arg(pipeName).toLocal8Bit())
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, m_path.constData(), sizeof address.sun_path);
+        m_socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ::unlink(m_path.constData());
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || ::listen(m_socket, 16) != 0)
+            return;
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                pollfd waiting{m_socket, POLLIN, 0};
+                if (::poll(&waiting, 1, 50) > 0) {
+                    const int client = ::accept(m_socket, nullptr, nullptr);
+                    if (client >= 0) {
+                        ++m_closed;
+                        ::close(client);
+                    }
+                }
+            }
+            ::close(m_socket);
+            ::unlink(m_path.constData());
+        });
+    }
+    ~ClosingPipe() { stop(); }
+    bool listening() const { return m_thread.joinable(); }
+    int closed() const { return m_closed; }
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    QByteArray m_path;
+    int m_socket = -1;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_closed{0};
+    std::thread m_thread;
+};
 
 class TestLibreOfficeCalc : public QObject {
     Q_OBJECT
@@ -307,6 +357,14 @@ private slots:
         book.Disconnect();
         app.Quit();
         app.Disconnect();
+
+        // Open print again at once: the ending office closes new connections
+        // or no longer listens, and the connect waits it out and starts a
+        // new office instead of failing.
+        app.Connect();
+        QCOMPARE(app.WorkbooksCount(), 0);
+        app.Quit();
+        app.Disconnect();
         QTRY_VERIFY_WITH_TIMEOUT(processesWith(marker()).isEmpty(), 60000);
     }
 
@@ -395,6 +453,51 @@ private slots:
         QVERIFY(!app.Connected());
         QCOMPARE(automation.startedProcessId(), 0);
         QVERIFY(processesWith(marker()).isEmpty());
+    }
+
+    // An office that closes every new connection is ending: the connect asks
+    // again until the deadline, and starts an office of its own once the pipe
+    // is gone (here a missing program, so that fails at once, saying so).
+    void officeClosingConnections()
+    {
+        LibreOfficeOptions o = options();
+        o.program = dir->filePath(QStringLiteral("no-office/soffice"));
+        o.connectDeadlineMs = 3000;
+        LibreOfficeAutomation automation(o);
+        const Installed installed(automation);
+        {
+            ClosingPipe ending(o.pipeName);
+            QVERIFY(ending.listening());
+            TExcelApplication app;
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                app.Connect();
+                QFAIL("connected to an office that closes every connection");
+            } catch (const ConnectError &e) {
+                QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("закрито")), e.what());
+            }
+            QVERIFY2(clock.elapsed() >= o.connectDeadlineMs - 500, qPrintable(QString::number(clock.elapsed())));
+            QVERIFY(ending.closed() > 1);
+        }
+        {
+            ClosingPipe ending(o.pipeName);
+            QVERIFY(ending.listening());
+            std::thread stopper([&ending] {
+                QThread::msleep(1000);
+                ending.stop();
+            });
+            TExcelApplication app;
+            try {
+                app.Connect();
+                QFAIL("connected without an office");
+            } catch (const ConnectError &e) {
+                // It went on to start the office.
+                QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("не знайдено")), e.what());
+            }
+            stopper.join();
+            QVERIFY(ending.closed() > 0);
+        }
     }
 
     // An office that stops answering fails the call after the time-out,
