@@ -9,6 +9,7 @@
 
 #include <payorder/TFormPayOrder.h>
 #include <support/FakeControl.h>
+#include <support/OfficeProcesses.h>
 #include <support/RecordingMessageBoxes.h>
 #include <toolkit/TComboBox.h>
 #include <toolkit/TEdit.h>
@@ -42,39 +43,11 @@
 #include <unistd.h>
 
 namespace lines = dblink::lines;
+using officetest::processesWith;
+using officetest::stopOffices;
 
 #ifdef PLATIZHKA_HAVE_LIBREOFFICE
 namespace {
-
-// Processes whose command line names the marker (the test's profile folder).
-QList<qint64> processesWith(const QString &marker)
-{
-    QList<qint64> pids;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool numeric = false;
-        const qint64 pid = entry.toLongLong(&numeric);
-        if (!numeric || pid == QCoreApplication::applicationPid())
-            continue;
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
-        if (cmdline.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(cmdline.readAll()).contains(marker))
-            pids << pid;
-    }
-    return pids;
-}
-
-// Stops every office started on the marker's profile; true when one was left.
-bool stopOffices(const QString &marker)
-{
-    const QList<qint64> left = processesWith(marker);
-    for (qint64 pid : left) {
-        ::kill(pid_t(pid), SIGCONT);
-        ::kill(pid_t(pid), SIGKILL);
-    }
-    for (int i = 0; i < 200 && !processesWith(marker).isEmpty(); ++i)
-        QThread::msleep(100);
-    return !left.isEmpty();
-}
 
 struct Cell {
     int row;

@@ -11,6 +11,7 @@
 #include <spreadsheet/TemplatePath.h>
 #include <spreadsheet/Workbook.h>
 #include <spreadsheet/Worksheet.h>
+#include <support/OfficeProcesses.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -37,31 +38,9 @@
 #include <unistd.h>
 
 using namespace spreadsheet;
+using namespace officetest;
 
 namespace {
-
-// Processes whose command line names the marker (the test's profile folder).
-QList<qint64> processesWith(const QString &marker)
-{
-    QList<qint64> pids;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool numeric = false;
-        const qint64 pid = entry.toLongLong(&numeric);
-        if (!numeric)
-            continue;
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
-        if (cmdline.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(cmdline.readAll()).contains(marker))
-            pids << pid;
-    }
-    return pids;
-}
-
-void signalAll(const QList<qint64> &pids, int signal)
-{
-    for (qint64 pid : pids)
-        ::kill(pid_t(pid), signal);
-}
 
 // An X server of the test's own. Xvfb picks a free display number and writes
 // it to its output only once it accepts clients: an office started earlier
@@ -104,32 +83,6 @@ public:
 private:
     QProcess m_server;
     QString m_name;
-};
-
-// Stops, when it goes out of scope, every office started on the test's profile
-// (one stopped by the test is woken first so that it can die). A test that
-// ends by an exception still stops its office this way.
-class OfficeReaper {
-public:
-    explicit OfficeReaper(QString marker)
-        : m_marker(std::move(marker))
-    {
-    }
-    ~OfficeReaper() { stop(); }
-
-    // True when an office had to be stopped.
-    bool stop() const
-    {
-        const QList<qint64> left = processesWith(m_marker);
-        signalAll(left, SIGCONT);
-        signalAll(left, SIGKILL);
-        for (int i = 0; i < 200 && !processesWith(m_marker).isEmpty(); ++i)
-            QThread::msleep(100);
-        return !left.isEmpty();
-    }
-
-private:
-    QString m_marker;
 };
 
 // Scope guard: installs an automation for the components and removes it again.
