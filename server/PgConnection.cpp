@@ -212,11 +212,11 @@ void PgConnection::connect()
         QString text;
         if (refused) {
             text = tr("Сервер бази даних «%1» відмовив у вході користувачеві «%2»: %3 %4")
-                       .arg(m_name, user, message, tr(hint));
+                       .arg(m_name, user, message, passwordHint());
         } else {
             text = tr("Не вдалося з'єднатися з сервером бази даних «%1»: %2").arg(m_name, message);
         }
-        throw std::runtime_error(scrubbed(text).toStdString());
+        throw std::runtime_error(text.toStdString());
     }
     m_conn = conn;
     PQsetNoticeProcessor(m_conn, ignoreNotice, nullptr);
@@ -233,7 +233,7 @@ void PgConnection::connect()
                                      .arg(m_name, serverText(PQresultErrorMessage(result.result)));
             PQfinish(m_conn);
             m_conn = nullptr;
-            throw std::runtime_error(scrubbed(text).toStdString());
+            throw std::runtime_error(text.toStdString());
         }
     }
 }
@@ -275,34 +275,26 @@ void PgConnection::fail(const Result &result, const char *what)
 
     if (!m_conn || PQstatus(m_conn) == CONNECTION_BAD) {
         throw std::runtime_error(
-            scrubbed(tr("Зв'язок із сервером бази даних «%1» перервано: %2").arg(m_name, message)).toStdString());
+            tr("Зв'язок із сервером бази даних «%1» перервано: %2").arg(m_name, message).toStdString());
     }
     const char *state = result.result ? PQresultErrorField(result.result, PG_DIAG_SQLSTATE) : nullptr;
     const auto is = [state](const char *code) { return state && std::strcmp(state, code) == 0; };
     if (is("57014") || is("55P03")) {
-        throw std::runtime_error(scrubbed(tr("Сервер бази даних «%1» не виконав запит за %2 с (час очікування з "
+        throw std::runtime_error(tr("Сервер бази даних «%1» не виконав запит за %2 с (час очікування з "
                                              "налаштувань): %3")
                                               .arg(m_name)
                                               .arg(m_timeoutSeconds)
-                                              .arg(message))
+                                              .arg(message)
                                      .toStdString());
     }
-    const QString text = scrubbed(tr("Помилка сервера бази даних «%1»: %2 [%3]")
-                                      .arg(m_name, message, QString::fromUtf8(what).simplified().left(200)));
+    const QString text = tr("Помилка сервера бази даних «%1»: %2 [%3]")
+                                      .arg(m_name, message, QString::fromUtf8(what).simplified().left(200));
     if (is("40001") || is("40P01"))
         throw TransientError(text.toStdString());
     throw std::runtime_error(text.toStdString());
 }
 
-QString PgConnection::scrubbed(const QString &text) const
-{
-    QString result = text;
-    for (const auto &[keyword, value] : m_address.parameters) {
-        if (keyword == "password" && !value.empty())
-            result.replace(QString::fromStdString(value), QStringLiteral("***"));
-    }
-    return result;
-}
+QString PgConnection::passwordHint() { return tr(hint); }
 
 std::unique_ptr<SqlStatement> PgConnection::prepare(const std::string &sql)
 {
@@ -327,7 +319,7 @@ std::string PgConnection::quoteIdentifier(const QString &identifier)
     const QByteArray bytes = identifier.toUtf8();
     char *quoted = PQescapeIdentifier(m_conn, bytes.constData(), std::size_t(bytes.size()));
     if (!quoted)
-        throw std::runtime_error(scrubbed(tr("Помилка сервера бази даних «%1»: %2").arg(m_name, serverText(PQerrorMessage(m_conn)))).toStdString());
+        throw std::runtime_error(tr("Помилка сервера бази даних «%1»: %2").arg(m_name, serverText(PQerrorMessage(m_conn))).toStdString());
     std::string result(quoted);
     PQfreemem(quoted);
     return result;

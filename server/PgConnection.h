@@ -14,9 +14,9 @@ struct pg_conn;
 namespace server {
 
 // Where a PostgreSQL server is and how to log in, as the server URL gave it
-// (StorageFactory parses the URL): libpq's connection keywords and values.
-// A password given in the URL is among them for libpq alone; `shown` is the
-// URL as it may appear in a message, without it.
+// (StorageFactory parses the URL): libpq's connection keywords and values,
+// never a password (libpq finds that itself). `shown` names the server in a
+// message until libpq has resolved it: host:port/database as parsed.
 struct PgAddress {
     std::vector<std::pair<std::string, std::string>> parameters;
     QString shown;
@@ -56,6 +56,9 @@ public:
     QString name() const override;
     QString engineVersion() const override;
 
+    // Where a password belongs instead of the URL or the settings, for messages.
+    static QString passwordHint();
+
     // The statements' side of the connection (PgConnection.cpp).
     class Statement;
 
@@ -70,7 +73,6 @@ private:
     template<typename Attempt>
     Result run(const char *what, Attempt &&attempt);
     [[noreturn]] void fail(const Result &result, const char *what);
-    QString scrubbed(const QString &text) const;
 
     PgAddress m_address;
     int m_timeoutSeconds;

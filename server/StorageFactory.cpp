@@ -42,23 +42,42 @@ void requireValidNamespace(const QString &nameSpace)
     }
 }
 
-// The URL with any password cut out, for a message about a URL that libpq
-// could not read (its own message may quote the URL).
-QString withoutPassword(QString text)
-{
-    static const QRegularExpression userInfo(QStringLiteral("(://[^:@/?]*):[^@/?]*@"));
-    static const QRegularExpression keyword(QStringLiteral("(password\\s*=\\s*)('(\\\\.|[^'])*'|[^\\s&]*)"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    text.replace(userInfo, QStringLiteral("\\1:***@"));
-    text.replace(keyword, QStringLiteral("\\1***"));
-    return text;
-}
-
 // libpq's keyword=value form: the URL begins with a keyword and '='.
 bool isKeywordForm(const QString &url)
 {
     static const QRegularExpression form(QStringLiteral("^\\s*[a-z_]+\\s*="));
     return form.match(url).hasMatch();
+}
+
+// Whether the URL carries a password anywhere: one that libpq reads (the
+// user part, a password= parameter or keyword), or a user part that libpq
+// cannot take apart because the password holds '/', '?' or '@' (libpq then
+// reads pieces of it as the host, port or database). The user part is what
+// stands before the last '@' after "//"; a ':' in it starts a password.
+bool carriesPassword(const QString &url, const PQconninfoOption *parsed)
+{
+    for (const PQconninfoOption *o = parsed; o && o->keyword; ++o) {
+        if (std::string(o->keyword) == "password" && o->val && *o->val)
+            return true;
+    }
+    const int authority = url.indexOf(QLatin1String("://"));
+    if (StorageFactory::isPostgresUrl(url) && !isKeywordForm(url) && authority >= 0) {
+        const QString rest = url.mid(authority + 3);
+        const int at = rest.lastIndexOf(u'@');
+        if (at >= 0 && rest.left(at).contains(u':'))
+            return true;
+    }
+    static const QRegularExpression keyword(QStringLiteral("(^|[\\s?&])password\\s*="),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return keyword.match(url).hasMatch();
+}
+
+[[noreturn]] void refusePassword()
+{
+    refuse(QCoreApplication::translate("server",
+                                       "Адреса сервера PostgreSQL містить пароль, тож її не використано (і не "
+                                       "показано). Пароль не записують в адресу: %1")
+               .arg(PgConnection::passwordHint()));
 }
 
 } // namespace
@@ -72,17 +91,24 @@ bool StorageFactory::isPostgresUrl(const QString &url)
 
 PgAddress StorageFactory::postgresAddress(const QString &url)
 {
-    const QByteArray text = url.trimmed().toUtf8();
+    // Neither the URL nor libpq's reading of it is ever quoted: either may
+    // hold a password, or pieces of one.
+    const QString trimmed = url.trimmed();
+    const QByteArray text = trimmed.toUtf8();
     char *error = nullptr;
     PQconninfoOption *options = PQconninfoParse(text.constData(), &error);
-    if (!options) {
-        const QString why = error ? QString::fromUtf8(error).trimmed() : QStringLiteral("out of memory");
-        PQfreemem(error);
-        refuse(QCoreApplication::translate("server", "Неправильна адреса сервера PostgreSQL «%1»: %2")
-                   .arg(withoutPassword(url.trimmed()), withoutPassword(why)));
+    PQfreemem(error);
+    const bool password = carriesPassword(trimmed, options);
+    if (password || !options) {
+        PQconninfoFree(options);
+        if (password)
+            refusePassword();
+        refuse(QCoreApplication::translate("server",
+                                           "Адресу сервера PostgreSQL не вдалося прочитати. Очікується "
+                                           "postgresql://користувач@сервер:порт/база (параметри після «?» — ті, "
+                                           "що знає libpq) або параметри libpq у формі ключ=значення."));
     }
     PgAddress address;
-    QString user;
     QString host;
     QString port;
     QString database;
@@ -93,9 +119,7 @@ PgAddress StorageFactory::postgresAddress(const QString &url)
         address.parameters.emplace_back(o->keyword, o->val);
         const QString value = QString::fromUtf8(o->val);
         const std::string keyword = o->keyword;
-        if (keyword == "user")
-            user = value;
-        else if (keyword == "host" || (keyword == "hostaddr" && host.isEmpty()))
+        if (keyword == "host" || (keyword == "hostaddr" && host.isEmpty()))
             host = value;
         else if (keyword == "port")
             port = value;
@@ -107,8 +131,6 @@ PgAddress StorageFactory::postgresAddress(const QString &url)
     PQconninfoFree(options);
     // What a message may show before libpq has resolved the rest (defaults, a service).
     address.shown = host + (port.isEmpty() ? QString() : u':' + port) + u'/' + database;
-    if (!user.isEmpty())
-        address.shown = user + u'@' + address.shown;
     if (!service.isEmpty())
         address.shown += QStringLiteral(" (service=") + service + u')';
     return address;
@@ -162,10 +184,13 @@ std::unique_ptr<Storage> StorageFactory::connect(const ServerSettings &settings)
         return storage;
     }
     if (!url.startsWith(sqliteScheme)) {
+        // Only the scheme is named: the rest may hold a password.
+        static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+        const QString named = scheme.match(url).captured();
         refuse(QCoreApplication::translate("server",
-                                           "Невідома адреса сервера «%1»: очікується «sqlite:...» або "
+                                           "Невідома адреса сервера%1: очікується «sqlite:...» або "
                                            "«postgresql://...».")
-                   .arg(withoutPassword(url)));
+                   .arg(named.isEmpty() ? QString() : QStringLiteral(" «") + named + QStringLiteral("...»")));
     }
     const QString file = sqliteFilePath(url, settings.nameSpace);
     const QString folder = QFileInfo(file).absolutePath();

@@ -20,8 +20,8 @@ struct PgAddress;
 //                              also postgres://; e.g. postgresql:///db?service=office)
 //   service=office ...         a PostgreSQL server in libpq's keyword=value form
 // On a PostgreSQL server the namespace is a schema of the database. A password
-// is best left to libpq (~/.pgpass, the service file, PGPASSWORD); one written
-// into the URL is used but never shown.
+// belongs to libpq (~/.pgpass, the service file, PGPASSWORD): a URL that
+// carries one is refused, and no message ever quotes a URL.
 // The data folder is the application data folder of organisation "Platizhka",
 // application "platizhka", whatever names the running program gave itself, so
 // that the client and platizhka-db find the same file.
@@ -38,7 +38,8 @@ public:
 
     // The database file that an embedded URL names; throws for any other URL.
     static QString sqliteFilePath(const QString &url, const QString &nameSpace);
-    // The server that a PostgreSQL URL names; throws for a URL libpq cannot read.
+    // The server that a PostgreSQL URL names; throws for a URL libpq cannot
+    // read and for one that carries a password.
     static PgAddress postgresAddress(const QString &url);
 
     // A namespace names a file or a schema, so it is kept to letters, digits,

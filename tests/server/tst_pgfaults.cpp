@@ -259,25 +259,27 @@ void TestPgFaults::unreachableServer()
 
 void TestPgFaults::refusedLogin_data()
 {
-    QTest::addColumn<QString>("userInfo");
-    QTest::newRow("wrong password in the url") << QStringLiteral("clerk:Wrong-2");
-    QTest::newRow("no password anywhere") << QStringLiteral("clerk");
-    QTest::newRow("a user the server does not know") << QStringLiteral("nobody:") + kClerkPassword;
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password"); // in PGPASSWORD: a URL with a password is refused before any login
+    QTest::newRow("wrong password") << QStringLiteral("clerk") << QStringLiteral("Wrong-2");
+    QTest::newRow("no password anywhere") << QStringLiteral("clerk") << QString();
+    QTest::newRow("a user the server does not know") << QStringLiteral("nobody") << kClerkPassword;
 }
 
 void TestPgFaults::refusedLogin()
 {
-    QFETCH(QString, userInfo);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
     PasswordEnvironment restore;
     QTemporaryDir home;
     qputenv("PGPASSFILE", QFile::encodeName(home.filePath(QStringLiteral("none"))));
-    const QString error = failure([&] { server::Server::open(settings(m_cluster.url(userInfo))); });
-    const QString user = userInfo.section(u':', 0, 0);
+    if (!password.isEmpty())
+        qputenv("PGPASSWORD", password.toUtf8());
+    const QString error = failure([&] { server::Server::open(settings(m_cluster.url(user))); });
     QVERIFY2(error.startsWith(QStringLiteral("Сервер бази даних «%1» відмовив у вході користувачеві «%2»")
                                   .arg(m_cluster.serverName(), user)),
              qPrintable(error));
     QVERIFY2(error.contains(QStringLiteral("~/.pgpass")), qPrintable(error));
-    const QString password = userInfo.section(u':', 1);
     if (!password.isEmpty())
         QVERIFY2(!error.contains(password), qPrintable(error));
 }

@@ -24,6 +24,8 @@ private slots:
     void defaultUrlCreatesTheFileWithItsSchema();
     void postgresAddress_data();
     void postgresAddress();
+    void passwordInTheUrlIsRefused_data();
+    void passwordInTheUrlIsRefused();
     void settingsRoundTrip();
 };
 
@@ -61,10 +63,11 @@ void TestServerSettings::refusedUrlsAndNamespaces_data()
     QTest::newRow("postgresql namespace") << QStringLiteral("postgresql://office@db:5432/platizhka")
                                           << QStringLiteral("VUZ;DROP") << QStringLiteral("Недопустима назва");
     QTest::newRow("unreadable postgresql url")
-        << QStringLiteral("postgresql://office:Secret-1@db:5432/platizhka?nonsense=1") << QStringLiteral("VUZ")
-        << QStringLiteral("Неправильна адреса сервера PostgreSQL «postgresql://office:***@db:5432/platizhka?nonsense=1»");
-    QTest::newRow("unknown scheme") << QStringLiteral("mysql://db/x") << QStringLiteral("VUZ")
-                                    << QStringLiteral("Невідома адреса сервера «mysql://db/x»");
+        << QStringLiteral("postgresql://office@db:5432/platizhka?nonsense=1") << QStringLiteral("VUZ")
+        << QStringLiteral("Адресу сервера PostgreSQL не вдалося прочитати.");
+    // Only the scheme is named: the rest of a URL may hold a password.
+    QTest::newRow("unknown scheme") << QStringLiteral("mysql://office:Secret-1@db/x") << QStringLiteral("VUZ")
+                                    << QStringLiteral("Невідома адреса сервера «mysql:...»: очікується");
     QTest::newRow("namespace climbing out") << QStringLiteral("sqlite:") << QStringLiteral("../VUZ")
                                             << QStringLiteral("Недопустима назва простору даних «../VUZ»");
     QTest::newRow("namespace with a slash") << QStringLiteral("sqlite:") << QStringLiteral("a/b")
@@ -138,7 +141,7 @@ void TestServerSettings::postgresAddress_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("uri") << QStringLiteral("postgresql://office@db.local:5433/platizhka")
                          << QStringLiteral("user=office;dbname=platizhka;host=db.local;port=5433")
-                         << QStringLiteral("office@db.local:5433/platizhka");
+                         << QStringLiteral("db.local:5433/platizhka");
     QTest::newRow("short scheme, defaults") << QStringLiteral("postgres:///platizhka")
                                             << QStringLiteral("dbname=platizhka") << QStringLiteral("/platizhka");
     QTest::newRow("service in the uri") << QStringLiteral("postgresql:///platizhka?service=office")
@@ -146,13 +149,6 @@ void TestServerSettings::postgresAddress_data()
                                         << QStringLiteral("/platizhka (service=office)");
     QTest::newRow("keyword form") << QStringLiteral("service=office")
                                   << QStringLiteral("service=office") << QStringLiteral("/ (service=office)");
-    QTest::newRow("password in the uri")
-        << QStringLiteral("postgresql://office:Secret-1@db/platizhka")
-        << QStringLiteral("user=office;password=Secret-1;dbname=platizhka;host=db")
-        << QStringLiteral("office@db/platizhka");
-    QTest::newRow("password keyword") << QStringLiteral("host=db dbname=platizhka password='Secret 1'")
-                                      << QStringLiteral("password=Secret 1;dbname=platizhka;host=db")
-                                      << QStringLiteral("db/platizhka");
 }
 
 // What the factory hands to libpq, and what a message may show of it.
@@ -169,6 +165,59 @@ void TestServerSettings::postgresAddress()
     QCOMPARE(got.join(u';'), parameters);
     QCOMPARE(address.shown, shown);
     QVERIFY(!StorageFactory::isPostgresUrl(QStringLiteral("sqlite:/srv/a=b")));
+}
+
+void TestServerSettings::passwordInTheUrlIsRefused_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QStringList>("secrets"); // no piece of which may appear in the message
+    QTest::newRow("'/' in the password") << QStringLiteral("postgresql://office:my/secret1@host/db")
+                                         << QStringList{QStringLiteral("my/secret1"), QStringLiteral("secret1")};
+    QTest::newRow("'?' in the password") << QStringLiteral("postgresql://office:my?secret1@host/db")
+                                         << QStringList{QStringLiteral("my?secret1"), QStringLiteral("secret1")};
+    QTest::newRow("'@' in the password") << QStringLiteral("postgresql://office:my@secret1@host/db")
+                                         << QStringList{QStringLiteral("my@secret1"), QStringLiteral("secret1")};
+    QTest::newRow("'#' in the password") << QStringLiteral("postgresql://office:my#secret1@host/db")
+                                         << QStringList{QStringLiteral("secret1")};
+    QTest::newRow("a one-letter password") << QStringLiteral("postgresql://office:x@host/db")
+                                           << QStringList{QStringLiteral("x"), QStringLiteral("***")};
+    QTest::newRow("percent-encoded") << QStringLiteral("postgresql://office:my%2Fsecret1@host/db")
+                                     << QStringList{QStringLiteral("secret1")};
+    QTest::newRow("no user, a password") << QStringLiteral("postgres://:secret1@host/db")
+                                         << QStringList{QStringLiteral("secret1")};
+    QTest::newRow("password= in the query") << QStringLiteral("postgresql://office@host/db?password=secret1")
+                                            << QStringList{QStringLiteral("secret1")};
+    QTest::newRow("unreadable, with a password") << QStringLiteral("postgresql://office:secret1@host/db?nonsense=1")
+                                                 << QStringList{QStringLiteral("secret1"), QStringLiteral("nonsense")};
+    QTest::newRow("keyword form") << QStringLiteral("host=db dbname=platizhka password=secret1")
+                                  << QStringList{QStringLiteral("secret1")};
+    QTest::newRow("keyword form, quoted") << QStringLiteral("host=db password='se cret1'")
+                                          << QStringList{QStringLiteral("se cret1"), QStringLiteral("cret1")};
+    QTest::newRow("keyword form libpq cannot read") << QStringLiteral("host=db password='secret1")
+                                                    << QStringList{QStringLiteral("secret1")};
+}
+
+// A password belongs to libpq's password file, a service file or PGPASSWORD:
+// a URL that carries one is refused, and the message says where it belongs
+// without quoting any piece of the URL.
+void TestServerSettings::passwordInTheUrlIsRefused()
+{
+    QFETCH(QString, url);
+    QFETCH(QStringList, secrets);
+    QVERIFY(StorageFactory::isPostgresUrl(url));
+    server::ServerSettings settings;
+    settings.url = url;
+    QString message;
+    try {
+        server::Server::open(settings);
+    } catch (const std::runtime_error &error) {
+        message = QString::fromUtf8(error.what());
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("Адреса сервера PostgreSQL містить пароль")), qPrintable(message));
+    for (const char *place : {"~/.pgpass", "файла служб PostgreSQL", "PGPASSWORD"})
+        QVERIFY2(message.contains(QString::fromUtf8(place)), qPrintable(message));
+    for (const QString &secret : secrets)
+        QVERIFY2(!message.contains(secret), qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(TestServerSettings)
