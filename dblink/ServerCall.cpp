@@ -2,7 +2,14 @@
 
 #include "Channel.h"
 #include "Fields.h"
+#include "ServerLines.h"
 #include "VisMDispatch.h"
+
+#include <server/KeyOrder.h>
+
+#include <QCoreApplication>
+
+#include <stdexcept>
 
 namespace dblink {
 
@@ -25,6 +32,56 @@ QString runLine(VisMDispatch &control, const QString &line)
 bool endsPrefixedWalk(const QString &result)
 {
     return TakeField(2, result, QString(FieldSeparator)).isEmpty();
+}
+
+// The key a prefixed walk goes on from: field 2 of P0, read the way the server
+// reads it (every field in its place).
+QString prefixedKey(const QString &text) { return RecordField(2, text); }
+
+// What the user calls the list a line walks; %1 is field 1 of the walk's start
+// (the code or the year the list belongs to).
+QString listName(const QString &line, const QString &start)
+{
+    const char *name = nullptr;
+    if (line == lines::PLRSP)
+        name = "коди платників";
+    else if (line == lines::ODRSP)
+        name = "коди одержувачів";
+    else if (line == lines::PLWSPK)
+        name = "рахунки платника з кодом %1";
+    else if (line == lines::ODWSPK)
+        name = "рахунки одержувача з кодом %1";
+    else if (line == lines::DOWR)
+        name = "роки доручень";
+    else if (line == lines::DOWN)
+        name = "номери доручень за %1 рік";
+    else if (line == lines::PRNSUM)
+        name = "суми доручень за %1 рік";
+    else if (line == lines::DOWSZPR || line == lines::DOWEND || line == lines::DOWPUP || line == lines::DOWDOWN)
+        name = "історія призначень платежу за %1 рік";
+    if (!name)
+        return line;
+    const QString text = QCoreApplication::translate("dblink", name);
+    return text.contains(QLatin1String("%1")) ? text.arg(RecordField(1, start)) : text;
+}
+
+// Every list comes back in the server's key order, each reply after the one
+// before it. A reply that does not move past the key it was asked to go on
+// from (a damaged record, e.g. one with ':' inside a key, or a key stored out
+// of its order by another writer) would be fed back and come back again for
+// ever: the walk stops there with an error instead.
+void requireProgress(const QString &line, const QString &start, const QString &previousKey, const QString &key,
+                     const QString &reply)
+{
+    if (server::keyorder::less(previousKey, key))
+        return;
+    throw std::runtime_error(QCoreApplication::translate("dblink",
+                                                         "Список «%1» не прочитано до кінця: після «%2» сервер "
+                                                         "відповів «%3», і список не йде далі. Запис у базі даних "
+                                                         "пошкоджено (можливо, «:» усередині поля); читання списку "
+                                                         "зупинено.")
+                                 .arg(listName(line, start), previousKey, reply)
+                                 .toStdString());
 }
 
 } // namespace
@@ -54,6 +111,7 @@ void KeyWalkA(const QString &line, const WalkAction &use)
         const QString result = ServerCall(line, key);
         if (result.isEmpty())
             return;
+        requireProgress(line, QString(), key, result, result);
         use(result);
         key = result;
     }
@@ -61,25 +119,30 @@ void KeyWalkA(const QString &line, const WalkAction &use)
 
 void KeyWalkB(const QString &line, const QString &start, const WalkAction &use)
 {
-    QString key = start;
+    QString p0 = start;
     for (;;) {
-        const QString result = ServerCall(line, key);
+        const QString result = ServerCall(line, p0);
         if (endsPrefixedWalk(result))
             return;
+        requireProgress(line, start, prefixedKey(p0), prefixedKey(result), result);
         use(result);
-        key = result;
+        p0 = result;
     }
 }
 
 void KeyWalkC(const QString &line, const QString &start, const WalkAction &action)
 {
-    QString key = start;
-    for (;;) {
-        const QString result = ServerCall(line, key);
+    // The first reply may stand before the start's key (a page up starts
+    // eleven entries back); every later one goes on after the one before it.
+    QString p0 = start;
+    for (bool first = true;; first = false) {
+        const QString result = ServerCall(line, p0);
+        if (!first && !endsPrefixedWalk(result))
+            requireProgress(line, start, prefixedKey(p0), prefixedKey(result), result);
         action(result);
         if (endsPrefixedWalk(result))
             return;
-        key = result;
+        p0 = result;
     }
 }
 
@@ -87,11 +150,14 @@ void KeyWalkD(const QString &line, const WalkAction &use)
 {
     VisMDispatch &control = Channel::control();
     control.setP0(QStringLiteral(""));
+    QString previous = QStringLiteral("");
     for (;;) {
         const QString result = runLine(control, line);
         if (result.isEmpty())
             return;
+        requireProgress(line, QString(), previous, result, result);
         use(result);
+        previous = result;
     }
 }
 

@@ -20,7 +20,12 @@ void ServerCall(const QString &line, const QString &p0, const QString &p1, const
 using WalkAction = std::function<void(const QString &result)>;
 
 // The list walks. Each runs ServerCall on one line again and again, feeding
-// each result back as the next P0; there is no bound on the number of passes.
+// each result back as the next P0; there is no bound on the number of passes,
+// but each reply must move past the key it went on from, in the server's key
+// order (server/KeyOrder.h): the key itself for (a) and (d), field 2 for (b)
+// and (c), whose first reply is exempt (a page may start before its key). A
+// reply that does not (a damaged record) stops the walk with a
+// std::runtime_error naming the list, before the reply is used.
 //
 // (a) P0 starts empty; use(R) for every non-empty R; stops after the first empty R.
 void KeyWalkA(const QString &line, const WalkAction &use);

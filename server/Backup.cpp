@@ -3,10 +3,12 @@
 #include "Storage.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <stdexcept>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -47,6 +49,19 @@ QString member(const QJsonObject &object, const char *name, int lineNumber)
     return value.toString();
 }
 
+// A text member that becomes a field of a ':'-joined record or reply: a ':'
+// inside it would shift every later field, and in a key it would make a walk
+// come back to the same reply for ever.
+QString joinedMember(const QJsonObject &object, const char *name, int lineNumber)
+{
+    const QString value = member(object, name, lineNumber);
+    if (value.contains(u':')) {
+        badLine(lineNumber, QCoreApplication::translate("server", "поле «%1» містить «:», що розділяє поля запису.")
+                                .arg(QLatin1String(name)));
+    }
+    return value;
+}
+
 CounterpartyKind kindMember(const QJsonObject &object, int lineNumber)
 {
     const QString kind = member(object, "kind", lineNumber);
@@ -61,6 +76,29 @@ struct Institution {
     QString text;
 };
 using Item = std::variant<Institution, Counterparty, CounterpartyAccount, PaymentOrder>;
+
+// What identifies a record in the namespace (the primary key it is stored
+// under), and how a message names it.
+std::pair<QString, QString> identity(const Item &item)
+{
+    const QChar gap = u'\x1f';
+    if (std::holds_alternative<Institution>(item))
+        return {QStringLiteral("institution"), QCoreApplication::translate("server", "Запис установи")};
+    if (const auto *c = std::get_if<Counterparty>(&item)) {
+        return {QStringLiteral("counterparty") + gap + kindText(c->kind) + gap + c->code,
+                QCoreApplication::translate("server", "Запис %1 з кодом «%2»")
+                    .arg(c->kind == CounterpartyKind::Payer ? QCoreApplication::translate("server", "платника")
+                                                            : QCoreApplication::translate("server", "одержувача"),
+                         c->code)};
+    }
+    if (const auto *a = std::get_if<CounterpartyAccount>(&item)) {
+        return {QStringLiteral("account") + gap + kindText(a->kind) + gap + a->code + gap + a->account,
+                QCoreApplication::translate("server", "Рахунок «%1» коду «%2» (%3)").arg(a->account, a->code, kindText(a->kind))};
+    }
+    const auto &o = std::get<PaymentOrder>(item);
+    return {QStringLiteral("order") + gap + o.year + gap + o.number,
+            QCoreApplication::translate("server", "Доручення № %1 за %2 рік").arg(o.number, o.year)};
+}
 
 } // namespace
 
@@ -108,10 +146,18 @@ int Backup::dump(Storage &storage, QIODevice &out)
 int Backup::load(Storage &storage, QIODevice &in, bool replace)
 {
     std::vector<Item> items;
+    // Each record's key, with the line that held it: a key given twice would
+    // silently keep one of the two records.
+    QHash<QString, int> keyLines;
     int lineNumber = 0;
     bool headingSeen = false;
-    while (!in.atEnd()) {
-        const QByteArray line = in.readLine().trimmed();
+    for (;;) {
+        // readLine() waits for a line on a pipe, where atEnd() is true until
+        // data comes; only the empty result means the end.
+        QByteArray line = in.readLine();
+        if (line.isEmpty())
+            break;
+        line = line.trimmed();
         ++lineNumber;
         if (line.isEmpty())
             continue;
@@ -132,15 +178,17 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace)
         if (kind == QLatin1String("institution")) {
             items.emplace_back(Institution{member(object, "text", lineNumber)});
         } else if (kind == QLatin1String("counterparty")) {
-            Counterparty c{kindMember(object, lineNumber), member(object, "code", lineNumber),
-                           member(object, "name", lineNumber), member(object, "bank", lineNumber),
-                           member(object, "bankCode", lineNumber), member(object, "account", lineNumber)};
-            if (c.code.isEmpty() || c.code.contains(u':'))
+            const CounterpartyKind counterpartyKind = kindMember(object, lineNumber);
+            const QString code = member(object, "code", lineNumber);
+            if (code.isEmpty() || code.contains(u':'))
                 badLine(lineNumber, QCoreApplication::translate("server", "код порожній або містить «:»."));
-            items.emplace_back(c);
+            items.emplace_back(Counterparty{counterpartyKind, code, joinedMember(object, "name", lineNumber),
+                                            joinedMember(object, "bank", lineNumber),
+                                            joinedMember(object, "bankCode", lineNumber),
+                                            joinedMember(object, "account", lineNumber)});
         } else if (kind == QLatin1String("account")) {
-            items.emplace_back(CounterpartyAccount{kindMember(object, lineNumber), member(object, "code", lineNumber),
-                                                   member(object, "account", lineNumber)});
+            items.emplace_back(CounterpartyAccount{kindMember(object, lineNumber), joinedMember(object, "code", lineNumber),
+                                                   joinedMember(object, "account", lineNumber)});
         } else if (kind == QLatin1String("order")) {
             PaymentOrder o{member(object, "year", lineNumber), member(object, "number", lineNumber),
                            member(object, "payerPart", lineNumber), member(object, "payeePart", lineNumber),
@@ -151,6 +199,14 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace)
         } else {
             badLine(lineNumber, QCoreApplication::translate("server", "невідомий запис «%1».").arg(kind));
         }
+        const auto [key, description] = identity(items.back());
+        const auto earlier = keyLines.constFind(key);
+        if (earlier != keyLines.constEnd()) {
+            badLine(lineNumber, QCoreApplication::translate("server", "%1 уже є в рядку %2; запис двічі не береться.")
+                                    .arg(description)
+                                    .arg(*earlier));
+        }
+        keyLines.insert(key, lineNumber);
     }
     if (!headingSeen)
         throw std::runtime_error(QCoreApplication::translate("server", "Копія порожня: немає заголовка.").toStdString());

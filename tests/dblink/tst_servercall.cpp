@@ -28,6 +28,8 @@ private slots:
     void walkBEndsAtOnce();
     void walkC();
     void walkD();
+    void walkStopsWhenAReplyDoesNotMovePast_data();
+    void walkStopsWhenAReplyDoesNotMovePast();
 
 private:
     std::unique_ptr<FakeControl> fake;
@@ -153,6 +155,72 @@ void TestServerCall::walkD()
     // the routine saw the code it had returned before
     QCOMPARE(fake->calls.at(1).p0, u"A"_qs);
     QCOMPARE(fake->calls.at(2).p0, u"B"_qs);
+}
+
+void TestServerCall::walkStopsWhenAReplyDoesNotMovePast_data()
+{
+    QTest::addColumn<QChar>("variant");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<int>("used");
+    QTest::addColumn<QString>("list"); // named by the error; empty: the walk ends without one
+
+    QTest::newRow("a: the same code again")
+        << QChar(u'a') << lines::PLRSP << QString() << QStringList{u"A"_qs, u"A"_qs} << 1 << u"коди платників"_qs;
+    QTest::newRow("a: a year back")
+        << QChar(u'a') << lines::DOWR << QString() << QStringList{u"2025"_qs, u"2024"_qs} << 1 << u"роки доручень"_qs;
+    QTest::newRow("a: whole numbers first, then other keys")
+        << QChar(u'a') << lines::ODRSP << QString() << QStringList{u"9"_qs, u"10"_qs, u"01"_qs, QString()} << 3 << QString();
+    QTest::newRow("b: an account holding ':' comes back")
+        << QChar(u'b') << lines::PLWSPK << u"7:"_qs << QStringList{u"7:12:34"_qs, u"7:12:34"_qs} << 1
+        << u"рахунки платника з кодом 7"_qs;
+    QTest::newRow("b: the start's own key")
+        << QChar(u'b') << lines::DOWN << u"2026:5"_qs << QStringList{u"2026:5"_qs} << 0 << u"номери доручень за 2026 рік"_qs;
+    QTest::newRow("c: a page may start before its key")
+        << QChar(u'c') << lines::DOWPUP << u"2026:20"_qs
+        << QStringList{u"2026#1:9:a:b:c"_qs, u"2026#2:10:a:b:c"_qs, u"2026#2::::"_qs} << 3 << QString();
+    QTest::newRow("c: an entry again")
+        << QChar(u'c') << lines::DOWSZPR << u"2026:"_qs << QStringList{u"2026#1:5:a:b:c"_qs, u"2026#2:5:a:b:c"_qs} << 1
+        << u"історія призначень платежу за 2026 рік"_qs;
+    QTest::newRow("d: the same code again")
+        << QChar(u'd') << lines::PLRSP << QString() << QStringList{u"A"_qs, u"B"_qs, u"B"_qs} << 2 << u"коди платників"_qs;
+}
+
+// A damaged record (a ':' inside a key, a key stored out of its order) makes
+// the server answer what it answered before: the walk must stop and say which
+// list, not feed the reply back for ever.
+void TestServerCall::walkStopsWhenAReplyDoesNotMovePast()
+{
+    QFETCH(QChar, variant);
+    QFETCH(QString, line);
+    QFETCH(QString, start);
+    QFETCH(QStringList, replies);
+    QFETCH(int, used);
+    QFETCH(QString, list);
+    fake->queue(line, replies);
+    fake->setResultIntoP0(line, variant == u'd');
+    int got = 0;
+    const WalkAction use = [&](const QString &) { ++got; };
+    QString error;
+    try {
+        switch (variant.unicode()) {
+        case u'a': KeyWalkA(line, use); break;
+        case u'b': KeyWalkB(line, start, use); break;
+        case u'c': KeyWalkC(line, start, use); break;
+        default: KeyWalkD(line, use); break;
+        }
+    } catch (const std::runtime_error &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(got, used);
+    if (list.isEmpty()) {
+        QCOMPARE(error, QString());
+    } else {
+        QVERIFY2(error.startsWith(u"Список «"_qs + list + u"»"_qs), qPrintable(error));
+        // and it quotes the reply that stopped it
+        QVERIFY2(error.contains(u"«"_qs + replies.at(used) + u"»"_qs), qPrintable(error));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestServerCall)

@@ -5,6 +5,7 @@
 #include <directories/TFormKodUst.h>
 #include <server/Server.h>
 #include <server/ServerSettings.h>
+#include <server/Storage.h>
 #include <support/RecordingMessageBoxes.h>
 
 #include <QPushButton>
@@ -12,6 +13,41 @@
 #include <QTemporaryDir>
 
 using namespace directorytest;
+
+namespace {
+
+// The real control, cut off after a bound number of runs: a walk that loops
+// inside a window's handler then fails the test instead of hanging it.
+class BoundedControl final : public dblink::VisMDispatch {
+public:
+    explicit BoundedControl(dblink::VisMDispatch &control)
+        : m_control(control)
+    {
+    }
+
+    void setP0(const QVariant &value) override { m_control.setP0(value); }
+    void setP1(const QVariant &value) override { m_control.setP1(value); }
+    void setP2(const QVariant &value) override { m_control.setP2(value); }
+    void setP3(const QVariant &value) override { m_control.setP3(value); }
+    QVariant P0() const override { return m_control.P0(); }
+    void setCode(const QString &line) override { m_control.setCode(line); }
+    void setExecFlag(qint16 flag) override
+    {
+        if (++m_runs > 10000)
+            throw std::runtime_error("the test's bound on server calls was reached");
+        m_control.setExecFlag(flag);
+    }
+    QVariant ReturnValue() const override { return m_control.ReturnValue(); }
+    QString ErrorName() const override { return m_control.ErrorName(); }
+    QString MServer() const override { return m_control.MServer(); }
+    void RunCode(const QString &line) override { m_control.RunCode(line); }
+
+private:
+    dblink::VisMDispatch &m_control;
+    int m_runs = 0;
+};
+
+} // namespace
 
 // The reference windows against the real server side on a fresh embedded
 // database per test, reached through the control as the program reaches it.
@@ -26,6 +62,7 @@ private slots:
     void counterpartyWithTwoAccounts_data();
     void counterpartyWithTwoAccounts();
     void separatorTypedNeverReachesTheRecord();
+    void damagedAccountStopsTheListWithAnErrorBox();
     void institutionRoundTrip_data();
     void institutionRoundTrip();
 
@@ -167,6 +204,38 @@ void TestDirectoriesOnServer::separatorTypedNeverReachesTheRecord()
     QCOMPARE(institution.Edit1->text(), QStringLiteral("Школа"));
     QCOMPARE(institution.Edit2->text(), QString());
     QCOMPARE(institution.Edit7->text(), QStringLiteral("02145678"));
+}
+
+// An account holding ':' (stored by some other writer: the windows and load
+// refuse it) comes back from the account walk as the same reply again and
+// again. Choosing its code shows an error box naming the list, and the window
+// goes on.
+void TestDirectoriesOnServer::damagedAccountStopsTheListWithAnErrorBox()
+{
+    control->server().storage().storeCounterparty({server::CounterpartyKind::Payer, QStringLiteral("7"),
+                                                   QStringLiteral("Платник"), QString(), QString(),
+                                                   QStringLiteral("12:34")});
+    BoundedControl bounded(*control);
+    dblink::Channel::setOverride(&bounded);
+    auto form = openDirectory(QStringLiteral("payer"));
+    QVERIFY(form);
+    form->ComboBox1->setFocus();
+    QTest::keyClick(form->ComboBox1, Qt::Key_Down);
+    QCOMPARE(form->ComboBox1->text(), QStringLiteral("7"));
+
+    const QStringList errors = boxes->texts(RecordingMessageBoxes::Kind::ErrorBox);
+    QVERIFY(!errors.isEmpty());
+    for (const QString &error : errors)
+        QVERIFY2(error.startsWith(QStringLiteral("Список «рахунки платника з кодом 7» не прочитано до кінця")),
+                 qPrintable(error));
+    QVERIFY2(form->ComboBox2->items().size() <= 1, qPrintable(form->ComboBox2->items().join(u'|')));
+    boxes->clear();
+
+    // The window is still usable: another code is stored and listed.
+    fill(recordBoxes(*form), {QStringLiteral("8"), QStringLiteral("Інший"), QString(), QString(), QStringLiteral("1")});
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    QCOMPARE(form->ComboBox1->items(), (QStringList{QStringLiteral("7"), QStringLiteral("8")}));
+    dblink::Channel::setOverride(control.get());
 }
 
 void TestDirectoriesOnServer::institutionRoundTrip_data()

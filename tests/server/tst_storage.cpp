@@ -8,6 +8,8 @@
 #include <server/DemoOffice.h>
 
 #include <QBuffer>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <functional>
 #include <tuple>
@@ -223,6 +225,33 @@ void TestStorage::loadStoresNothingFromAFaultyCopy_data()
     QTest::newRow("wrong kind")
         << QByteArray("{\"record\":\"account\",\"kind\":\"XX\",\"code\":\"1\",\"account\":\"1\"}\n")
         << QStringLiteral("XX");
+    // A ':' inside a field that is joined into a record would shift every
+    // later field, and inside a key it makes a walk come back for ever.
+    for (const char *field : {"name", "bank", "bankCode", "account"}) {
+        QJsonObject counterparty{{u"record"_qs, u"counterparty"_qs}, {u"kind"_qs, u"PL"_qs}, {u"code"_qs, u"1"_qs},
+                                 {u"name"_qs, u"n"_qs}, {u"bank"_qs, u"b"_qs}, {u"bankCode"_qs, u"300465"_qs},
+                                 {u"account"_qs, u"26"_qs}};
+        counterparty.insert(QLatin1String(field), u"12:34"_qs);
+        QTest::addRow("':' in a counterparty's %s", field)
+            << QJsonDocument(counterparty).toJson(QJsonDocument::Compact) + '\n'
+            << u"Рядок 3 копії: поле «"_qs + QLatin1String(field) + u"» містить «:»"_qs;
+    }
+    QTest::newRow("':' in an account")
+        << QByteArray("{\"record\":\"account\",\"kind\":\"PL\",\"code\":\"1\",\"account\":\"12:34\"}\n")
+        << u"Рядок 3 копії: поле «account» містить «:»"_qs;
+    // A key given twice would keep one of the two records without a word.
+    const QByteArray payer = "{\"record\":\"counterparty\",\"kind\":\"PL\",\"code\":\"1\",\"name\":\"n\","
+                             "\"bank\":\"\",\"bankCode\":\"\",\"account\":\"26\"}\n";
+    const QByteArray account = "{\"record\":\"account\",\"kind\":\"PL\",\"code\":\"1\",\"account\":\"26\"}\n";
+    const QByteArray order = "{\"record\":\"order\",\"year\":\"2026\",\"number\":\"1\",\"payerPart\":\"\","
+                             "\"payeePart\":\"\",\"purposePart\":\"\"}\n";
+    QTest::newRow("a counterparty twice")
+        << payer + payer << u"Рядок 4 копії: Запис платника з кодом «1» уже є в рядку 3"_qs;
+    QTest::newRow("an account twice")
+        << payer + account + account << u"Рядок 5 копії: Рахунок «26» коду «1» (PL) уже є в рядку 4"_qs;
+    QTest::newRow("an order twice") << order + order << u"Рядок 4 копії: Доручення № 1 за 2026 рік уже є в рядку 3"_qs;
+    QTest::newRow("a second institution") << QByteArray("{\"record\":\"institution\",\"text\":\"x::::::\"}\n")
+                                          << u"Рядок 3 копії: Запис установи уже є в рядку 2"_qs;
     // Found by the database itself, after the institution line was stored: the whole load goes.
     QTest::newRow("account of no counterparty")
         << QByteArray("{\"record\":\"account\",\"kind\":\"PL\",\"code\":\"404\",\"account\":\"1\"}\n")

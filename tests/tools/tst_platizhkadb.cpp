@@ -3,6 +3,7 @@
 // embedded database and once on the PostgreSQL server that
 // PLATIZHKA_TEST_PG_URL names (skipped without one, but never under CI).
 #include <server/PgConnection.h>
+#include <server/Storage.h>
 #include <server/StorageFactory.h>
 
 #include <QDir>
@@ -66,6 +67,9 @@ private slots:
     void execSetsAndPrintsParameters();
     void dumpAndLoad_data() { backendRows(); }
     void dumpAndLoad();
+    void loadFromANamedPipe();
+    void walkStopsAtADamagedRecord_data() { backendRows(); }
+    void walkStopsAtADamagedRecord();
     void severalProcessesSaveAtOnce_data() { backendRows(); }
     void severalProcessesSaveAtOnce();
     void movingAnOfficeFromSqliteToPostgresql();
@@ -253,6 +257,39 @@ void TestPlatizhkaDb::dumpAndLoad()
     const QString file = m_home->filePath(QStringLiteral("office.jsonl"));
     QCOMPARE(onOffice({QStringLiteral("dump"), file}).exitCode, 0);
     QCOMPARE(onCopy({QStringLiteral("load"), QStringLiteral("--replace"), file}).exitCode, 0);
+}
+
+// A path that is a pipe (/dev/stdin, <(...), a FIFO) has no data yet when it
+// is opened: the load waits for its lines instead of finding it empty.
+void TestPlatizhkaDb::loadFromANamedPipe()
+{
+    QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
+    const Run dump = onOffice({QStringLiteral("dump")});
+    const Run load = onCopy({QStringLiteral("load"), QStringLiteral("/dev/stdin")}, dump.out.toUtf8());
+    QVERIFY2(load.exitCode == 0, qPrintable(load.err));
+    QCOMPARE(onCopy({QStringLiteral("dump")}).out, dump.out);
+}
+
+// An account holding ':' that some other writer stored (load and the routines
+// refuse it): the walk prints what it read, then stops with an error naming
+// the list instead of printing the same line for ever.
+void TestPlatizhkaDb::walkStopsAtADamagedRecord()
+{
+    USE_BACKEND();
+    {
+        server::ServerSettings settings;
+        settings.url = m_url;
+        settings.nameSpace = m_office;
+        const auto storage = server::StorageFactory::open(settings);
+        storage->storeCounterparty({server::CounterpartyKind::Payer, QStringLiteral("7"), QStringLiteral("Платник"),
+                                    QString(), QString(), QStringLiteral("12:34")});
+    }
+    const Run walk = onOffice({QStringLiteral("walk"), QStringLiteral("--variant"), QStringLiteral("b"),
+                               QStringLiteral("$$PLWSPK^TIVAN(.P0)"), QStringLiteral("7:")});
+    QCOMPARE(walk.exitCode, 1);
+    QVERIFY2(walk.err.startsWith(QStringLiteral("Список «рахунки платника з кодом 7» не прочитано до кінця")),
+             qPrintable(walk.err));
+    QCOMPARE(walk.out, QStringLiteral("7:12:34\n"));
 }
 
 // Workstations as separate processes, all saving at once: each order under a
