@@ -212,6 +212,9 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace)
         throw std::runtime_error(QCoreApplication::translate("server", "Копія порожня: немає заголовка.").toStdString());
 
     storage.transaction([&] {
+        // Two loads into one empty namespace at once would otherwise both see
+        // it empty and merge; a workstation's save would slip past --replace.
+        storage.lockAgainstWriters();
         if (!storage.isEmpty()) {
             if (!replace) {
                 throw std::runtime_error(QCoreApplication::translate("server",

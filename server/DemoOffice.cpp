@@ -117,6 +117,7 @@ QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 void DemoOffice::fill(Storage &storage)
 {
     storage.transaction([&] {
+        storage.lockAgainstWriters(); // two at once must not both find it empty
         if (!storage.isEmpty()) {
             throw std::runtime_error(QCoreApplication::translate("server",
                                                                  "База даних «%1» уже містить записи; "

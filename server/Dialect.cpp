@@ -67,6 +67,11 @@ void SqliteDialect::beginSchemaChange(SqlConnection &, const QString &) const
     // BEGIN IMMEDIATE has already made every other writer wait.
 }
 
+void SqliteDialect::lockAgainstWriters(SqlConnection &) const
+{
+    // BEGIN IMMEDIATE has taken the database's one write lock already.
+}
+
 std::string SqliteDialect::tableCountQuery() const
 {
     return sql("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?");

@@ -37,6 +37,12 @@ public:
     // is applied twice), and creates the namespace where it is a thing of its own.
     virtual void beginSchemaChange(SqlConnection &connection, const QString &nameSpace) const = 0;
 
+    // Inside a write transaction: makes every other writer of the namespace
+    // wait until the transaction ends (readers go on), and this transaction
+    // wait for writers already under way. For work that first looks at the
+    // whole namespace and then writes on what it saw (load, demo).
+    virtual void lockAgainstWriters(SqlConnection &connection) const = 0;
+
     // A query with one value, a table's name, that answers with the number of
     // tables of that name in the namespace (0 or 1).
     virtual std::string tableCountQuery() const = 0;
@@ -53,6 +59,7 @@ class SqliteDialect final : public Dialect {
 public:
     void enterNamespace(SqlConnection &connection, const QString &nameSpace) const override;
     void beginSchemaChange(SqlConnection &connection, const QString &nameSpace) const override;
+    void lockAgainstWriters(SqlConnection &connection) const override;
     std::string tableCountQuery() const override;
 
 protected:

@@ -23,6 +23,15 @@ void PgDialect::beginSchemaChange(SqlConnection &connection, const QString &name
     connection.execute("CREATE SCHEMA IF NOT EXISTS " + connection.quoteIdentifier(nameSpace));
 }
 
+void PgDialect::lockAgainstWriters(SqlConnection &connection) const
+{
+    // EXCLUSIVE conflicts with the ROW EXCLUSIVE lock that every INSERT,
+    // UPDATE and DELETE takes, and not with the reads' ACCESS SHARE. The
+    // tables in the order every writer reaches them (a counterparty before its
+    // accounts), so that no writer waits in a circle with this one.
+    connection.execute("LOCK TABLE counterparty, counterparty_account, payment_order, institution IN EXCLUSIVE MODE");
+}
+
 std::string PgDialect::tableCountQuery() const
 {
     // current_schema() is the namespace once it exists, NULL before.

@@ -10,6 +10,7 @@ class PgDialect final : public Dialect {
 public:
     void enterNamespace(SqlConnection &connection, const QString &nameSpace) const override;
     void beginSchemaChange(SqlConnection &connection, const QString &nameSpace) const override;
+    void lockAgainstWriters(SqlConnection &connection) const override;
     std::string tableCountQuery() const override;
 
 protected:

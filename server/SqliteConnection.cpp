@@ -18,6 +18,14 @@ namespace {
     throw std::runtime_error(text.toStdString());
 }
 
+// The busy handler for "no time limit": waits for the other writer as long
+// as it takes, a little longer each time up to a tenth of a second.
+int waitWithoutLimit(void *, int attempt)
+{
+    sqlite3_sleep(attempt < 7 ? 1 << attempt : 100);
+    return 1;
+}
+
 class SqliteStatement final : public SqlStatement {
 public:
     SqliteStatement(sqlite3 *db, sqlite3_stmt *statement)
@@ -99,7 +107,10 @@ SqliteConnection::SqliteConnection(const QString &filePath, int busyTimeoutMs)
         throw std::runtime_error(text.toStdString());
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    if (busyTimeoutMs > 0)
+        sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    else
+        sqlite3_busy_handler(m_db, waitWithoutLimit, nullptr); // a busy timeout of 0 would mean "never wait"
     try {
         // journal_mode answers with a row, so it is stepped rather than executed.
         auto wal = prepare("PRAGMA journal_mode=WAL");

@@ -14,7 +14,8 @@ namespace server {
 class SqliteConnection final : public SqlConnection {
 public:
     // Opens (creating when missing) the database file, in WAL mode with foreign
-    // keys enforced. A busy database is waited for up to busyTimeoutMs.
+    // keys enforced. A busy database is waited for up to busyTimeoutMs; 0 (or
+    // less): as long as it takes.
     SqliteConnection(const QString &filePath, int busyTimeoutMs);
     ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection &) = delete;

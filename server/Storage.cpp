@@ -633,6 +633,13 @@ void Storage::removeEverything()
     });
 }
 
+void Storage::lockAgainstWriters()
+{
+    if (m_transactionDepth == 0)
+        throw std::logic_error("lockAgainstWriters outside a transaction");
+    m_dialect->lockAgainstWriters(*m_connection);
+}
+
 QString Storage::databaseName() const { return m_connection->name(); }
 QString Storage::engineVersion() const { return m_connection->engineVersion(); }
 

@@ -114,6 +114,10 @@ public:
     std::vector<PaymentOrder> allOrders();
     // Inside a transaction the caller holds (see transaction()).
     void removeEverything();
+    // Inside a write transaction the caller holds: every other writer of the
+    // namespace waits until it ends, and it waits for those under way; take it
+    // before looking at what the namespace holds (isEmpty()) and writing on that.
+    void lockAgainstWriters();
     void insertAccount(const CounterpartyAccount &account);
     // Runs the work in one write transaction; the store operations above that
     // are called inside it join it.

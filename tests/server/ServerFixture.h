@@ -30,6 +30,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 // Skips (or under CI fails) the running test when its backend is not here.
 #define SKIP_UNAVAILABLE_BACKEND()                                                                                    \
@@ -110,8 +111,15 @@ public:
     server::Storage &storage() { return server().storage(); }
     QString folder() const { return m_dir.path(); }
 
-    // Another workstation: a server of its own on the same database and namespace.
-    std::unique_ptr<server::Server> openAnother() const { return server::Server::open(settings); }
+    // Another workstation: a server of its own on the same database and
+    // namespace, with the fixture's time-out unless given another.
+    std::unique_ptr<server::Server> openAnother(std::optional<int> timeoutSeconds = std::nullopt) const
+    {
+        server::ServerSettings other = settings;
+        if (timeoutSeconds)
+            other.timeoutSeconds = *timeoutSeconds;
+        return server::Server::open(other);
+    }
 
     // A connection of its own to the same namespace, for what no routine does.
     std::unique_ptr<server::SqlConnection> rawConnection() const

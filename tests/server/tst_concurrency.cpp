@@ -3,10 +3,15 @@
 // own, running the same lines the client runs. Counts are small and fixed.
 #include "ServerFixture.h"
 
+#include <server/Backup.h>
+
+#include <QBuffer>
+
 #include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -16,11 +21,12 @@ namespace {
 
 // Runs each piece of work on its own workstation, all released at the same
 // moment. Returns the failures, one line each (empty when none).
-QStringList atOnce(const ServerFixture &fixture, const std::vector<std::function<void(server::Server &)>> &work)
+QStringList atOnce(const ServerFixture &fixture, const std::vector<std::function<void(server::Server &)>> &work,
+                   std::optional<int> timeoutSeconds = std::nullopt)
 {
     std::vector<std::unique_ptr<server::Server>> workstations;
     for (std::size_t i = 0; i < work.size(); ++i)
-        workstations.push_back(fixture.openAnother());
+        workstations.push_back(fixture.openAnother(timeoutSeconds));
     std::mutex mutex;
     std::condition_variable go;
     bool released = false;
@@ -75,6 +81,74 @@ bool isOneSave(const server::PaymentOrder &order, QString *tag = nullptr)
 
 constexpr int rounds = 25;
 
+// A backup of one payer and one order, as platizhka-db dump writes it.
+QByteArray backupOf(const QString &code, const QString &number)
+{
+    return QStringLiteral("{\"format\":\"platizhka-dump\",\"version\":1}\n"
+                          "{\"record\":\"counterparty\",\"kind\":\"PL\",\"code\":\"%1\",\"name\":\"n\","
+                          "\"bank\":\"\",\"bankCode\":\"\",\"account\":\"\"}\n"
+                          "{\"record\":\"order\",\"year\":\"2026\",\"number\":\"%2\",\"payerPart\":\"p\","
+                          "\"payeePart\":\"q\",\"purposePart\":\"r::\"}\n")
+        .arg(code, number)
+        .toUtf8();
+}
+
+// Loads a backup on a thread of its own; the load's error text when it failed.
+class LoadThread {
+public:
+    LoadThread(server::Server &server, const QByteArray &backup, bool replace)
+        : m_backup(backup)
+        , m_thread([this, &server, replace] {
+            QBuffer in(&m_backup);
+            in.open(QIODevice::ReadOnly);
+            try {
+                server::Backup::load(server.storage(), in, replace);
+            } catch (const std::exception &error) {
+                m_error = QString::fromUtf8(error.what());
+            }
+            m_done = true;
+        })
+    {
+    }
+    ~LoadThread() { join(); }
+
+    void join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool done() const { return m_done; }
+    QString error() const { return m_error; } // after join()
+
+private:
+    QByteArray m_backup;
+    QString m_error;
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+// Waits (with a bound) until `waiting` statements wait for a lock on a table
+// of the namespace, or until the condition holds. On the embedded database a
+// lock wait cannot be seen from outside: it gives the others a moment instead.
+void waitForLockWaits(const ServerFixture &fixture, int waiting, const std::function<bool()> &orElse)
+{
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    if (!fixture.isPostgres()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return;
+    }
+    auto raw = fixture.rawConnection();
+    auto locks = raw->prepare("SELECT COUNT(*) FROM pg_catalog.pg_locks l"
+                              " JOIN pg_catalog.pg_class c ON c.oid = l.relation"
+                              " WHERE NOT l.granted AND c.relnamespace = to_regnamespace(current_schema())");
+    while (std::chrono::steady_clock::now() < bound && !orElse()) {
+        locks->reset();
+        if (locks->next() && locks->integer(0) >= waiting)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 } // namespace
 
 class TestConcurrency : public QObject {
@@ -86,18 +160,30 @@ private slots:
     void init() { SERVER_FIXTURE_INIT(m_fixture); }
     void cleanup() { m_fixture.reset(); }
 
+    void ordersUnderDifferentKeysAreAllKept_data();
     void ordersUnderDifferentKeysAreAllKept();
     void ordersUnderOneKeyLeaveOneCompleteOrder();
     void orderSaveRacingDeleteIsAllOrNothing();
     void counterpartySaveRacingDeleteStaysConsistent();
     void counterpartyFromTwoWorkstationsKeepsBothAccounts();
+    void twoLoadsIntoOneEmptyNamespace();
+    void loadReplacingWaitsForASaveUnderWay();
 
 private:
     std::unique_ptr<ServerFixture> m_fixture;
 };
 
+void TestConcurrency::ordersUnderDifferentKeysAreAllKept_data()
+{
+    QTest::addColumn<int>("timeout");
+    QTest::newRow("time-out 10 s") << 10;
+    // 0 is "no limit": a workstation waits for the others, it never fails at once.
+    QTest::newRow("no time limit") << 0;
+}
+
 void TestConcurrency::ordersUnderDifferentKeysAreAllKept()
 {
+    QFETCH(int, timeout);
     constexpr int workstations = 4;
     std::vector<std::function<void(server::Server &)>> work;
     for (int w = 0; w < workstations; ++w) {
@@ -110,7 +196,7 @@ void TestConcurrency::ordersUnderDifferentKeysAreAllKept()
             }
         });
     }
-    const QStringList failures = atOnce(*m_fixture, work);
+    const QStringList failures = atOnce(*m_fixture, work, timeout);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
 
     const QStringList numbers = ServerFixture::walkB(DOWN, QStringLiteral("2026:"));
@@ -255,6 +341,61 @@ void TestConcurrency::counterpartyFromTwoWorkstationsKeepsBothAccounts()
     const QString account = ServerFixture::call(ODWSP, QStringLiteral("77")).section(u':', 4);
     QVERIFY2(account == QStringLiteral("UA11%1").arg(rounds - 1) || account == QStringLiteral("UA22%1").arg(rounds - 1),
              qPrintable(account));
+}
+
+// Two workstations load a backup each into the same empty namespace at once:
+// one is loaded, the other refused as for a namespace with records; never
+// both merged. Another workstation holds the tables at first, so that both
+// loads are under way before either can go on.
+void TestConcurrency::twoLoadsIntoOneEmptyNamespace()
+{
+    auto first = m_fixture->openAnother();
+    auto second = m_fixture->openAnother();
+    auto holder = m_fixture->rawConnection();
+    holder->begin();
+    if (m_fixture->isPostgres())
+        holder->execute("LOCK TABLE payment_order IN ACCESS EXCLUSIVE MODE");
+    QString errors[2];
+    {
+        LoadThread a(*first, backupOf(QStringLiteral("A"), QStringLiteral("1")), false);
+        LoadThread b(*second, backupOf(QStringLiteral("B"), QStringLiteral("2")), false);
+        waitForLockWaits(*m_fixture, 2, [&] { return a.done() || b.done(); });
+        holder->rollback();
+        a.join();
+        b.join();
+        errors[0] = a.error();
+        errors[1] = b.error();
+    }
+    const QStringList codes = ServerFixture::walkA(PLRSP);
+    QVERIFY2(codes == QStringList{QStringLiteral("A")} || codes == QStringList{QStringLiteral("B")},
+             qPrintable(codes.join(u',')));
+    const QString refused = errors[codes.first() == QLatin1String("A") ? 1 : 0];
+    QVERIFY2(errors[codes.first() == QLatin1String("A") ? 0 : 1].isEmpty(), qPrintable(errors[0] + errors[1]));
+    QVERIFY2(refused.contains(QStringLiteral("уже містить записи")), qPrintable(refused));
+    QCOMPARE(ServerFixture::walkB(DOWN, QStringLiteral("2026:")).size(), 1);
+}
+
+// load --replace while a workstation's save is under way: the load waits for
+// the save and replaces it too, so afterwards the namespace holds the backup
+// and nothing else.
+void TestConcurrency::loadReplacingWaitsForASaveUnderWay()
+{
+    save(m_fixture->server(), QStringLiteral("2026:1"), QStringLiteral("old"));
+    auto loader = m_fixture->openAnother();
+    auto workstation = m_fixture->openAnother();
+    std::unique_ptr<LoadThread> load;
+    bool waited = false;
+    workstation->storage().transaction([&] {
+        workstation->storage().storeOrder({QStringLiteral("2026"), QStringLiteral("9"), QStringLiteral("a"),
+                                           QStringLiteral("b"), QStringLiteral("c::")});
+        load = std::make_unique<LoadThread>(*loader, backupOf(QStringLiteral("A"), QStringLiteral("5")), true);
+        waitForLockWaits(*m_fixture, 1, [&] { return load->done(); });
+        waited = !load->done();
+    }); // the save commits here; the load goes on after it
+    load->join();
+    QVERIFY2(load->error().isEmpty(), qPrintable(load->error()));
+    QVERIFY2(waited, "the load did not wait for the save under way");
+    QCOMPARE(ServerFixture::walkB(DOWN, QStringLiteral("2026:")), QStringList{QStringLiteral("2026:5")});
 }
 
 QTEST_GUILESS_MAIN(TestConcurrency)
