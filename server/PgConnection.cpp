@@ -2,12 +2,19 @@
 
 #include <QCoreApplication>
 
+#include <optional>
+
 #include <libpq-fe.h>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 namespace server {
@@ -31,6 +38,47 @@ QString serverText(const char *text) { return QString::fromUtf8(text ? text : ""
 void ignoreNotice(void *, const char *) {}
 
 const char hint[] = "Пароль береться з файла ~/.pgpass, файла служб PostgreSQL або змінної PGPASSWORD.";
+
+// The client waits this much longer than the server's own statement_timeout,
+// so that a server that is alive cancels the statement itself first (and the
+// connection is kept); the client's deadline is for a server that does not
+// answer at all.
+constexpr auto deadlineGrace = std::chrono::seconds(1);
+
+// Waits until the socket has something to read or the deadline passes; false
+// when it passed. No deadline: waits as long as it takes.
+bool waitReadable(int socket, const std::optional<std::chrono::steady_clock::time_point> &deadline)
+{
+    for (;;) {
+        int timeoutMs = -1;
+        if (deadline) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline
+                                                                                    - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            timeoutMs = int(std::min<std::chrono::milliseconds::rep>(left.count() + 1, 60000));
+        }
+        pollfd watched{socket, POLLIN, 0};
+        const int ready = ::poll(&watched, 1, timeoutMs);
+        if (ready > 0 || (ready < 0 && errno != EINTR))
+            return true; // readable, or an error that reading will report
+    }
+}
+
+// Asks the server to cancel what the connection runs. PQcancel waits for the
+// server to close the cancel connection, which a frozen server never does, so
+// it runs on a thread of its own that nobody waits for.
+void cancelInBackground(PGconn *conn)
+{
+    PGcancel *cancel = PQgetCancel(conn);
+    if (!cancel)
+        return;
+    std::thread([cancel] {
+        char error[256];
+        PQcancel(cancel, error, int(sizeof error));
+        PQfreeCancel(cancel);
+    }).detach();
+}
 
 } // namespace
 
@@ -66,7 +114,7 @@ public:
         // (prepared statements are no part of a transaction).
         PGconn *conn = m_connection.m_conn;
         if (m_preparedIn == m_connection.m_session && conn && PQstatus(conn) == CONNECTION_OK)
-            PQclear(PQexec(conn, ("DEALLOCATE " + m_name).c_str()));
+            m_connection.runQuietly("DEALLOCATE " + m_name);
     }
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -120,9 +168,10 @@ private:
     // One attempt: prepared first when this session has not seen the statement.
     PGresult *execute()
     {
-        PGconn *conn = m_connection.m_conn;
         if (m_preparedIn != m_connection.m_session) {
-            PGresult *prepared = PQprepare(conn, m_name.c_str(), m_sql.c_str(), 0, nullptr);
+            PGresult *prepared = m_connection.exchange([this](PGconn *conn) {
+                return PQsendPrepare(conn, m_name.c_str(), m_sql.c_str(), 0, nullptr);
+            });
             if (!succeeded(prepared))
                 return prepared;
             PQclear(prepared);
@@ -133,7 +182,9 @@ private:
             if (m_bound[i])
                 values[i] = m_values[i].c_str();
         }
-        return PQexecPrepared(conn, m_name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0);
+        return m_connection.exchange([&](PGconn *conn) {
+            return PQsendQueryPrepared(conn, m_name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0);
+        });
     }
 
     PgConnection &m_connection;
@@ -227,7 +278,7 @@ void PgConnection::connect()
     std::vector<std::string> settings{"SET statement_timeout = " + std::to_string(m_timeoutSeconds * 1000)};
     settings.insert(settings.end(), m_sessionSettings.begin(), m_sessionSettings.end());
     for (const std::string &setting : settings) {
-        Result result(PQexec(m_conn, setting.c_str()));
+        Result result(exchange([&](PGconn *conn) { return PQsendQuery(conn, setting.c_str()); }));
         if (!succeeded(result.result)) {
             const QString text = tr("Помилка сервера бази даних «%1»: %2")
                                      .arg(m_name, serverText(PQresultErrorMessage(result.result)));
@@ -235,6 +286,58 @@ void PgConnection::connect()
             m_conn = nullptr;
             throw std::runtime_error(text.toStdString());
         }
+    }
+}
+
+PGresult *PgConnection::exchange(const std::function<int(PGconn *)> &send)
+{
+    if (!send(m_conn))
+        return nullptr;
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (m_timeoutSeconds > 0)
+        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_timeoutSeconds) + deadlineGrace;
+    // Like PQexec: every result is read, and the first error is the answer
+    // (a text of several statements stops at its first error); else the last.
+    PGresult *kept = nullptr;
+    for (;;) {
+        while (PQisBusy(m_conn)) {
+            if (!waitReadable(PQsocket(m_conn), deadline)) {
+                PQclear(kept);
+                abandon();
+            }
+            if (!PQconsumeInput(m_conn))
+                break; // lost: PQgetResult reports it at once
+        }
+        PGresult *next = PQgetResult(m_conn);
+        if (!next)
+            return kept;
+        if (kept && !succeeded(kept)) {
+            PQclear(next);
+            continue;
+        }
+        PQclear(kept);
+        kept = next;
+    }
+}
+
+void PgConnection::abandon()
+{
+    cancelInBackground(m_conn);
+    PQfinish(m_conn);
+    m_conn = nullptr;
+    throw std::runtime_error(tr("Сервер бази даних «%1» не виконав запит за %2 с (час очікування з налаштувань): "
+                                "сервер не відповідає. З'єднання розірвано; наступний виклик з'єднається знову.")
+                                 .arg(m_name)
+                                 .arg(m_timeoutSeconds)
+                                 .toStdString());
+}
+
+void PgConnection::runQuietly(const std::string &sql) noexcept
+{
+    try {
+        PQclear(exchange([&](PGconn *conn) { return PQsendQuery(conn, sql.c_str()); }));
+    } catch (...) {
+        // Nothing to tell: the server did not answer, and the connection is gone.
     }
 }
 
@@ -304,7 +407,7 @@ std::unique_ptr<SqlStatement> PgConnection::prepare(const std::string &sql)
 
 void PgConnection::execute(const std::string &sql)
 {
-    run(sql.c_str(), [&] { return PQexec(m_conn, sql.c_str()); });
+    run(sql.c_str(), [&] { return exchange([&](PGconn *conn) { return PQsendQuery(conn, sql.c_str()); }); });
 }
 
 void PgConnection::keepSessionSetting(const std::string &sql)
@@ -347,7 +450,7 @@ void PgConnection::rollback() noexcept
 {
     m_inTransaction = false;
     if (m_conn && PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) != PQTRANS_IDLE)
-        PQclear(PQexec(m_conn, "ROLLBACK"));
+        runQuietly("ROLLBACK");
 }
 
 QString PgConnection::name() const { return m_name; }

@@ -5,11 +5,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 struct pg_conn;
+struct pg_result;
 
 namespace server {
 
@@ -23,11 +25,17 @@ struct PgAddress {
 };
 
 // PostgreSQL through libpq directly: statements are prepared on the server
-// (PQprepare) and run with their values bound as text (PQexecPrepared).
+// (PQsendPrepare) and run with their values bound as text (PQsendQueryPrepared).
 //
 // Session: UTF-8, the settings' time-out as connect_timeout and as
 // statement_timeout (a statement that waits longer, for a lock or the server,
 // is cancelled), and whatever keepSessionSetting() added (the schema).
+// Every call is also timed on this side: it is sent asynchronously and its
+// answer waited for on the socket; a server that has not answered a second
+// after the time-out (a frozen server, a network that holds packets) is asked
+// to cancel, the connection is dropped, and the call fails naming the server
+// and the time-out; the next call connects again. A time-out of 0 waits
+// without limit, on both sides.
 // A lost connection is found by the call that uses it. Inside a transaction
 // that call fails (the server has dropped the transaction: nothing of it is
 // kept). Outside one, the connection is made again and the statement runs
@@ -68,6 +76,14 @@ private:
 
     void connect();
     void ensureConnected();
+    // Sends one request with `send` (a PQsend... call) and reads every result
+    // of it: the first error, else the last result; nullptr when it could not
+    // be sent (PQerrorMessage says why). Throws when the deadline passes.
+    pg_result *exchange(const std::function<int(pg_conn *)> &send);
+    // The server did not answer in time: cancel, drop the connection, throw.
+    [[noreturn]] void abandon();
+    // Runs a statement whose failure nobody is told of (clean-up).
+    void runQuietly(const std::string &sql) noexcept;
     // Runs one piece of work against the server, once more on a new
     // connection when it found the connection lost outside a transaction.
     template<typename Attempt>

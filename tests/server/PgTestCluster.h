@@ -16,6 +16,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -89,10 +90,35 @@ public:
     {
         if (m_port == 0)
             return;
+        thaw(); // a frozen server would never hear the stop
         QString ignored;
         pg(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), dataDir(), QStringLiteral("-m"), QStringLiteral("fast"),
                                       QStringLiteral("-w"), QStringLiteral("stop")},
            &ignored);
+    }
+
+    // Freezes the server as a hung machine would be: the postmaster first (so
+    // that it starts no process meanwhile), then every process it started,
+    // with SIGSTOP. Connections stay open and nothing answers.
+    void freeze()
+    {
+        const pid_t postmaster = postmasterPid();
+        if (postmaster <= 0)
+            return;
+        kill(postmaster, SIGSTOP);
+        for (const pid_t child : childrenOf(postmaster))
+            kill(child, SIGSTOP);
+    }
+
+    // Lets every process of the server go on (SIGCONT); harmless when none is stopped.
+    void thaw()
+    {
+        const pid_t postmaster = postmasterPid();
+        if (postmaster <= 0)
+            return;
+        for (const pid_t child : childrenOf(postmaster))
+            kill(child, SIGCONT);
+        kill(postmaster, SIGCONT);
     }
 
     int port() const { return m_port; }
@@ -121,6 +147,34 @@ public:
 
 private:
     QString dataDir() const { return m_dir.filePath(QStringLiteral("data")); }
+
+    // The running postmaster's process, from the first line of postmaster.pid; 0 when none.
+    pid_t postmasterPid() const
+    {
+        QFile file(dataDir() + QStringLiteral("/postmaster.pid"));
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        return pid_t(file.readLine().trimmed().toLong());
+    }
+
+    static QList<pid_t> childrenOf(pid_t parent)
+    {
+        QList<pid_t> children;
+        const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &entry : entries) {
+            bool isPid = false;
+            const pid_t pid = pid_t(entry.toLong(&isPid));
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+            if (!isPid || !stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ppid ...": the name may hold blanks and ')'.
+            const QByteArray text = stat.readAll();
+            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields.at(1).toLong() == parent)
+                children << pid;
+        }
+        return children;
+    }
 
     bool pg(const QString &program, const QStringList &arguments, QString *output) const
     {

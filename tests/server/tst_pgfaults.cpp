@@ -10,6 +10,12 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <thread>
+
 using namespace dblink::lines;
 
 namespace {
@@ -82,6 +88,8 @@ private slots:
     void droppedConnectionIsMadeAgain();
     void droppedConnectionInsideATransactionKeepsNothing();
     void timeOutLeavesNothingHalfWritten();
+    void frozenServerGivesUpAfterTheTimeOut_data();
+    void frozenServerGivesUpAfterTheTimeOut();
     void unreachableServer();
     void refusedLogin_data();
     void refusedLogin();
@@ -118,6 +126,7 @@ void TestPgFaults::init()
 
 void TestPgFaults::cleanup()
 {
+    m_cluster.thaw(); // whatever a test did, and however it ended
     dblink::Channel::setOverride(nullptr);
     m_control.reset();
 }
@@ -246,6 +255,55 @@ void TestPgFaults::timeOutLeavesNothingHalfWritten()
     other.rollback();
     ServerFixture::saveOrder(QStringLiteral("2026:2"), QStringLiteral("p"), QStringLiteral("q"), QStringLiteral("r::"));
     QCOMPARE(ServerFixture::walkB(DOWN, QStringLiteral("2026:")), QStringList{QStringLiteral("2026:2")});
+}
+
+void TestPgFaults::frozenServerGivesUpAfterTheTimeOut_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::newRow("a record read") << QStringLiteral("read");
+    QTest::newRow("a walk") << QStringLiteral("walk");
+    QTest::newRow("a save") << QStringLiteral("save");
+}
+
+// The server's processes stopped (SIGSTOP): connections stay open and nothing
+// answers, so the server's own statement_timeout never fires. The call gives
+// up by itself, naming the server and the time-out, keeps nothing, and the
+// next call after the server goes on connects again.
+void TestPgFaults::frozenServerGivesUpAfterTheTimeOut()
+{
+    QFETCH(QString, call);
+    openControl(1);
+    ServerFixture::call(PLR, QStringLiteral("1:a:b:c:d"));
+    const std::map<QString, std::function<void()>> calls{
+        {QStringLiteral("read"), [] { ServerFixture::call(PLWSP, QStringLiteral("1")); }},
+        {QStringLiteral("walk"), [] { ServerFixture::walkA(PLRSP); }},
+        {QStringLiteral("save"), [] { ServerFixture::saveOrder(QStringLiteral("2026:1"), QStringLiteral("p"),
+                                                               QStringLiteral("q"), QStringLiteral("r::")); }},
+    };
+
+    m_cluster.freeze();
+    // On a thread of its own, waited for with a generous bound: a call that
+    // never gives up fails the test instead of hanging it.
+    std::atomic<bool> finished{false};
+    QString error;
+    std::thread caller([&] {
+        error = failure(calls.at(call));
+        finished = true;
+    });
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!finished && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool gaveUp = finished;
+    m_cluster.thaw();
+    caller.join();
+    QVERIFY2(gaveUp, "the call was still waiting for the frozen server a minute later");
+
+    QVERIFY2(error.startsWith(QStringLiteral("Сервер бази даних «") + m_cluster.serverName()
+                              + QStringLiteral("» не виконав запит за 1 с")),
+             qPrintable(error));
+    QCOMPARE(m_control->ErrorName(), error);
+    QCOMPARE(ServerFixture::call(PLWSP, QStringLiteral("1")), QStringLiteral("1:a:b:c:d"));
+    QCOMPARE(ServerFixture::call(DOWSPPL, QStringLiteral("2026:1")), QString());
 }
 
 void TestPgFaults::unreachableServer()
