@@ -247,7 +247,8 @@ private slots:
         QCOMPARE(windowsAfterFailure, afterGoodStart ? 1 : 0);
         const QStringList errors = m_boxes->texts(RecordingMessageBoxes::Kind::ErrorBox);
         QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors.last().contains(QLatin1String("nosuch:server")), qPrintable(errors.last()));
+        // It names the address by its scheme: no message quotes a server URL, which may hold a password.
+        QVERIFY2(errors.last().startsWith(QStringLiteral("Невідома адреса сервера «nosuch:...»")), qPrintable(errors.last()));
     }
 
     // A call made before "Запуск" starts the connection itself, without a

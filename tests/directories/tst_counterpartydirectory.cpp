@@ -348,9 +348,10 @@ void TestCounterpartyDirectory::save_data()
                                              << QStringList{QStringLiteral("K1"), QStringLiteral("K2")};
     QTest::newRow("payee, stored: appended") << QStringLiteral("payee") << k1 << fields << QStringLiteral("1") << record
                                              << QStringList{QStringLiteral("K1"), QStringLiteral("K2")};
+    // In the server's key order (code points: capitals first).
     QTest::newRow("stored, listed in other letter case")
-        << QStringLiteral("payer") << QStringList{QStringLiteral("k2"), QStringLiteral("K3")} << fields
-        << QStringLiteral("1") << record << QStringList{QStringLiteral("k2"), QStringLiteral("K3")};
+        << QStringLiteral("payer") << QStringList{QStringLiteral("K3"), QStringLiteral("k2")} << fields
+        << QStringLiteral("1") << record << QStringList{QStringLiteral("K3"), QStringLiteral("k2")};
     QTest::newRow("result 0") << QStringLiteral("payer") << k1 << fields << QStringLiteral("0") << record << k1;
     QTest::newRow("empty result") << QStringLiteral("payee") << k1 << fields << QString() << record << k1;
     QTest::newRow("result 1 with a blank") << QStringLiteral("payer") << k1 << fields << QStringLiteral("1 ") << record

@@ -105,13 +105,14 @@ private slots:
             << QStringList{};
 
         const QString first = QStringLiteral("2001:1:05.01.2001:School 3:02143567:Bank:820172:35426001000123:1500.00");
-        const QString second = QStringLiteral("2001:10:06.01.2001:School 5:02143568:Bank:820172:35426001000124:250.50");
-        const QString third = QStringLiteral("2001:2:07.01.2001:School 7:02143569:Bank:820172:35426001000125:7.00");
+        // The server's key order (numbers numerically), which a sort of the texts would change.
+        const QString second = QStringLiteral("2001:2:07.01.2001:School 7:02143569:Bank:820172:35426001000125:7.00");
+        const QString third = QStringLiteral("2001:10:06.01.2001:School 5:02143568:Bank:820172:35426001000124:250.50");
         QTest::newRow("three orders: four calls, the lines in the server's order")
             << QStringLiteral("2001") << QStringList{first, second, third, QStringLiteral("2001:")}
             << QStringList{QStringLiteral("2001:"), first, second, third}
-            << QStringList{QStringLiteral("1          | 1500.00"), QStringLiteral("10          | 250.50"),
-                           QStringLiteral("2          | 7.00")};
+            << QStringList{QStringLiteral("1          | 1500.00"), QStringLiteral("2          | 7.00"),
+                           QStringLiteral("10          | 250.50")};
 
         const QString noName = QStringLiteral("2001:3:08.01.2001::02143570:Bank:820172:35426001000126:99.99");
         QTest::newRow("an empty payer name leaves the sum in its column")
