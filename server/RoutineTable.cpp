@@ -35,6 +35,8 @@ const QHash<QString, Routine> &table()
         {QStringLiteral("$$USW^TIVAN(.P0)"), institution},
         {QStringLiteral("D USR^TIVAN(.P0)"), storeInstitution},
         {QStringLiteral("$$PRNSUM^TIVAN(.P0)"), sumsReport},
+        {QStringLiteral("$$BNK^TIVAN(.P0)"), bankRecord},
+        {QStringLiteral("$$BNKN^TIVAN(.P0)"), bankCount},
         {QStringLiteral("$$DR^PRG(.P0)"), currentYear},
         {QStringLiteral("$$DDMR^PRG(.P0)"), today},
         {QStringLiteral("$$DS^PRG(.P0)"), amountInWords},

@@ -21,6 +21,9 @@ const char usage[] =
     "  dump [ФАЙЛ]                         усі записи простору даних як JSON, по рядку на запис\n"
     "  load [--replace] [ФАЙЛ]             завантажити такі записи (в порожню базу, або з --replace)\n"
     "  demo                                заповнити порожню базу демонстраційною установою\n"
+    "  banks import ФАЙЛ                   замінити довідник банків списком банків НБУ (JSON)\n"
+    "  check [--year РІК]                  перевірити коди, коди банків і рахунки (IBAN) довідників,\n"
+    "                                      установи і, з --year, доручень року; вихід 1, якщо є помилки\n"
     "Без --server адреса береться з файла налаштувань, інакше вбудована база (sqlite:); без --namespace\n"
     "так само простір даних (VUZ). URL сервера PostgreSQL: postgresql://користувач@сервер:порт/база\n"
     "(пароль — у ~/.pgpass або файлі служб PostgreSQL, не в адресі).\n";
@@ -43,6 +46,7 @@ int wrongUse(const QString &why)
 struct Arguments {
     QStringList options;
     QString variant;
+    QString year;
     QStringList positional;
 };
 
@@ -64,6 +68,12 @@ std::optional<Arguments> split(const QStringList &args, QString &error)
                 return std::nullopt;
             }
             result.variant = args.at(i);
+        } else if (a == QLatin1String("--year")) {
+            if (++i >= args.size() || args.at(i).isEmpty()) {
+                error = QStringLiteral("Після --year потрібен рік.");
+                return std::nullopt;
+            }
+            result.year = args.at(i);
         } else {
             result.options << a;
         }
@@ -104,6 +114,8 @@ int run(const QStringList &all)
     const QStringList &positional = parsed->positional;
     tools::DbCommands commands(settings);
 
+    if (!parsed->year.isEmpty() && command != QLatin1String("check"))
+        return wrongUse(QStringLiteral("Невідомий параметр «--year» команди %1.").arg(command));
     if (command == QLatin1String("init") || command == QLatin1String("demo")) {
         if (!allowOnly({}) || !positional.isEmpty() || !parsed->variant.isEmpty())
             return wrongUse(error.isEmpty() ? QStringLiteral("Команда %1 не має параметрів.").arg(command) : error);
@@ -134,6 +146,16 @@ int run(const QStringList &all)
         if (!allowOnly({"--replace"}) || positional.size() > 1)
             return wrongUse(error.isEmpty() ? QStringLiteral("load: щонайбільше один файл.") : error);
         return commands.load(positional.value(0), parsed->options.contains(QLatin1String("--replace")));
+    }
+    if (command == QLatin1String("banks")) {
+        if (!allowOnly({}) || positional.size() != 2 || positional.at(0) != QLatin1String("import"))
+            return wrongUse(error.isEmpty() ? QStringLiteral("banks: потрібно «banks import ФАЙЛ».") : error);
+        return commands.importBanks(positional.at(1));
+    }
+    if (command == QLatin1String("check")) {
+        if (!allowOnly({}) || !positional.isEmpty() || !parsed->variant.isEmpty())
+            return wrongUse(error.isEmpty() ? QStringLiteral("check: лише параметр --year РІК.") : error);
+        return commands.check(parsed->year);
     }
     return wrongUse(QStringLiteral("Невідома команда «%1».").arg(command));
 }

@@ -32,7 +32,8 @@ void TestServerLines::acceptsEveryClientLine()
 {
     const QStringList all{PLRSP,   ODRSP,   PLWSP,   ODWSP,   PLWSPK, ODWSPK, PLR,     ODR,    PLDEL, ODDEL,
                           DOWR,    DOWN,    DOWSPPL, DOWSPOD, DOWSPPR, DOR,   DORK,    DOWSZPR, DOWEND, DOWPUP,
-                          DOWDOWN, USW,     USR,     PRNSUM,  DR,     DDMR,   DS,      VersionIntoP0};
+                          DOWDOWN, USW,     USR,     PRNSUM,  DR,     DDMR,   DS,      VersionIntoP0,
+                          BNK,     BNKN};
     for (const QString &line : all)
         QVERIFY2(server::Server::accepts(line), qPrintable(line));
 }
