@@ -121,8 +121,17 @@ QString TComboBox::text() const
 void TComboBox::setText(const QString &text)
 {
     lineEdit()->setText(text);
+    showFromBeginning();
     if (d->selected >= 0 && itemText(d->selected) != text)
         d->selected = -1;
+}
+
+// QLineEdit puts the cursor after a text set from code, which scrolls a long
+// one to its end.
+void TComboBox::showFromBeginning()
+{
+    if (!hasFocus())
+        lineEdit()->setCursorPosition(0);
 }
 
 void TComboBox::addItemSilently(const QString &item)
@@ -167,6 +176,7 @@ void TComboBox::setItemIndexSilently(int index)
     d->selected = index;
     setCurrentIndex(index);
     lineEdit()->setText(itemText(index));
+    showFromBeginning();
 }
 
 int TComboBox::findExact(const QString &text) const

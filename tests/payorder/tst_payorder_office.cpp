@@ -304,6 +304,8 @@ void TestPayOrderOffice::missingOfficeProgram()
     spreadsheet::LibreOfficeAutomation automation(o);
     spreadsheet::Automation::install(&automation);
     QVERIFY(open());
+    form->Edit2->setText(u"Ліцей № 3"_qs);
+    control->clearLog();
 
     QElapsedTimer clock;
     clock.start();
@@ -315,7 +317,9 @@ void TestPayOrderOffice::missingOfficeProgram()
     QCOMPARE(form->Label21->text(), u"Excel"_qs);
     QVERIFY(!form->ExcelApplication1.Connected());
     QCOMPARE(automation.startedProcessId(), 0);
-    QTRY_COMPARE(control->count(lines::DOWSPPL), 1);
+    QTest::qWait(50); // a reload would come from the event loop
+    QCOMPARE(control->count(lines::DOWSPPL), 0);
+    QCOMPARE(form->Edit2->text(), u"Ліцей № 3"_qs);
 }
 
 #else

@@ -356,9 +356,8 @@ void TestPayOrderPrint::connectFails_data()
     QTest::newRow("any other failure") << true << 0 << QStringList{};
 }
 
-// A failing connect shows "No Microsoft Excel" and nothing else happens; the
-// message is a window of the program, so the order window is activated again
-// when it closes, and reloads its order.
+// A failing connect shows "No Microsoft Excel" and nothing else happens: the
+// order being typed stays as it is, nothing is reloaded when the message closes.
 void TestPayOrderPrint::connectFails()
 {
     QFETCH(bool, installed);
@@ -372,6 +371,8 @@ void TestPayOrderPrint::connectFails()
         spreadsheet::Automation::install(&broken);
     const auto reinstall = qScopeGuard([this] { sheets->install(); });
     PrintOpen = printOpen;
+    const OrderTexts typed;
+    fill(typed);
     form->Label21->setText(u"стан"_qs);
 
     press(form->BitBtn4);
@@ -381,7 +382,11 @@ void TestPayOrderPrint::connectFails()
     QCOMPARE(PrintOpen, printOpen);
     QCOMPARE(form->Label21->text(), u"стан"_qs);
     QVERIFY(!form->ExcelApplication1.Connected());
-    QTRY_COMPARE(control->count(lines::DOWSPPL), 1);
+    QTest::qWait(50); // a reload would come from the event loop
+    QCOMPARE(control->count(lines::DOWSPPL), 0);
+    QCOMPARE(form->Edit2->text(), typed.payer);
+    QCOMPARE(form->ComboBox3->text(), typed.debit);
+    QCOMPARE(form->Memo1->toPlainText(), typed.memo);
     QCOMPARE(sheets->log(), log);
 }
 

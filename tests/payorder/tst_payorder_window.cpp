@@ -73,6 +73,7 @@ private slots:
     void typingANumberLoadsEachPrefix();
     void loading_data();
     void loading();
+    void loadedTextsShowTheirBeginning();
     void sumInWordsAtEveryKeystroke();
     void counterpartyChosen_data();
     void counterpartyChosen();
@@ -294,6 +295,30 @@ void TestPayOrderWindow::loading()
 
     QCOMPARE(fake->linesRun(), lines);
     QCOMPARE(fields(), expected);
+}
+
+// The texts of a loaded order that are wider than their boxes show their
+// beginning: a name, a bank, an account reads from its start.
+void TestPayOrderWindow::loadedTextsShowTheirBeginning()
+{
+    const QString name = u"Відділ освіти виконавчого комітету Білоцерківської міської ради Київської області"_qs;
+    const QString account = u"UA213052990000026007233566001"_qs;
+    office->orders[u"2026:4"_qs] =
+        StoredOrder{u"01.02.2026:"_qs + name + u":11111111:"_qs + name + u":300465:"_qs + account + u":150.00"_qs,
+                    name + u":33333333:11111111:"_qs + name + u":322313:"_qs + account + u":"_qs + name, u"::"_qs};
+    QVERIFY(open());
+
+    QStringList showingTheirEnd;
+    for (QWidget *w : {control(u"Edit2"_qs), control(u"Edit3"_qs), control(u"ComboBox3"_qs), control(u"Edit7"_qs),
+                       control(u"Edit10"_qs), control(u"ComboBox5"_qs), control(u"Edit11"_qs)}) {
+        auto *box = qobject_cast<QLineEdit *>(w);
+        if (auto *combo = qobject_cast<toolkit::TComboBox *>(w))
+            box = combo->lineEdit();
+        QVERIFY2(box && box->fontMetrics().horizontalAdvance(box->text()) > box->width(), qPrintable(w->objectName()));
+        if (box->cursorPosition() != 0)
+            showingTheirEnd << w->objectName();
+    }
+    QCOMPARE(showingTheirEnd, QStringList{});
 }
 
 void TestPayOrderWindow::sumInWordsAtEveryKeystroke()
