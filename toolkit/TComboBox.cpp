@@ -90,6 +90,10 @@ TComboBox::TComboBox(QWidget *parent)
     // With the keys, the wheel and Enter handled here, activated() comes only
     // from the list: a click on an item or Enter in the open list.
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int index) { chooseItem(index); });
+
+    // The open list takes the keys while it is up; a window that acts on the
+    // box's keys acts on them there too.
+    view()->installEventFilter(this);
 }
 
 // When its edit field finishes editing (the focus leaves it, Enter) QComboBox
@@ -278,6 +282,13 @@ void TComboBox::userEdited()
     if (d->selected >= 0 && (d->selected >= count() || itemText(d->selected) != text()))
         d->selected = -1;
     emit change();
+}
+
+bool TComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view() && event->type() == QEvent::KeyPress)
+        emit keyDown(static_cast<QKeyEvent *>(event));
+    return QComboBox::eventFilter(watched, event);
 }
 
 void TComboBox::keyPressEvent(QKeyEvent *event)

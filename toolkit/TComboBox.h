@@ -71,13 +71,15 @@ public:
 signals:
     void click();
     void change();
-    // A key pressed while the box has the focus, before the box's own handling
-    // of it (which follows: the key is not consumed).
+    // A key pressed while the box or its open list has the focus, before the
+    // box's or the list's own handling of it (which follows: the key is not
+    // consumed). A handler may refill the list while it is open.
     void keyDown(QKeyEvent *event);
     // The box received the focus.
     void entered();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
