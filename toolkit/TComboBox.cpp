@@ -90,10 +90,6 @@ TComboBox::TComboBox(QWidget *parent)
     // With the keys, the wheel and Enter handled here, activated() comes only
     // from the list: a click on an item or Enter in the open list.
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int index) { chooseItem(index); });
-
-    // The open list takes the keys while it is up; a window that acts on the
-    // box's keys acts on them there too.
-    view()->installEventFilter(this);
 }
 
 // When its edit field finishes editing (the focus leaves it, Enter) QComboBox
@@ -217,6 +213,9 @@ int TComboBox::firstBeginningWith(const QString &text) const
 
 void TComboBox::showPopup()
 {
+    // The open list takes the keys while it is up; a window that acts on the
+    // box's keys acts on them there too (installed again, it stays one filter).
+    view()->installEventFilter(this);
     QComboBox::showPopup();
     int row = d->selected;
     if (row < 0 && !text().isEmpty())
