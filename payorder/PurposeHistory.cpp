@@ -80,11 +80,10 @@ void PurposeHistory::fill(Fill fill, const QString &year)
     m_firstNumber.clear();
     bool first = true;
     dblink::KeyWalkC(rule.line, start, [&](const QString &record) {
-        const QString number = field(2, record);
         if (first)
-            m_firstNumber = number;
+            m_firstNumber = pagingKey(record);
         first = false;
-        append(field(3, record), copiedFirstLine(number, field(3, record)));
+        append(field(3, record), copiedFirstLine(field(2, record), field(3, record)));
         append(field(4, record), field(4, record));
         append(field(5, record), field(5, record));
         append(QStringLiteral(""), QString());
@@ -105,12 +104,16 @@ void PurposeHistory::append(const QString &shown, const QString &copied)
     m_copied.append(copied);
 }
 
-PurposePart PurposeHistory::copy(int index) const
+PurposePart PurposeHistory::copy(int index) const { return copyFrom(m_copied, index); }
+
+QString PurposeHistory::pagingKey(const QString &firstRecord) { return field(2, firstRecord); }
+
+PurposePart PurposeHistory::copyFrom(const QStringList &items, int index)
 {
-    const auto part = [this](int i, int from, int count) {
-        if (i < 0 || i >= m_copied.size())
+    const auto part = [&items](int i, int from, int count) {
+        if (i < 0 || i >= items.size())
             return QString();
-        return m_copied.at(i).mid(from - 1, count);
+        return items.at(i).mid(from - 1, count);
     };
     // From the character after the prefix: six on a first line, eight on the others.
     constexpr int Copied = 81;

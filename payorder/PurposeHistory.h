@@ -44,12 +44,19 @@ public:
     // from its first key and feeding each record back as the next key.
     void fill(Fill fill, const QString &year);
 
-    // What choosing item `index` of the list copies into the purpose: from
-    // that item's purpose text on (past the first line's number, or from its
-    // 7th character), and from the 9th character of the next two items; at
-    // most 81 characters of each. An item that does not exist or is too short
-    // gives an empty line.
+    // What choosing item `index` of the list copies into the purpose (see
+    // copyFrom), read from the items as the copy reads them, so that a first
+    // line gives its purpose past a number of any length.
     PurposePart copy(int index) const;
+
+    // Where Page Up and Page Down page from, given the page's first record:
+    // its number (field 2); empty for no record or the record that ends a walk.
+    static QString pagingKey(const QString &firstRecord);
+
+    // The copy rule on items whose first lines carry a six-character prefix:
+    // characters 7..87 of item `index` and characters 9..89 of the next two.
+    // An item that does not exist or is too short gives an empty line.
+    static PurposePart copyFrom(const QStringList &items, int index);
 
 private:
     void append(const QString &shown, const QString &copied);
