@@ -146,7 +146,7 @@ public:
     bool next() override
     {
         if (!m_result) {
-            Result result = m_connection.run(m_sql.c_str(), [this] { return execute(); });
+            Result result = m_connection.run([this] { return execute(); });
             m_result = std::exchange(result.result, nullptr);
             m_row = -1;
             m_rowsChanged = std::atoll(PQcmdTuples(m_result));
@@ -354,7 +354,7 @@ void PgConnection::ensureConnected()
 }
 
 template<typename Attempt>
-PgConnection::Result PgConnection::run(const char *what, Attempt &&attempt)
+PgConnection::Result PgConnection::run(Attempt &&attempt)
 {
     for (int round = 0;; ++round) {
         ensureConnected();
@@ -364,11 +364,11 @@ PgConnection::Result PgConnection::run(const char *what, Attempt &&attempt)
         const bool lost = PQstatus(m_conn) == CONNECTION_BAD;
         if (lost && !m_inTransaction && round == 0)
             continue; // ensureConnected() makes a new connection
-        fail(result, what);
+        fail(result);
     }
 }
 
-void PgConnection::fail(const Result &result, const char *what)
+void PgConnection::fail(const Result &result)
 {
     const char *primary = result.result ? PQresultErrorField(result.result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     const char *detail = result.result ? PQresultErrorField(result.result, PG_DIAG_MESSAGE_DETAIL) : nullptr;
@@ -390,8 +390,8 @@ void PgConnection::fail(const Result &result, const char *what)
                                               .arg(message)
                                      .toStdString());
     }
-    const QString text = tr("Помилка сервера бази даних «%1»: %2 [%3]")
-                                      .arg(m_name, message, QString::fromUtf8(what).simplified().left(200));
+    // The statement is not quoted: the SQL is this program's, not the user's.
+    const QString text = tr("Помилка сервера бази даних «%1»: %2").arg(m_name, message);
     if (is("40001") || is("40P01"))
         throw TransientError(text.toStdString());
     throw std::runtime_error(text.toStdString());
@@ -407,7 +407,7 @@ std::unique_ptr<SqlStatement> PgConnection::prepare(const std::string &sql)
 
 void PgConnection::execute(const std::string &sql)
 {
-    run(sql.c_str(), [&] { return exchange([&](PGconn *conn) { return PQsendQuery(conn, sql.c_str()); }); });
+    run([&] { return exchange([&](PGconn *conn) { return PQsendQuery(conn, sql.c_str()); }); });
 }
 
 void PgConnection::keepSessionSetting(const std::string &sql)

@@ -87,8 +87,8 @@ private:
     // Runs one piece of work against the server, once more on a new
     // connection when it found the connection lost outside a transaction.
     template<typename Attempt>
-    Result run(const char *what, Attempt &&attempt);
-    [[noreturn]] void fail(const Result &result, const char *what);
+    Result run(Attempt &&attempt);
+    [[noreturn]] void fail(const Result &result);
 
     PgAddress m_address;
     int m_timeoutSeconds;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -11,12 +12,26 @@ namespace server {
 
 namespace {
 
-[[noreturn]] void fail(sqlite3 *db, const char *what)
+QString readOnlyText(const QString &file)
 {
-    const QString text = QCoreApplication::translate("server", "Помилка бази даних SQLite (%1): %2")
-                             .arg(QString::fromUtf8(what), QString::fromUtf8(db ? sqlite3_errmsg(db) : "немає з'єднання"));
-    throw std::runtime_error(text.toStdString());
+    return QCoreApplication::translate("server",
+                                       "Базу даних «%1» можна лише читати (файл або його тека захищені від запису): "
+                                       "змін не записано.")
+        .arg(file);
 }
+
+// The message for the connection's last error. It names the database file and
+// never quotes the statement: the SQL is this program's, not the user's.
+QString errorText(sqlite3 *db, const char *message = nullptr)
+{
+    const QString file = QString::fromUtf8(sqlite3_db_filename(db, "main"));
+    if ((sqlite3_extended_errcode(db) & 0xff) == SQLITE_READONLY)
+        return readOnlyText(file);
+    return QCoreApplication::translate("server", "Помилка бази даних SQLite «%1»: %2")
+        .arg(file, QString::fromUtf8(message ? message : sqlite3_errmsg(db)));
+}
+
+[[noreturn]] void fail(sqlite3 *db) { throw std::runtime_error(errorText(db).toStdString()); }
 
 // The busy handler for "no time limit": waits for the other writer as long
 // as it takes, a little longer each time up to a tenth of a second.
@@ -48,13 +63,13 @@ public:
     void bind(int position, const std::string &utf8) override
     {
         if (sqlite3_bind_text(m_statement, position, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
-            fail(m_db, "bind");
+            fail(m_db);
     }
 
     void bind(int position, qint64 value) override
     {
         if (sqlite3_bind_int64(m_statement, position, value) != SQLITE_OK)
-            fail(m_db, "bind");
+            fail(m_db);
     }
 
     bool next() override
@@ -68,8 +83,7 @@ public:
         }
         // Reset at once, so that a failed statement does not hold its locks;
         // the error text is read before the reset can replace it.
-        const QString text = QCoreApplication::translate("server", "Помилка бази даних SQLite (%1): %2")
-                                 .arg(QString::fromUtf8(sqlite3_sql(m_statement)), QString::fromUtf8(sqlite3_errmsg(m_db)));
+        const QString text = errorText(m_db);
         sqlite3_reset(m_statement);
         throw std::runtime_error(text.toStdString());
     }
@@ -97,8 +111,36 @@ SqliteConnection::SqliteConnection(const QString &filePath, int busyTimeoutMs)
     : m_filePath(QDir::cleanPath(QDir(filePath).absolutePath()))
 {
     const QByteArray path = QDir::toNativeSeparators(m_filePath).toUtf8();
-    const int rc = sqlite3_open_v2(path.constData(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyTimeoutMs);
+    try {
+        // A file this user may not write (or one in a folder where its -wal
+        // file cannot be made) is still read; every write then fails clearly.
+        m_readOnly = sqlite3_db_readonly(m_db, "main") == 1;
+        if (!m_readOnly && sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            if ((sqlite3_extended_errcode(m_db) & 0xff) != SQLITE_READONLY)
+                fail(m_db);
+            m_readOnly = true;
+        }
+        if (m_readOnly && sqlite3_exec(m_db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            // A WAL database is read through its -shm file, which a read-only
+            // folder cannot hold: read the file as it stands (immutable), the
+            // last writer having folded its log into it on closing.
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            open(QUrl::fromLocalFile(m_filePath).toEncoded() + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                 busyTimeoutMs);
+        }
+        execute("PRAGMA foreign_keys=ON");
+    } catch (...) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+void SqliteConnection::open(const QByteArray &name, int flags, int busyTimeoutMs)
+{
+    const int rc = sqlite3_open_v2(name.constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString text = QCoreApplication::translate("server", "Не вдалося відкрити базу даних «%1»: %2")
                                  .arg(m_filePath, QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc)));
@@ -111,16 +153,6 @@ SqliteConnection::SqliteConnection(const QString &filePath, int busyTimeoutMs)
         sqlite3_busy_timeout(m_db, busyTimeoutMs);
     else
         sqlite3_busy_handler(m_db, waitWithoutLimit, nullptr); // a busy timeout of 0 would mean "never wait"
-    try {
-        // journal_mode answers with a row, so it is stepped rather than executed.
-        auto wal = prepare("PRAGMA journal_mode=WAL");
-        wal->run();
-        execute("PRAGMA foreign_keys=ON");
-    } catch (...) {
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        throw;
-    }
 }
 
 SqliteConnection::~SqliteConnection()
@@ -133,7 +165,7 @@ std::unique_ptr<SqlStatement> SqliteConnection::prepare(const std::string &sql)
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v3(m_db, sql.c_str(), int(sql.size()) + 1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr)
         != SQLITE_OK)
-        fail(m_db, sql.c_str());
+        fail(m_db);
     return std::make_unique<SqliteStatement>(m_db, statement);
 }
 
@@ -141,8 +173,7 @@ void SqliteConnection::execute(const std::string &sql)
 {
     char *message = nullptr;
     if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString text = QCoreApplication::translate("server", "Помилка бази даних SQLite: %1")
-                                 .arg(QString::fromUtf8(message ? message : sqlite3_errmsg(m_db)));
+        const QString text = errorText(m_db, message);
         sqlite3_free(message);
         throw std::runtime_error(text.toStdString());
     }
@@ -164,7 +195,12 @@ std::string SqliteConnection::quoteIdentifier(const QString &identifier)
 
 // IMMEDIATE takes the write lock at once: a transaction that reads and then
 // writes cannot then fail half-way because another writer came first.
-void SqliteConnection::begin() { execute("BEGIN IMMEDIATE"); }
+void SqliteConnection::begin()
+{
+    if (m_readOnly)
+        throw std::runtime_error(readOnlyText(m_filePath).toStdString());
+    execute("BEGIN IMMEDIATE");
+}
 // A deferred transaction takes its snapshot at its first read (WAL) and keeps
 // it, without holding writers back.
 void SqliteConnection::beginRead() { execute("BEGIN"); }

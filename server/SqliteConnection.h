@@ -15,7 +15,9 @@ class SqliteConnection final : public SqlConnection {
 public:
     // Opens (creating when missing) the database file, in WAL mode with foreign
     // keys enforced. A busy database is waited for up to busyTimeoutMs; 0 (or
-    // less): as long as it takes.
+    // less): as long as it takes. A file this user cannot write (or whose
+    // folder cannot hold its -wal file) is opened for reading; every write
+    // then fails with a message saying so.
     SqliteConnection(const QString &filePath, int busyTimeoutMs);
     ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection &) = delete;
@@ -35,8 +37,11 @@ public:
     sqlite3 *handle() const { return m_db; }
 
 private:
+    void open(const QByteArray &name, int flags, int busyTimeoutMs);
+
     sqlite3 *m_db = nullptr;
     QString m_filePath;
+    bool m_readOnly = false; // the file cannot be written here: begin() refuses
 };
 
 } // namespace server

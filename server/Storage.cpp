@@ -328,9 +328,9 @@ void Storage::upgrade(int target)
         if (version > latestSchemaVersion()) {
             throw std::runtime_error(
                 QCoreApplication::translate("server",
-                                            "База даних «%1» має схему версії %2, новішої за цю програму (%3). "
-                                            "Оновіть програму.")
-                    .arg(databaseName())
+                                            "Простір даних «%1» бази даних «%2» має схему версії %3, новішої за "
+                                            "цю програму (%4). Оновіть програму.")
+                    .arg(m_nameSpace, databaseName())
                     .arg(version)
                     .arg(latestSchemaVersion())
                     .toStdString());

@@ -32,8 +32,48 @@ QString dataFolder()
     return generic + QStringLiteral("/Platizhka/platizhka");
 }
 
+// The office's records are for its user alone: the folders this program
+// creates are the owner's (0700), and so is a new database file (0600), which
+// SQLite's -wal and -shm files then copy. What exists already is left as it is.
+constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+bool makeOwnersFolders(const QString &folder)
+{
+    QStringList missing;
+    for (QString path = QDir::cleanPath(folder); !QFileInfo::exists(path);) {
+        missing.prepend(path);
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    for (const QString &path : missing) {
+        if (!QDir().mkdir(path, ownerOnly | QFileDevice::ExeOwner) && !QFileInfo(path).isDir())
+            return false;
+    }
+    return QFileInfo(folder).isDir();
+}
+
+// Creates an empty file (SQLite takes it for an empty database); one that
+// cannot be created is left for SQLite to report.
+void createOwnersFile(const QString &file)
+{
+    if (QFileInfo::exists(file))
+        return;
+    QFile created(file);
+    if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly))
+        created.close();
+}
+
 void requireValidNamespace(const QString &nameSpace)
 {
+    if (StorageFactory::isReservedNamespace(nameSpace)) {
+        refuse(QCoreApplication::translate("server",
+                                           "Назву простору даних «%1» зарезервовано сервером PostgreSQL для його "
+                                           "власних схем (information_schema і назви, що починаються з pg_); "
+                                           "виберіть іншу.")
+                   .arg(nameSpace));
+    }
     if (!StorageFactory::isValidNamespace(nameSpace)) {
         refuse(QCoreApplication::translate("server",
                                            "Недопустима назва простору даних «%1»: дозволено латинські літери, "
@@ -136,9 +176,15 @@ PgAddress StorageFactory::postgresAddress(const QString &url)
     return address;
 }
 
+bool StorageFactory::isReservedNamespace(const QString &nameSpace)
+{
+    return nameSpace.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive)
+           || nameSpace.compare(QLatin1String("information_schema"), Qt::CaseInsensitive) == 0;
+}
+
 bool StorageFactory::isValidNamespace(const QString &nameSpace)
 {
-    if (nameSpace.isEmpty() || nameSpace.size() > 63)
+    if (nameSpace.isEmpty() || nameSpace.size() > 63 || isReservedNamespace(nameSpace))
         return false;
     for (int i = 0; i < nameSpace.size(); ++i) {
         const QChar c = nameSpace.at(i);
@@ -194,8 +240,9 @@ std::unique_ptr<Storage> StorageFactory::connect(const ServerSettings &settings)
     }
     const QString file = sqliteFilePath(url, settings.nameSpace);
     const QString folder = QFileInfo(file).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!makeOwnersFolders(folder))
         refuse(QCoreApplication::translate("server", "Не вдалося створити теку «%1».").arg(folder));
+    createOwnersFile(file);
     auto storage = std::make_unique<Storage>(std::make_unique<SqliteConnection>(file, timeoutSeconds * 1000),
                                              std::make_unique<SqliteDialect>(), settings.nameSpace);
     // Even in this process a point query costs a read transaction of its own;

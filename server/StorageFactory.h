@@ -43,8 +43,13 @@ public:
     static PgAddress postgresAddress(const QString &url);
 
     // A namespace names a file or a schema, so it is kept to letters, digits,
-    // '_' and '-' (at most 63, the first a letter or digit).
+    // '_' and '-' (at most 63, the first a letter or digit), and never one of
+    // PostgreSQL's own schemas (see isReservedNamespace), on either backend,
+    // since an office moves between them.
     static bool isValidNamespace(const QString &nameSpace);
+    // information_schema and every name beginning with "pg_" (in any case):
+    // PostgreSQL keeps its catalogue there.
+    static bool isReservedNamespace(const QString &nameSpace);
 };
 
 } // namespace server

@@ -7,9 +7,80 @@
 
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using server::StorageFactory;
+
+namespace {
+
+int modeOf(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return int(status.st_mode & 07777);
+}
+
+// Runs one server line the way the client does; its value.
+QString run(server::Server &server, const QString &line, const QString &p0)
+{
+    server::Registers registers{p0, QString(), QString(), QString()};
+    return server.run(line, registers);
+}
+
+// A folder and its database as a user sees them who may read but not write
+// them: when the test runs as root (whom no permission stops), this thread's
+// file-system identity becomes "nobody" and the folder is handed to it; the
+// file is read-only, and so is the folder unless it stays writable. Undone
+// when it goes.
+class ReadOnlyFor {
+public:
+    ReadOnlyFor(const QString &folder, const QString &file, bool folderWritable)
+        : m_folder(folder)
+        , m_file(file)
+    {
+        const int folderMode = folderWritable ? 0755 : 0555;
+        if (geteuid() == 0) {
+            for (const QString &path : {folder, file}) {
+                if (::chown(QFile::encodeName(path).constData(), nobody, nobody) != 0)
+                    return;
+            }
+        }
+        if (::chmod(QFile::encodeName(file).constData(), 0444) != 0
+            || ::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)) != 0)
+            return;
+        if (geteuid() == 0) {
+            setfsuid(nobody);
+            m_switched = true;
+        }
+        m_ready = geteuid() != 0 || int(setfsuid(uid_t(-1))) == int(nobody);
+    }
+    ~ReadOnlyFor()
+    {
+        if (m_switched)
+            setfsuid(0);
+        ::chmod(QFile::encodeName(m_folder).constData(), 0700);
+        ::chmod(QFile::encodeName(m_file).constData(), 0600);
+    }
+    ReadOnlyFor(const ReadOnlyFor &) = delete;
+    ReadOnlyFor &operator=(const ReadOnlyFor &) = delete;
+
+    bool ready() const { return m_ready; }
+
+private:
+    static constexpr uid_t nobody = 65534;
+    QString m_folder;
+    QString m_file;
+    bool m_switched = false;
+    bool m_ready = false;
+};
+
+} // namespace
 
 class TestServerSettings : public QObject {
     Q_OBJECT
@@ -22,6 +93,9 @@ private slots:
     void refusedUrlsAndNamespaces_data();
     void refusedUrlsAndNamespaces();
     void defaultUrlCreatesTheFileWithItsSchema();
+    void newDatabaseIsItsOwnersAlone();
+    void readOnlyDatabaseIsRead_data();
+    void readOnlyDatabaseIsRead();
     void postgresAddress_data();
     void postgresAddress();
     void passwordInTheUrlIsRefused_data();
@@ -75,6 +149,16 @@ void TestServerSettings::refusedUrlsAndNamespaces_data()
     QTest::newRow("empty namespace") << QStringLiteral("sqlite:") << QString() << QStringLiteral("Недопустима назва");
     QTest::newRow("namespace starting with a dash") << QStringLiteral("sqlite:") << QStringLiteral("-x")
                                                     << QStringLiteral("Недопустима назва");
+    // PostgreSQL keeps its catalogue in these schemas; an office moves
+    // between the backends, so neither takes them.
+    for (const char *reserved : {"information_schema", "pg_catalog", "pg_toast", "PG_Office"}) {
+        for (const char *url : {"postgresql://office@db:5432/platizhka", "sqlite:"}) {
+            QTest::addRow("reserved %s, %s", reserved, url)
+                << QString::fromLatin1(url) << QString::fromLatin1(reserved)
+                << QStringLiteral("Назву простору даних «%1» зарезервовано сервером PostgreSQL")
+                       .arg(QLatin1String(reserved));
+        }
+    }
 }
 
 void TestServerSettings::refusedUrlsAndNamespaces()
@@ -109,6 +193,71 @@ void TestServerSettings::defaultUrlCreatesTheFileWithItsSchema()
     QVERIFY(QFile::remove(file));
     QFile::remove(file + QStringLiteral("-wal"));
     QFile::remove(file + QStringLiteral("-shm"));
+}
+
+// Created with the usual umask (022) the file and its new folders were
+// readable by every user of the machine; an office's records are its own.
+void TestServerSettings::newDatabaseIsItsOwnersAlone()
+{
+    const mode_t umaskBefore = umask(022);
+    QTemporaryDir dir;
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    server::ServerSettings settings;
+    settings.url = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("office/data"));
+    const QString file = dir.filePath(QStringLiteral("office/data/VUZ.sqlite"));
+    {
+        const auto server = server::Server::open(settings);
+        run(*server, QStringLiteral("$$PLR^TIVAN(.P0)"), QStringLiteral("1:a:b:c:d"));
+        for (const QString &path : {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm")})
+            QVERIFY2(modeOf(path) == 0600, qPrintable(path + QStringLiteral(": %1").arg(modeOf(path), 0, 8)));
+    }
+    umask(umaskBefore);
+    QCOMPARE(modeOf(dir.filePath(QStringLiteral("office"))), 0700);
+    QCOMPARE(modeOf(dir.filePath(QStringLiteral("office/data"))), 0700);
+    QCOMPARE(modeOf(dir.path()), 0755); // a folder that was there is left as it was
+}
+
+void TestServerSettings::readOnlyDatabaseIsRead_data()
+{
+    QTest::addColumn<bool>("folderWritable");
+    QTest::newRow("the file read-only") << true;
+    QTest::newRow("the file and its folder read-only") << false;
+}
+
+// A database this user may read but not write: it opens, every list and
+// record reads, and a write fails with a message that says why.
+void TestServerSettings::readOnlyDatabaseIsRead()
+{
+    QFETCH(bool, folderWritable);
+    QTemporaryDir dir;
+    server::ServerSettings settings;
+    settings.url = QStringLiteral("sqlite:") + dir.path();
+    const QString file = dir.filePath(QStringLiteral("VUZ.sqlite"));
+    {
+        const auto server = server::Server::open(settings);
+        run(*server, QStringLiteral("$$PLR^TIVAN(.P0)"), QStringLiteral("1:a:b:c:d"));
+    }
+    ReadOnlyFor readOnly(dir.path(), file, folderWritable);
+    QVERIFY(readOnly.ready());
+
+    std::unique_ptr<server::Server> server;
+    try {
+        server = server::Server::open(settings);
+    } catch (const std::runtime_error &error) {
+        QFAIL(error.what());
+    }
+    QCOMPARE(run(*server, QStringLiteral("$$PLRSP^TIVAN(.P0)"), QString()), QStringLiteral("1"));
+    QCOMPARE(run(*server, QStringLiteral("$$PLWSP^TIVAN(.P0)"), QStringLiteral("1")), QStringLiteral("1:a:b:c:d"));
+    QString error;
+    try {
+        run(*server, QStringLiteral("$$PLR^TIVAN(.P0)"), QStringLiteral("2:a:b:c:d"));
+    } catch (const std::runtime_error &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    QVERIFY2(error == QStringLiteral("Базу даних «%1» можна лише читати (файл або його тека захищені від запису): "
+                                     "змін не записано.")
+                          .arg(file),
+             qPrintable(error));
 }
 
 void TestServerSettings::settingsRoundTrip()

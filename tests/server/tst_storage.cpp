@@ -66,6 +66,8 @@ private slots:
     void loadRefusesANonEmptyNamespaceUnlessReplacing();
     void loadStoresNothingFromAFaultyCopy_data();
     void loadStoresNothingFromAFaultyCopy();
+    void errorsNameTheDatabaseNotTheStatement_data();
+    void errorsNameTheDatabaseNotTheStatement();
     void demoOffice();
     void walksSeeThisWorkstationsWritesAtOnce();
     void aNewWalkSeesAnotherWorkstationsWrites();
@@ -145,6 +147,7 @@ void TestStorage::refusesASchemaNewerThanTheProgram()
             const QString text = QString::fromUtf8(error.what());
             QVERIFY2(text.contains(QStringLiteral("схему версії 99, новішої за цю програму")), error.what());
             QVERIFY2(text.contains(fixture.server().name()), error.what());
+            QVERIFY2(text.contains(QStringLiteral("«") + fixture.settings.nameSpace + QStringLiteral("»")), error.what());
         }
     }
     // Nothing was changed: the version is still the newer one.
@@ -280,6 +283,37 @@ void TestStorage::loadStoresNothingFromAFaultyCopy()
     // The connection is usable after the failed transaction.
     fixture.storage().storeInstitution(QStringLiteral("after"));
     QCOMPARE(ServerFixture::call(USW), QStringLiteral("after"));
+}
+
+void TestStorage::errorsNameTheDatabaseNotTheStatement_data()
+{
+    QTest::addColumn<bool>("tableGone");
+    QTest::newRow("a write the database refuses") << false;
+    QTest::newRow("a table gone from under a read") << true;
+}
+
+// An error the database raises reaches the office user naming the database,
+// never the program's SQL.
+void TestStorage::errorsNameTheDatabaseNotTheStatement()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(bool, tableGone);
+    ServerFixture fixture(backend);
+    ServerFixture::walkA(DOWR); // the read is prepared before its table goes
+    QString error;
+    try {
+        if (tableGone) {
+            fixture.rawConnection()->execute("DROP TABLE payment_order");
+            ServerFixture::walkA(DOWR);
+        } else {
+            fixture.storage().insertAccount({server::CounterpartyKind::Payer, QStringLiteral("404"), QStringLiteral("1")});
+        }
+    } catch (const std::runtime_error &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    QVERIFY2(error.contains(QStringLiteral("«") + fixture.server().name() + QStringLiteral("»")), qPrintable(error));
+    for (const char *sql : {"SELECT", "INSERT", "FROM", "VALUES", "?", "$1"})
+        QVERIFY2(!error.contains(QLatin1String(sql)), qPrintable(error));
 }
 
 void TestStorage::demoOffice()
