@@ -24,6 +24,8 @@ VisMDispatch &Channel::control()
     return *g_connected;
 }
 
+bool Channel::isOpen() { return g_override || g_connected; }
+
 void Channel::setConnectedControl(VisMDispatch *control) { g_connected = control; }
 VisMDispatch *Channel::connectedControl() { return g_connected; }
 void Channel::setConnector(std::function<void()> connector) { g_connector = std::move(connector); }

@@ -15,6 +15,10 @@ public:
     // yet; throws std::runtime_error when it cannot.
     static VisMDispatch &control();
 
+    // Whether a call goes through without starting the connection: a control
+    // is connected, or one is put in place.
+    static bool isOpen();
+
     // The control the connection window holds (nullptr: none yet).
     static void setConnectedControl(VisMDispatch *control);
     static VisMDispatch *connectedControl();

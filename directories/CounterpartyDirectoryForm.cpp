@@ -3,6 +3,7 @@
 #include "DirectoryPictures.h"
 
 #include <dblink/Fields.h>
+#include <hints/BoxHints.h>
 #include <dblink/ServerCall.h>
 #include <toolkit/Fonts.h>
 #include <toolkit/FormControls.h>
@@ -52,10 +53,11 @@ void CounterpartyDirectoryForm::buildControls()
     Edit2 = place.box<TEdit>(QStringLiteral("Edit2"), 128, 48, 233);
     Edit3 = place.box<TEdit>(QStringLiteral("Edit3"), 128, 80, 233);
     Edit4 = place.box<TEdit>(QStringLiteral("Edit4"), 128, 112, 73);
-    Edit5 = place.box<TEdit>(QStringLiteral("Edit5"), 128, 144, 121);
+    // The account boxes are wide enough for a whole IBAN; the window grew to the right for ComboBox2.
+    Edit5 = place.box<TEdit>(QStringLiteral("Edit5"), 128, 144, hints::IbanEditWidth);
 
     ComboBox1 = place.box<TComboBox>(QStringLiteral("ComboBox1"), m_traits.comboBoxLeft, 16, 145);
-    ComboBox2 = place.box<TComboBox>(QStringLiteral("ComboBox2"), m_traits.comboBoxLeft, 144, 145);
+    ComboBox2 = place.box<TComboBox>(QStringLiteral("ComboBox2"), m_traits.comboBoxLeft, 144, hints::IbanComboWidth);
 
     // Each box's text becomes a field of a record: the field separator, typed
     // or pasted, would change the record's number of fields.
@@ -73,6 +75,13 @@ void CounterpartyDirectoryForm::buildControls()
     BitBtn2 = place.button(QStringLiteral("BitBtn2"), QStringLiteral("Знищити"), m_traits.deleteLeft, 208, 97,
                            pictures::remove());
     setTextColour(BitBtn2, Qt::red);
+
+    // Marks beside the code, the bank code and both account boxes.
+    auto *marks = new hints::BoxHints(this);
+    marks->code(Edit1);
+    marks->bankCode(Edit4, Edit5);
+    marks->account(Edit5);
+    marks->account(ComboBox2);
 
     QList<QWidget *> order;
     for (const Control c : m_traits.tabOrder)

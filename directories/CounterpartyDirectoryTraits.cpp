@@ -9,7 +9,7 @@ const CounterpartyDirectoryTraits &CounterpartyDirectoryTraits::payers()
     static const CounterpartyDirectoryTraits traits{
         QStringLiteral("Заведеня довідника \"Коди платників\""),
         Frame::ResizableOuter,
-        QSize(529, 272),
+        QSize(633, 272), // 529 wide before the account list grew to a whole IBAN
         QStringLiteral("Код платника"),
         QStringLiteral("Платник"),
         QStringLiteral("Дебет"),
@@ -35,7 +35,7 @@ const CounterpartyDirectoryTraits &CounterpartyDirectoryTraits::payees()
     static const CounterpartyDirectoryTraits traits{
         QStringLiteral("Заведення довідника \"Коди одержувачів\""),
         Frame::FixedClient,
-        QSize(532, 243),
+        QSize(636, 243), // 532 wide before the account list grew to a whole IBAN
         QStringLiteral("Код одержувача"),
         QStringLiteral("Одержувач"),
         QStringLiteral("Кредит"),

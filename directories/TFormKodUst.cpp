@@ -5,6 +5,7 @@
 #include <dblink/Fields.h>
 #include <dblink/ServerCall.h>
 #include <dblink/ServerLines.h>
+#include <hints/BoxHints.h>
 #include <toolkit/Fonts.h>
 #include <toolkit/FormControls.h>
 #include <toolkit/Handler.h>
@@ -53,8 +54,16 @@ TFormKodUst::TFormKodUst(QWidget *parent)
     BitBtn2 = place.button(QStringLiteral("BitBtn2"), QStringLiteral("Відкрити"), 256, 232, 89, pictures::open());
     BitBtn3 = place.button(QStringLiteral("BitBtn3"), QStringLiteral("Очистити"), 368, 232, 97, pictures::clear());
 
+    // Marks beside the codes and the account (217 pixels already show a whole
+    // IBAN); the window grew by their width, 480 before.
+    auto *marks = new hints::BoxHints(this);
+    marks->code(Edit3);
+    marks->code(Edit5);
+    marks->account(Edit6);
+    marks->code(Edit7);
+
     chainTabOrder({BitBtn1, BitBtn3, Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, BitBtn2});
-    setFixedClientSize(480, 269);
+    setFixedClientSize(490, 269);
     centreOnScreen();
 
     toolkit::bindHandler(BitBtn1, &QPushButton::clicked, this, &TFormKodUst::BitBtn1Click);

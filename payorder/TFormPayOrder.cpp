@@ -1,5 +1,6 @@
 #include "TFormPayOrder.h"
 
+#include <hints/BoxHints.h>
 #include <toolkit/Fonts.h>
 #include <toolkit/FormControls.h>
 #include <toolkit/Handler.h>
@@ -17,6 +18,9 @@ namespace {
 
 constexpr int MemoHeight = 49;
 constexpr int MemoMaxTyped = 195;
+// The accounts, right of the codes, at the bank codes' left edge.
+constexpr int AccountLeft = 312;
+constexpr int AccountLabelLeft = 264;
 
 // ':' separates the fields of the records these boxes feed; a typed one would
 // split its field in two when the order comes back.
@@ -64,8 +68,12 @@ void TFormPayOrder::createControls()
     Edit3 = place.box<TEdit>(QStringLiteral("Edit3"), 8, 152, 289);
     Label5 = place.labelAbove(QStringLiteral("Label5"), QStringLiteral("Код банку"), 312, 152);
     Edit4 = place.box<TEdit>(QStringLiteral("Edit4"), 312, 152, 65);
-    Label6 = place.labelAbove(QStringLiteral("Label6"), QStringLiteral("Дебет"), 392, 152);
-    ComboBox3 = place.box<TComboBox>(QStringLiteral("ComboBox3"), 392, 152, 105);
+    // The debit account shows a whole IBAN: too wide for its old place between
+    // the bank code and the sum (392, 152, 105 wide, its label above it), it
+    // stands with its label in the free space right of the payer's code.
+    // Created here still, so its place in the tab order is the same.
+    Label6 = place.labelBeside(QStringLiteral("Label6"), QStringLiteral("Дебет"), AccountLabelLeft, 104);
+    ComboBox3 = place.box<TComboBox>(QStringLiteral("ComboBox3"), AccountLeft, 104, hints::IbanComboWidth);
     Label7 = place.labelAbove(QStringLiteral("Label7"), QStringLiteral("Сума"), 504, 152);
     Edit6 = place.box<TEdit>(QStringLiteral("Edit6"), 504, 152, 73);
 
@@ -77,8 +85,9 @@ void TFormPayOrder::createControls()
     Edit10 = place.box<TEdit>(QStringLiteral("Edit10"), 8, 272, 289);
     Label10 = place.labelAbove(QStringLiteral("Label10"), QStringLiteral("Код банку"), 312, 272);
     Edit8 = place.box<TEdit>(QStringLiteral("Edit8"), 312, 272, 65);
-    Label11 = place.labelAbove(QStringLiteral("Label11"), QStringLiteral("Кредит"), 384, 272);
-    ComboBox5 = place.box<TComboBox>(QStringLiteral("ComboBox5"), 384, 272, 105);
+    // The same for the credit account (was 384, 272, 105 wide).
+    Label11 = place.labelBeside(QStringLiteral("Label11"), QStringLiteral("Кредит"), AccountLabelLeft, 224);
+    ComboBox5 = place.box<TComboBox>(QStringLiteral("ComboBox5"), AccountLeft, 224, hints::IbanComboWidth);
 
     Label12 = place.labelBeside(QStringLiteral("Label12"), QStringLiteral("Сума літерами"), 8, 304);
     Edit11 = place.box<TEdit>(QStringLiteral("Edit11"), 104, 304, 385);
@@ -109,6 +118,15 @@ void TFormPayOrder::createControls()
     for (TComboBox *box : {ComboBox1, ComboBox7, ComboBox2, ComboBox3, ComboBox4, ComboBox5})
         box->setRefusedCharacters(Refused);
     Memo1->setRefusedCharacters(Refused);
+
+    // Marks beside the codes, the bank codes and the accounts.
+    auto *marks = new hints::BoxHints(this);
+    marks->code(ComboBox2);
+    marks->bankCode(Edit4, ComboBox3);
+    marks->account(ComboBox3);
+    marks->code(ComboBox4);
+    marks->bankCode(Edit8, ComboBox5);
+    marks->account(ComboBox5);
 }
 
 void TFormPayOrder::bindHandlers()

@@ -555,10 +555,11 @@ void TestCounterpartyDirectory::windowSize_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QSize>("size");
     // The payer window is resizable and its size is the outer one; the
-    // payee's is a fixed client size.
+    // payee's is a fixed client size. Both grew to the right (from 529 and
+    // 532) when the account list became wide enough for a whole IBAN.
     QTest::addColumn<bool>("resizableOuter");
-    QTest::newRow("payer") << QStringLiteral("payer") << QSize(529, 272) << true;
-    QTest::newRow("payee") << QStringLiteral("payee") << QSize(532, 243) << false;
+    QTest::newRow("payer") << QStringLiteral("payer") << QSize(633, 272) << true;
+    QTest::newRow("payee") << QStringLiteral("payee") << QSize(636, 243) << false;
 }
 
 void TestCounterpartyDirectory::windowSize()

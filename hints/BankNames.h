@@ -1,0 +1,54 @@
+#pragma once
+
+#include <checks/Checks.h>
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+#include <optional>
+
+class QWidget;
+
+namespace hints {
+
+// What the server's bank directory says of bank codes, asked with the lines
+// BNKN (once) and BNK (once per code) and kept for the life of one window.
+//
+// A window's handlers own the control while they run: its calls, in their
+// order, are what the window does. So the directory is asked only from the
+// event loop, a moment after the last request (typing a code asks once), while
+// the window itself is the active modal one (not during a question or an
+// error box of a handler), and only when the connection is open (a mark never
+// starts one). A failed call is not shown: the codes asked stay unknown, and a
+// later request asks again.
+class BankNames : public QObject {
+    Q_OBJECT
+public:
+    // `window`: the window whose marks ask; its modality decides when to ask.
+    explicit BankNames(QWidget *window);
+
+    // The answer for a code, when known; nullopt while it has not been asked.
+    std::optional<checks::BankInfo> answer(const QString &code) const;
+    // Asks for the code soon, unless its answer is known.
+    void request(const QString &code);
+
+    // How long after the last request the directory is asked.
+    static constexpr int DelayMs = 300;
+
+signals:
+    // New answers arrived.
+    void answered();
+
+private:
+    void askNow();
+
+    QWidget *m_window;
+    QTimer m_timer;
+    QSet<QString> m_pending;
+    QHash<QString, checks::BankInfo> m_answers;
+    std::optional<bool> m_directoryLoaded;
+};
+
+} // namespace hints
