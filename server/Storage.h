@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,13 +69,21 @@ public:
     // transaction. Refuses a database written by a newer program.
     void upgrade(int target = latestSchemaVersion());
 
-    // Read-ahead for walks: a "next code / account / number"
-    // call fetches a batch of the keys that follow, and the calls that go on
-    // with the same walk (each giving back the key returned last) are served
-    // from it. A batch serves for at most a second and is dropped on every
-    // write through this storage, so each answer is what a fresh query would
-    // give for this workstation's own writes.
+    // Read-ahead for walks: a "next code / account / year / number / order /
+    // history entry" call fetches a batch of the rows that follow, and the
+    // calls that go on with the same walk (each giving back the key returned
+    // last) are served from it. A batch serves only the walk that fetched it,
+    // for at most a second, and is dropped on every write through this
+    // storage, so each answer is what a fresh query would give for this
+    // workstation's own writes. Off, every call is a query of its own.
     void setReadAhead(bool on);
+
+    // The batch sizes of read-ahead: a walk's first batch (a single "next"
+    // question should not cost a long list), the factor by which each further
+    // batch of the same walk grows, and the largest batch.
+    static constexpr int firstBatch = 16;
+    static constexpr int batchGrowth = 4;
+    static constexpr int largestBatch = 1024;
 
     // Counterparties.
     QString nextCode(CounterpartyKind kind, const QString &after);
@@ -100,6 +109,8 @@ public:
     int historySize(const QString &year);
     // How many entries come before the place where the number stands (or would stand).
     int historyEntriesBefore(const QString &year, const QString &number);
+    // The entry at the index; the entries after it are read ahead for the
+    // walk that goes on with historyEntryAfter() from it.
     std::optional<PurposeEntry> historyEntryAt(const QString &year, int index);
     std::optional<PurposeEntry> historyEntryAfter(const QString &year, const QString &number);
 
@@ -136,7 +147,10 @@ private:
     SqlStatement &statement(Query query);
     void write(const std::function<void()> &work);
     void runTransaction(const std::function<void()> &work, bool readOnly);
-    QString nextKey(Query point, Query batch, const QStringList &list, const QString &after);
+    // The values that choose a walk's list, as views: a walk's step copies nothing.
+    using ListValues = std::initializer_list<QStringView>;
+    const QString *nextRow(Query walk, ListValues list, const QString &after);
+    const QString *takeBatch(ReadAhead &ahead, SqlStatement &query, ListValues list, int size, const QString *after);
     void dropReadAhead();
 
     std::unique_ptr<SqlConnection> m_connection;
@@ -144,7 +158,8 @@ private:
     QString m_nameSpace;
     std::vector<std::unique_ptr<SqlStatement>> m_statements;
     int m_transactionDepth = 0;
-    std::vector<ReadAhead> m_readAhead; // one for each batch query; empty when off
+    bool m_readAheadOn = false;
+    std::vector<ReadAhead> m_readAhead; // one for each walk query
 };
 
 } // namespace server
