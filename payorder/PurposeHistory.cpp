@@ -61,13 +61,15 @@ void PurposeHistory::fill(Fill fill, const QString &year)
     if (rule.pages)
         start += pagingWord(m_list->count() > 0 ? m_list->itemText(0) : QString());
     m_list->clearList();
-    dblink::KeyWalkC(rule.line, start, [&](const QString &record) {
-        m_list->addItemSilently(field(3, record));
-        m_list->addItemSilently(field(4, record));
-        m_list->addItemSilently(field(5, record));
-        m_list->addItemSilently(QStringLiteral(""));
-        if (rule.showStatus)
-            m_status(dblink::Channel::control().ErrorName());
+    m_list->addItemsFrom([&](const auto &add) {
+        dblink::KeyWalkC(rule.line, start, [&](const QString &record) {
+            add(field(3, record));
+            add(field(4, record));
+            add(field(5, record));
+            add(QStringLiteral(""));
+            if (rule.showStatus)
+                m_status(dblink::Channel::control().ErrorName());
+        });
     });
     if (rule.trimmed) {
         for (int i = 0; i < ItemsPerRecord && m_list->count() > 0; ++i)
