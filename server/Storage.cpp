@@ -100,7 +100,7 @@ enum Storage::Query : int {
     NextYears,
     NextNumbers,
     SelectOrder,
-    NextOrders,
+    NextOrderPayers,
     UpsertOrder,
     DeleteOrder,
     HistorySize,
@@ -158,8 +158,8 @@ std::string Storage::queryText(Query query, const Dialect &d)
     case SelectOrder:
         return d.sql("SELECT year, number, payer_part, payee_part, purpose_part FROM payment_order"
                      " WHERE year = ? AND number = ?");
-    case NextOrders:
-        return d.sql("SELECT number, payer_part, payee_part, purpose_part FROM payment_order"
+    case NextOrderPayers:
+        return d.sql("SELECT number, payer_part FROM payment_order"
                      " WHERE year = ? AND number_key > ? ORDER BY number_key LIMIT ?");
     case UpsertOrder:
         return d.upsert("payment_order",
@@ -382,7 +382,7 @@ void Storage::dropReadAhead()
 // A new walk needs only such a query: the calls that go on with it (each
 // sending back the key it was given last) are then served from its batches.
 // The row stays valid until the next call on the same query.
-const QString *Storage::nextRow(Query walk, ListValues list, const QString &after)
+const QString *Storage::nextRow(Query walk, ListValues list, QStringView after)
 {
     ReadAhead &ahead = m_readAhead[std::size_t(walk)];
     const bool goesOn = m_readAheadOn && ahead.valid && ahead.last == after
@@ -398,16 +398,16 @@ const QString *Storage::nextRow(Query walk, ListValues list, const QString &afte
     int position = 0;
     for (const QStringView value : list)
         q->bind(++position, value.toString());
-    q->bind(++position, sortKey(after));
+    q->bind(++position, sortKey(after.toString()));
     q->bind(++position, qint64(size));
-    return takeBatch(ahead, *q, list, size, &after);
+    return takeBatch(ahead, *q, list, size, after);
 }
 
 // Reads the rows of a query that asked for `size` of them as the walk's batch
 // and serves the first. After an empty batch a walk goes on only from
 // `after` (none: it does not go on), and finds the end again without a query.
 const QString *Storage::takeBatch(ReadAhead &ahead, SqlStatement &query, ListValues list, int size,
-                                  const QString *after)
+                                  std::optional<QStringView> after)
 {
     const auto fetched = std::chrono::steady_clock::now();
     ahead.valid = false;
@@ -428,9 +428,9 @@ const QString *Storage::takeBatch(ReadAhead &ahead, SqlStatement &query, ListVal
     ahead.complete = ahead.rows() < std::size_t(size);
     ahead.fetched = fetched;
     if (ahead.rows() == 0) {
-        ahead.valid = m_readAheadOn && after;
+        ahead.valid = m_readAheadOn && after.has_value();
         if (after)
-            ahead.last = *after;
+            ahead.last = after->toString();
         return nullptr;
     }
     ahead.valid = m_readAheadOn;
@@ -525,12 +525,12 @@ std::optional<PaymentOrder> Storage::order(const QString &year, const QString &n
     return orderFrom(*q);
 }
 
-std::optional<PaymentOrder> Storage::nextOrder(const QString &year, const QString &afterNumber)
+std::optional<OrderPayer> Storage::nextOrderPayer(QStringView year, QStringView afterNumber)
 {
-    const QString *row = nextRow(NextOrders, {year}, afterNumber);
+    const QString *row = nextRow(NextOrderPayers, {year}, afterNumber);
     if (!row)
         return std::nullopt;
-    return PaymentOrder{year, row[0], row[1], row[2], row[3]};
+    return OrderPayer{row[0], row[1]};
 }
 
 void Storage::storeOrder(const PaymentOrder &o)
@@ -587,7 +587,7 @@ std::optional<PurposeEntry> Storage::historyEntryAt(const QString &year, int ind
     q->bind(1, year);
     q->bind(2, qint64(size));
     q->bind(3, qint64(index));
-    const QString *row = takeBatch(m_readAhead[std::size_t(HistoryAfter)], *q, {year}, size, nullptr);
+    const QString *row = takeBatch(m_readAhead[std::size_t(HistoryAfter)], *q, {year}, size, std::nullopt);
     if (!row)
         return std::nullopt;
     return PurposeEntry{row[0], row[1]};

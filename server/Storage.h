@@ -42,6 +42,12 @@ struct PaymentOrder {
     QString purposePart;
 };
 
+// An order's number and its payer part.
+struct OrderPayer {
+    QString number;
+    QString payerPart;
+};
+
 // One entry of a year's purpose history: an order whose purpose is not empty.
 struct PurposeEntry {
     QString number;
@@ -99,8 +105,9 @@ public:
     QString nextYear(const QString &after);
     QString nextNumber(const QString &year, const QString &after);
     std::optional<PaymentOrder> order(const QString &year, const QString &number);
-    // The year's next order after the number, with all its parts.
-    std::optional<PaymentOrder> nextOrder(const QString &year, const QString &afterNumber);
+    // The year's next order after the number: its number and payer part,
+    // what the sums report lists of it.
+    std::optional<OrderPayer> nextOrderPayer(QStringView year, QStringView afterNumber);
     // Stores the order under its key, replacing one stored there.
     void storeOrder(const PaymentOrder &order);
     bool removeOrder(const QString &year, const QString &number);
@@ -149,8 +156,9 @@ private:
     void runTransaction(const std::function<void()> &work, bool readOnly);
     // The values that choose a walk's list, as views: a walk's step copies nothing.
     using ListValues = std::initializer_list<QStringView>;
-    const QString *nextRow(Query walk, ListValues list, const QString &after);
-    const QString *takeBatch(ReadAhead &ahead, SqlStatement &query, ListValues list, int size, const QString *after);
+    const QString *nextRow(Query walk, ListValues list, QStringView after);
+    const QString *takeBatch(ReadAhead &ahead, SqlStatement &query, ListValues list, int size,
+                             std::optional<QStringView> after);
     void dropReadAhead();
 
     std::unique_ptr<SqlConnection> m_connection;
