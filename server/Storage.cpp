@@ -109,6 +109,7 @@ enum Storage::Query : int {
     NextYears,
     NextNumbers,
     SelectOrder,
+    NextOrders,
     NextOrderPayers,
     UpsertOrder,
     DeleteOrder,
@@ -171,6 +172,9 @@ std::string Storage::queryText(Query query, const Dialect &d)
     case SelectOrder:
         return d.sql("SELECT year, number, payer_part, payee_part, purpose_part FROM payment_order"
                      " WHERE year = ? AND number = ?");
+    case NextOrders:
+        return d.sql("SELECT number, payer_part, payee_part, purpose_part FROM payment_order"
+                     " WHERE year = ? AND number_key > ? ORDER BY number_key LIMIT ?");
     case NextOrderPayers:
         return d.sql("SELECT number, payer_part FROM payment_order"
                      " WHERE year = ? AND number_key > ? ORDER BY number_key LIMIT ?");
@@ -542,6 +546,14 @@ std::optional<PaymentOrder> Storage::order(const QString &year, const QString &n
     if (!q->next())
         return std::nullopt;
     return orderFrom(*q);
+}
+
+std::optional<PaymentOrder> Storage::nextOrder(const QString &year, const QString &afterNumber)
+{
+    const QString *row = nextRow(NextOrders, {year}, afterNumber);
+    if (!row)
+        return std::nullopt;
+    return PaymentOrder{year, row[0], row[1], row[2], row[3]};
 }
 
 std::optional<OrderPayer> Storage::nextOrderPayer(QStringView year, QStringView afterNumber)

@@ -116,8 +116,9 @@ public:
     QString nextYear(const QString &after);
     QString nextNumber(const QString &year, const QString &after);
     std::optional<PaymentOrder> order(const QString &year, const QString &number);
-    // The year's next order after the number: its number and payer part,
-    // what the sums report lists of it.
+    // The year's next order after the number, with all its parts.
+    std::optional<PaymentOrder> nextOrder(const QString &year, const QString &afterNumber);
+    // The same order's number and payer part only: what the sums report lists of it.
     std::optional<OrderPayer> nextOrderPayer(QStringView year, QStringView afterNumber);
     // Stores the order under its key, replacing one stored there.
     void storeOrder(const PaymentOrder &order);
