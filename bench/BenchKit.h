@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <ctime>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -31,6 +32,20 @@ inline double threadCpuMs()
 inline double wallMs()
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The processor time another process of this machine has had (a local
+// database server's backend), from /proc/<pid>/schedstat; -1 when it cannot
+// be read (a server on another machine).
+inline double processCpuMs(long pid)
+{
+    std::FILE *file = std::fopen(("/proc/" + std::to_string(pid) + "/schedstat").c_str(), "r");
+    if (!file)
+        return -1;
+    unsigned long long runNs = 0;
+    const bool read = std::fscanf(file, "%llu", &runNs) == 1;
+    std::fclose(file);
+    return read ? double(runNs) / 1e6 : -1;
 }
 
 // The time one piece of work took, both ways.

@@ -11,6 +11,7 @@
 
 #include <libpq-fe.h>
 
+#include <cstdlib>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -58,6 +59,25 @@ public:
     PGresult *run(const char *name, std::initializer_list<const char *> values)
     {
         return check(PQexecPrepared(m_conn, name, int(values.size()), values.begin(), nullptr, nullptr, 0));
+    }
+
+    // The server process that answers this connection.
+    long backendPid() const { return PQbackendPID(m_conn); }
+
+    // The server processes of the other connections to this database that
+    // call themselves by the name (application_name).
+    std::vector<long> otherBackends(const char *applicationName)
+    {
+        const char *values[] = {applicationName};
+        PGresult *result = check(PQexecParams(m_conn,
+                                              "SELECT pid FROM pg_stat_activity WHERE datname = current_database()"
+                                              " AND pid <> pg_backend_pid() AND application_name = $1",
+                                              1, nullptr, values, nullptr, nullptr, 0));
+        std::vector<long> pids;
+        for (int row = 0; row < PQntuples(result); ++row)
+            pids.push_back(std::atol(PQgetvalue(result, row, 0)));
+        PQclear(result);
+        return pids;
     }
 
 private:

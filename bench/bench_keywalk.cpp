@@ -186,6 +186,8 @@ public:
         }
     }
 
+    bench::RawPostgres &db() { return m_db; }
+
     QStringList scan()
     {
         QStringList codes;
@@ -211,7 +213,8 @@ struct Side {
 
     QString name;
     std::function<QStringList()> walk;
-    std::vector<double> cpuMs;
+    long serverPid = 0; // a local database server's process that does this side's queries; 0: none
+    std::vector<double> cpuMs; // this thread's, plus the server process's where there is one
     std::vector<double> wallMs;
 };
 
@@ -266,6 +269,14 @@ int main(int argc, char *argv[])
             sides.push_back(
                 {QStringLiteral("PostgreSQL, raw SQL in the same batches"), [&] { return rawPostgres->walkInBatches(); }});
             sides.push_back({QStringLiteral("PostgreSQL, raw SQL in one scan (floor)"), [&] { return rawPostgres->scan(); }});
+            // On a server of this machine, its processes' processor time too: a
+            // figure that the load of a shared machine does not inflate.
+            const std::vector<long> control = rawPostgres->db().otherBackends("platizhka");
+            if (control.size() == 1 && bench::processCpuMs(control.front()) >= 0
+                && bench::processCpuMs(rawPostgres->db().backendPid()) >= 0) {
+                sides[3].serverPid = control.front();
+                sides[4].serverPid = sides[5].serverPid = rawPostgres->db().backendPid();
+            }
         }
 
         const QStringList expected = rawSqlite.scan();
@@ -275,7 +286,10 @@ int main(int argc, char *argv[])
             for (std::size_t i = 0; i < sides.size(); ++i) {
                 Side &side = sides[(i + std::size_t(round)) % sides.size()];
                 QStringList walked;
-                const bench::Timing t = bench::timed([&] { walked = side.walk(); });
+                const double serverBefore = side.serverPid ? bench::processCpuMs(side.serverPid) : 0;
+                bench::Timing t = bench::timed([&] { walked = side.walk(); });
+                if (side.serverPid)
+                    t.cpuMs += bench::processCpuMs(side.serverPid) - serverBefore;
                 if (walked != expected)
                     throw std::runtime_error(qPrintable(side.name + QStringLiteral(": the walked list differs")));
                 if (round == 0)
@@ -298,6 +312,11 @@ int main(int argc, char *argv[])
             std::printf("  PostgreSQL walk / raw PostgreSQL in the same batches (wall-clock): %.2f\n",
                         ratio(sides[3], sides[4], true));
             std::printf("  PostgreSQL walk / one scan on PostgreSQL (wall-clock): %.2f\n", ratio(sides[3], sides[5], true));
+            if (sides[3].serverPid) {
+                std::printf("  (the PostgreSQL sides' processor time is this thread's and the server process's, read from /proc)\n");
+                std::printf("  PostgreSQL walk / embedded walk (processor time, client and server): %.2f\n",
+                            ratio(sides[3], sides[0], false));
+            }
         }
 
         bench::Goals goals;
