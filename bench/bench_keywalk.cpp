@@ -1,43 +1,55 @@
 // bench-keywalk: a KeyWalk (a) of 10,000 payer codes through the control
 // ("$$PLRSP^TIVAN(.P0)" via ServerCall, TVisM, the dispatch table and the
-// storage) against the same walk as raw SQLite point queries through the C API
-// on the same file. Prints both times and their ratio; the goal is a ratio of
-// at most 1.5.
-//
-// With a PostgreSQL server (--server URL, else PLATIZHKA_TEST_PG_URL), the same
-// walk through the control on that server, against the walk through the control
-// on the embedded file, in wall-clock time (the server's work and the round trips
-// are not the walking thread's processor time). Goal: at most 2. The codes go
-// into a schema of the benchmark's own, dropped at the end.
+// storage, which reads the walk ahead in batches), against raw SQL doing the
+// same work: the same batch queries, of the same sizes, through the database's
+// own C API (SQLite's, libpq). A single ordered scan of the codes is printed
+// as the floor that no walk of one call per code can reach.
 //
 //   bench-keywalk [--server URL] [CODES [ROUNDS]]     defaults: 10000 codes, 15 rounds
 //
-// Each side runs ROUNDS times after one warm-up round, and its median is taken.
-// Build it optimised (RelWithDebInfo or Release): a Debug build measures the
-// compiler's unoptimised code, not the design.
+// The embedded side runs on a temporary SQLite file. With a PostgreSQL server
+// (--server URL, else PLATIZHKA_TEST_PG_URL, as scripts/test-services sets for
+// a throwaway local cluster) the same codes go into a schema of the
+// benchmark's own there, dropped at the end, and every side runs there too.
+//
+// Every side runs once in each round, in an order that turns from round to
+// round, after one warm-up round; each round's ratio compares two sides
+// measured moments apart, and the medians of those ratios are the figures.
+// The control and raw SQL on the embedded file are compared in processor time
+// (all their work is this thread's); PostgreSQL against the embedded walk in
+// wall-clock time (the server's work is another process's). Every walked list
+// must equal the others, item by item, or the benchmark stops.
+//
+// Goals: the embedded walk at most 1.25 times raw SQL reading the same batches;
+// the PostgreSQL walk at most 1.5 times the embedded one.
+// Build it optimised (Release): a Debug build measures the compiler's
+// unoptimised code, not the design.
+#include "BenchKit.h"
+#include "RawPostgres.h"
+
 #include <dblink/Channel.h>
 #include <dblink/ServerCall.h>
 #include <dblink/ServerLines.h>
 #include <dblink/TVisM.h>
-#include <server/PgConnection.h>
 #include <server/Server.h>
 #include <server/Storage.h>
-#include <server/StorageFactory.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
+
+using server::Storage;
 
 // Half of the codes are whole numbers, half begin with a zero and sort as
 // text, so both classes of the key order are walked.
@@ -57,124 +69,170 @@ void fill(server::Storage &storage, int codes)
     });
 }
 
-int walkThroughControl()
+// What the client does: the walk through the control, each code kept.
+QStringList walkThrough(dblink::TVisM &control)
 {
-    int count = 0;
-    dblink::KeyWalkA(dblink::lines::PLRSP, [&](const QString &) { ++count; });
-    return count;
+    dblink::Channel::setOverride(&control);
+    QStringList codes;
+    dblink::KeyWalkA(dblink::lines::PLRSP, [&codes](const QString &code) { codes.append(code); });
+    dblink::Channel::setOverride(nullptr);
+    return codes;
 }
 
-class RawWalk {
+// The batch sizes the storage reads a walk in, one after another.
+int nextBatchSize(int size) { return std::min(size * Storage::batchGrowth, Storage::largestBatch); }
+
+const char batchQuery[] = "SELECT code, code_key FROM counterparty WHERE kind = 'PL' AND code_key > %1"
+                          " ORDER BY code_key LIMIT %2";
+const char scanQuery[] = "SELECT code FROM counterparty WHERE kind = 'PL' ORDER BY code_key";
+
+std::string withPlaceholders(const char *sql, const char *first, const char *second)
+{
+    return QString::fromLatin1(sql).arg(QLatin1String(first), QLatin1String(second)).toStdString();
+}
+
+// Raw SQL on the SQLite file through its C API.
+class RawSqlite {
 public:
-    explicit RawWalk(const QString &file)
+    explicit RawSqlite(const QString &file)
     {
         if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            throw std::runtime_error("cannot open the benchmark file");
-        const char sql[] = "SELECT code_key FROM counterparty WHERE kind = 'PL' AND code_key > ?"
-                           " ORDER BY code_key LIMIT 1";
-        if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
+            throw std::runtime_error("cannot open the benchmark's SQLite file");
+        m_batch = prepare(withPlaceholders(batchQuery, "?", "?"));
+        m_scan = prepare(scanQuery);
     }
-    ~RawWalk()
+    ~RawSqlite()
     {
-        sqlite3_finalize(m_statement);
+        sqlite3_finalize(m_batch);
+        sqlite3_finalize(m_scan);
         sqlite3_close(m_db);
     }
-    RawWalk(const RawWalk &) = delete;
-    RawWalk &operator=(const RawWalk &) = delete;
+    RawSqlite(const RawSqlite &) = delete;
+    RawSqlite &operator=(const RawSqlite &) = delete;
 
-    int walk()
+    QStringList walkInBatches()
     {
-        int count = 0;
-        std::string key;
-        for (;;) {
-            sqlite3_bind_text(m_statement, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(m_statement) != SQLITE_ROW) {
-                sqlite3_reset(m_statement);
-                return count;
+        QStringList codes;
+        std::string after;
+        for (int size = Storage::firstBatch;; size = nextBatchSize(size)) {
+            sqlite3_bind_text(m_batch, 1, after.data(), int(after.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(m_batch, 2, size);
+            int rows = 0;
+            while (sqlite3_step(m_batch) == SQLITE_ROW) {
+                codes.append(text(m_batch, 0));
+                after.assign(reinterpret_cast<const char *>(sqlite3_column_text(m_batch, 1)),
+                             std::size_t(sqlite3_column_bytes(m_batch, 1)));
+                ++rows;
             }
-            key.assign(reinterpret_cast<const char *>(sqlite3_column_text(m_statement, 0)),
-                       std::size_t(sqlite3_column_bytes(m_statement, 0)));
-            sqlite3_reset(m_statement);
-            ++count;
+            sqlite3_reset(m_batch);
+            if (rows < size)
+                return codes;
         }
+    }
+
+    QStringList scan()
+    {
+        QStringList codes;
+        while (sqlite3_step(m_scan) == SQLITE_ROW)
+            codes.append(text(m_scan, 0));
+        sqlite3_reset(m_scan);
+        return codes;
     }
 
 private:
+    sqlite3_stmt *prepare(const std::string &sql)
+    {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
+        return statement;
+    }
+    static QString text(sqlite3_stmt *statement, int column)
+    {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
+    }
+
     sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_statement = nullptr;
+    sqlite3_stmt *m_batch = nullptr;
+    sqlite3_stmt *m_scan = nullptr;
 };
 
-// The calling thread's processor time: on a machine that others share, wall
-// time would measure their load as much as ours.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double wallMs()
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-template<typename Walk>
-double medianMs(int rounds, int expected, Walk &&walk, double (*clock)() = threadCpuMs)
-{
-    if (walk() != expected) // warm-up, and a check that both walks see every code
-        throw std::runtime_error("a walk did not see every code");
-    std::vector<double> times;
-    for (int r = 0; r < rounds; ++r) {
-        const double start = clock();
-        const int count = walk();
-        times.push_back(clock() - start);
-        if (count != expected)
-            throw std::runtime_error("a walk did not see every code");
+// Raw SQL on the PostgreSQL schema through libpq.
+class RawPostgresWalk {
+public:
+    RawPostgresWalk(const QString &url, const QString &schema)
+        : m_db(url, schema, "counterparty")
+    {
+        m_db.prepare("batch", withPlaceholders(batchQuery, "$1", "$2"));
+        m_db.prepare("scan", scanQuery);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+
+    QStringList walkInBatches()
+    {
+        QStringList codes;
+        std::string after;
+        for (int size = Storage::firstBatch;; size = nextBatchSize(size)) {
+            const std::string limit = std::to_string(size);
+            PGresult *result = m_db.run("batch", {after.c_str(), limit.c_str()});
+            const int rows = PQntuples(result);
+            for (int row = 0; row < rows; ++row)
+                codes.append(QString::fromUtf8(PQgetvalue(result, row, 0), PQgetlength(result, row, 0)));
+            if (rows > 0)
+                after.assign(PQgetvalue(result, rows - 1, 1), std::size_t(PQgetlength(result, rows - 1, 1)));
+            PQclear(result);
+            if (rows < size)
+                return codes;
+        }
+    }
+
+    bench::RawPostgres &db() { return m_db; }
+
+    QStringList scan()
+    {
+        QStringList codes;
+        PGresult *result = m_db.run("scan", {});
+        const int rows = PQntuples(result);
+        for (int row = 0; row < rows; ++row)
+            codes.append(QString::fromUtf8(PQgetvalue(result, row, 0), PQgetlength(result, row, 0)));
+        PQclear(result);
+        return codes;
+    }
+
+private:
+    bench::RawPostgres m_db;
+};
+
+// One way of walking the codes, and its times in each counted round.
+struct Side {
+    Side(const QString &name, std::function<QStringList()> walk)
+        : name(name)
+        , walk(std::move(walk))
+    {
+    }
+
+    QString name;
+    std::function<QStringList()> walk;
+    long serverPid = 0; // a local database server's process that does this side's queries; 0: none
+    std::vector<double> cpuMs; // this thread's, plus the server process's where there is one
+    std::vector<double> wallMs;
+};
+
+void printSide(const Side &side, int codes)
+{
+    const double cpu = bench::median(side.cpuMs);
+    const double wall = bench::median(side.wallMs);
+    std::printf("  %-48s processor %8.2f ms (%5.2f us a code), wall-clock %8.2f ms (%5.2f us a code)\n",
+                qPrintable(side.name), cpu, cpu * 1000 / codes, wall, wall * 1000 / codes);
 }
 
 } // namespace
-
-// The same codes in a schema of their own on the server, walked through the
-// control there; the schema is dropped whatever happens.
-double postgresWalkMs(const QString &url, int codes, int rounds, QString *serverName)
-{
-    server::ServerSettings settings;
-    settings.url = url;
-    settings.nameSpace = QStringLiteral("bench_keywalk_%1").arg(QCoreApplication::applicationPid());
-    struct DropSchema {
-        const server::ServerSettings &settings;
-        ~DropSchema()
-        {
-            try {
-                server::PgConnection admin(server::StorageFactory::postgresAddress(settings.url), 30);
-                admin.execute("DROP SCHEMA IF EXISTS " + admin.quoteIdentifier(settings.nameSpace) + " CASCADE");
-            } catch (const std::exception &e) {
-                std::fprintf(stderr, "bench-keywalk: %s\n", e.what());
-            }
-        }
-    } drop{settings};
-    dblink::TVisM control(server::Server::open(settings));
-    *serverName = control.server().name();
-    fill(control.server().storage(), codes);
-    dblink::Channel::setOverride(&control);
-    const double ms = medianMs(rounds, codes, walkThroughControl, wallMs);
-    dblink::Channel::setOverride(nullptr);
-    return ms;
-}
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
-    QString postgres = qEnvironmentVariable("PLATIZHKA_TEST_PG_URL");
-    if (args.size() >= 2 && args.first() == QLatin1String("--server")) {
-        postgres = args.at(1);
-        args = args.mid(2);
-    }
+    const QString postgres = bench::takePostgresUrl(args);
     const int codes = args.size() > 0 ? args.at(0).toInt() : 10000;
     const int rounds = args.size() > 1 ? args.at(1).toInt() : 15;
     if (codes <= 0 || rounds <= 0) {
@@ -185,38 +243,92 @@ int main(int argc, char *argv[])
         QTemporaryDir dir;
         server::ServerSettings settings;
         settings.url = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("bench.sqlite"));
-        dblink::TVisM control(server::Server::open(settings));
-        fill(control.server().storage(), codes);
-        dblink::Channel::setOverride(&control);
-        RawWalk raw(control.server().name());
+        dblink::TVisM embedded(server::Server::open(settings));
+        fill(embedded.server().storage(), codes);
+        RawSqlite rawSqlite(embedded.server().name());
 
-        const double controlMs = medianMs(rounds, codes, walkThroughControl);
-        const double rawMs = medianMs(rounds, codes, [&] { return raw.walk(); });
-        const double controlWallMs = postgres.isEmpty() ? 0 : medianMs(rounds, codes, walkThroughControl, wallMs);
-        dblink::Channel::setOverride(nullptr);
+        std::vector<Side> sides;
+        sides.push_back({QStringLiteral("SQLite, through the control"), [&] { return walkThrough(embedded); }});
+        sides.push_back({QStringLiteral("SQLite, raw SQL in the same batches"), [&] { return rawSqlite.walkInBatches(); }});
+        sides.push_back({QStringLiteral("SQLite, raw SQL in one scan (floor)"), [&] { return rawSqlite.scan(); }});
 
-        std::printf("KeyWalk (a) of %d payer codes, median processor time of %d rounds\n", codes, rounds);
-        std::printf("  through the control:     %9.2f ms  (%.2f us a code)\n", controlMs, controlMs * 1000 / codes);
-        std::printf("  raw SQLite point queries: %8.2f ms  (%.2f us a code)\n", rawMs, rawMs * 1000 / codes);
-        std::printf("  ratio: %.2f (goal: at most 1.50)\n", controlMs / rawMs);
-        std::fflush(stdout);
-
-        if (postgres.isEmpty()) {
-            std::printf("No PostgreSQL server given (--server URL or PLATIZHKA_TEST_PG_URL): its walk is not measured.\n");
-        } else {
-            QString serverName;
-            const double postgresMs = postgresWalkMs(postgres, codes, rounds, &serverName);
-            std::printf("KeyWalk (a) of %d payer codes through the control, median wall-clock time of %d rounds\n",
-                        codes, rounds);
-            std::printf("  on the embedded SQLite file: %8.2f ms  (%.2f us a code)\n", controlWallMs,
-                        controlWallMs * 1000 / codes);
-            std::printf("  on PostgreSQL (%s): %8.2f ms  (%.2f us a code)\n",
-                        serverName.toUtf8().constData(), postgresMs, postgresMs * 1000 / codes);
-            std::printf("  ratio: %.2f (goal: at most 2.00)\n", postgresMs / controlWallMs);
+        std::unique_ptr<bench::ScratchSchema> schema;
+        std::unique_ptr<dblink::TVisM> remote;
+        std::unique_ptr<RawPostgresWalk> rawPostgres;
+        QString serverName;
+        if (!postgres.isEmpty()) {
+            schema = std::make_unique<bench::ScratchSchema>(postgres, "bench_keywalk");
+            server::ServerSettings pg;
+            pg.url = postgres;
+            pg.nameSpace = schema->name();
+            remote = std::make_unique<dblink::TVisM>(server::Server::open(pg));
+            serverName = remote->server().name();
+            fill(remote->server().storage(), codes);
+            rawPostgres = std::make_unique<RawPostgresWalk>(postgres, schema->name());
+            sides.push_back({QStringLiteral("PostgreSQL, through the control"), [&] { return walkThrough(*remote); }});
+            sides.push_back(
+                {QStringLiteral("PostgreSQL, raw SQL in the same batches"), [&] { return rawPostgres->walkInBatches(); }});
+            sides.push_back({QStringLiteral("PostgreSQL, raw SQL in one scan (floor)"), [&] { return rawPostgres->scan(); }});
+            // On a server of this machine, its processes' processor time too: a
+            // figure that the load of a shared machine does not inflate.
+            const std::vector<long> control = rawPostgres->db().otherBackends("platizhka");
+            if (control.size() == 1 && bench::processCpuMs(control.front()) >= 0
+                && bench::processCpuMs(rawPostgres->db().backendPid()) >= 0) {
+                sides[3].serverPid = control.front();
+                sides[4].serverPid = sides[5].serverPid = rawPostgres->db().backendPid();
+            }
         }
+
+        const QStringList expected = rawSqlite.scan();
+        if (expected.size() != codes)
+            throw std::runtime_error("the file does not hold every code");
+        for (int round = 0; round <= rounds; ++round) {
+            for (std::size_t i = 0; i < sides.size(); ++i) {
+                Side &side = sides[(i + std::size_t(round)) % sides.size()];
+                QStringList walked;
+                const double serverBefore = side.serverPid ? bench::processCpuMs(side.serverPid) : 0;
+                bench::Timing t = bench::timed([&] { walked = side.walk(); });
+                if (side.serverPid)
+                    t.cpuMs += bench::processCpuMs(side.serverPid) - serverBefore;
+                if (walked != expected)
+                    throw std::runtime_error(qPrintable(side.name + QStringLiteral(": the walked list differs")));
+                if (round == 0)
+                    continue; // warm-up
+                side.cpuMs.push_back(t.cpuMs);
+                side.wallMs.push_back(t.wallMs);
+            }
+        }
+
+        std::printf("KeyWalk (a) of %d payer codes, median of %d interleaved rounds\n", codes, rounds);
+        for (const Side &side : sides)
+            printSide(side, codes);
+        std::printf("  every side walked the same %d codes in the same order\n", codes);
+        const auto ratio = [](const Side &a, const Side &b, bool wall) {
+            return bench::median(bench::ratios(wall ? a.wallMs : a.cpuMs, wall ? b.wallMs : b.cpuMs));
+        };
+        std::printf("  embedded walk / one scan (processor): %.2f\n", ratio(sides[0], sides[2], false));
+        if (remote) {
+            std::printf("  on PostgreSQL: %s\n", qPrintable(serverName));
+            std::printf("  PostgreSQL walk / raw PostgreSQL in the same batches (wall-clock): %.2f\n",
+                        ratio(sides[3], sides[4], true));
+            std::printf("  PostgreSQL walk / one scan on PostgreSQL (wall-clock): %.2f\n", ratio(sides[3], sides[5], true));
+            if (sides[3].serverPid) {
+                std::printf("  (the PostgreSQL sides' processor time is this thread's and the server process's, read from /proc)\n");
+                std::printf("  PostgreSQL walk / embedded walk (processor time, client and server): %.2f\n",
+                            ratio(sides[3], sides[0], false));
+            }
+        }
+
+        bench::Goals goals;
+        goals.atMost("embedded walk / raw SQL in the same batches (processor time)", ratio(sides[0], sides[1], false), 1.25);
+        if (remote) {
+            goals.atMost("PostgreSQL walk / embedded walk (wall-clock)", ratio(sides[3], sides[0], true), 1.5);
+        } else {
+            std::printf("PostgreSQL walk / embedded walk: not measured: no --server URL and no PLATIZHKA_TEST_PG_URL\n");
+        }
+        return goals.finish();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench-keywalk: %s\n", e.what());
         return 1;
     }
-    return 0;
 }

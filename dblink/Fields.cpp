@@ -1,5 +1,7 @@
 #include "Fields.h"
 
+#include <algorithm>
+
 namespace dblink {
 
 QString TakeField(int n, const QString &text, const QString &separators)
@@ -25,17 +27,23 @@ QString TakeField(int n, const QString &text, const QString &separators)
 
 QString RecordField(int n, const QString &record)
 {
+    return RecordFieldView(n, record).toString();
+}
+
+QStringView RecordFieldView(int n, QStringView record)
+{
     if (n <= 0)
-        return QString();
-    int start = 0;
+        return QStringView();
+    // One pass over the record: a report reads two fields of every reply.
+    const QChar *start = record.begin();
+    const QChar *const end = record.end();
     for (int field = 1; field < n; ++field) {
-        const int next = record.indexOf(FieldSeparator, start);
-        if (next < 0)
-            return QString();
-        start = next + 1;
+        start = std::find(start, end, FieldSeparator);
+        if (start == end)
+            return QStringView();
+        ++start;
     }
-    const int end = record.indexOf(FieldSeparator, start);
-    return record.mid(start, end < 0 ? -1 : end - start);
+    return QStringView(start, std::find(start, end, FieldSeparator));
 }
 
 } // namespace dblink

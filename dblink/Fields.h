@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringView>
 
 namespace dblink {
 
@@ -19,5 +20,7 @@ QString TakeField(int n, const QString &text, const QString &separators);
 // record stored with an empty inner field puts every later field into its own box.
 // n <= 0 or past the last field gives the empty text.
 QString RecordField(int n, const QString &record);
+// The same field as a view into the record (valid while the record is).
+QStringView RecordFieldView(int n, QStringView record);
 
 } // namespace dblink

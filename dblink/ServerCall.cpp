@@ -27,9 +27,19 @@ QString runLine(VisMDispatch &control, const QString &line)
     return result.isNull() ? QStringLiteral("") : result;
 }
 
+// Whether field 2 as TakeField counts fields (a run of separators is one,
+// leading ones skipped) is empty; asked on every pass, so the field is not copied.
 bool endsPrefixedWalk(const QString &result)
 {
-    return TakeField(2, result, QString(FieldSeparator)).isEmpty();
+    const qsizetype size = result.size();
+    qsizetype i = 0;
+    while (i < size && result.at(i) == FieldSeparator)
+        ++i;
+    while (i < size && result.at(i) != FieldSeparator)
+        ++i;
+    while (i < size && result.at(i) == FieldSeparator)
+        ++i;
+    return i == size;
 }
 
 // The key a prefixed walk goes on from: field 2 of P0, read the way the server

@@ -3,6 +3,7 @@
 #include <server/Server.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace dblink {
 
@@ -61,10 +62,10 @@ void TVisM::execute(const QString &line)
     // the parameters as the caller set them.
     server::Registers registers = m_registers;
     try {
-        const QString result = m_server->run(line, registers);
-        m_registers = registers;
+        QString result = m_server->run(line, registers);
+        m_registers = std::move(registers);
         if (!result.isNull())
-            m_returnValue = result;
+            m_returnValue = std::move(result);
         m_errorName.clear();
     } catch (const std::exception &error) {
         m_errorName = QString::fromUtf8(error.what());

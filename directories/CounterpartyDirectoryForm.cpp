@@ -129,11 +129,12 @@ void CounterpartyDirectoryForm::applyFrame()
 
 void CounterpartyDirectoryForm::FormCreate()
 {
-    const auto addCode = [this](const QString &code) { ComboBox1->addItemSilently(code); };
-    if (m_traits.codeListWalk == CounterpartyDirectoryTraits::CodeListWalk::ServerAdvanced)
-        dblink::KeyWalkD(m_traits.codeListLine, addCode);
-    else
-        dblink::KeyWalkA(m_traits.codeListLine, addCode);
+    ComboBox1->addItemsFrom([this](const auto &addCode) {
+        if (m_traits.codeListWalk == CounterpartyDirectoryTraits::CodeListWalk::ServerAdvanced)
+            dblink::KeyWalkD(m_traits.codeListLine, addCode);
+        else
+            dblink::KeyWalkA(m_traits.codeListLine, addCode);
+    });
 }
 
 void CounterpartyDirectoryForm::ComboBox1Click()
@@ -147,8 +148,10 @@ void CounterpartyDirectoryForm::ComboBox1Click()
     Edit5->setText(dblink::RecordField(5, record));
     ComboBox2->clearList();
     ComboBox2->setText(QString());
-    dblink::KeyWalkB(m_traits.accountsLine, Edit1->text() + dblink::FieldSeparator, [this](const QString &reply) {
-        ComboBox2->addItemSilently(dblink::TakeField(2, reply, QString(dblink::FieldSeparator)));
+    ComboBox2->addItemsFrom([this](const auto &add) {
+        dblink::KeyWalkB(m_traits.accountsLine, Edit1->text() + dblink::FieldSeparator, [&add](const QString &reply) {
+            add(dblink::TakeField(2, reply, QString(dblink::FieldSeparator)));
+        });
     });
 }
 

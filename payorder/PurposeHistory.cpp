@@ -79,16 +79,23 @@ void PurposeHistory::fill(Fill fill, const QString &year)
     m_copied.clear();
     m_firstNumber.clear();
     bool first = true;
-    dblink::KeyWalkC(rule.line, start, [&](const QString &record) {
-        if (first)
-            m_firstNumber = pagingKey(record);
-        first = false;
-        append(field(3, record), copiedFirstLine(field(2, record), field(3, record)));
-        append(field(4, record), field(4, record));
-        append(field(5, record), field(5, record));
-        append(QStringLiteral(""), QString());
-        if (rule.showStatus)
-            m_status(dblink::Channel::control().ErrorName());
+    m_list->addItemsFrom([&](const auto &add) {
+        // Each item goes into the list, and the text the copy reads beside it.
+        const auto append = [&](const QString &shown, const QString &copied) {
+            add(shown);
+            m_copied.append(copied);
+        };
+        dblink::KeyWalkC(rule.line, start, [&](const QString &record) {
+            if (first)
+                m_firstNumber = pagingKey(record);
+            first = false;
+            append(field(3, record), copiedFirstLine(field(2, record), field(3, record)));
+            append(field(4, record), field(4, record));
+            append(field(5, record), field(5, record));
+            append(QStringLiteral(""), QString());
+            if (rule.showStatus)
+                m_status(dblink::Channel::control().ErrorName());
+        });
     });
     if (rule.trimmed) {
         for (int i = 0; i < ItemsPerRecord && m_list->count() > 0; ++i) {
@@ -96,12 +103,6 @@ void PurposeHistory::fill(Fill fill, const QString &year)
             m_copied.removeLast();
         }
     }
-}
-
-void PurposeHistory::append(const QString &shown, const QString &copied)
-{
-    m_list->addItemSilently(shown);
-    m_copied.append(copied);
 }
 
 PurposePart PurposeHistory::copy(int index) const { return copyFrom(m_copied, index); }

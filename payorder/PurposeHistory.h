@@ -59,8 +59,6 @@ public:
     static PurposePart copyFrom(const QStringList &items, int index);
 
 private:
-    void append(const QString &shown, const QString &copied);
-
     toolkit::TComboBox *m_list;
     StatusLine m_status;
     // For each item of the list, the text the copy reads: the item with a

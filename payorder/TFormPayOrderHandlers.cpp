@@ -60,17 +60,18 @@ void TFormPayOrder::FormCreate()
     Memo1->clear();
     ComboBox7->setText(ServerCall(lines::DR, NoParameter));
     Edit1->setText(ServerCall(lines::DDMR, NoParameter));
-    KeyWalkA(lines::DOWR, [this](const QString &year) { ComboBox7->addItemSilently(year); });
+    ComboBox7->addItemsFrom([](const auto &add) { KeyWalkA(lines::DOWR, add); });
     fillNumberList();
-    KeyWalkA(lines::PLRSP, [this](const QString &code) { ComboBox2->addItemSilently(code); });
-    KeyWalkA(lines::ODRSP, [this](const QString &code) { ComboBox4->addItemSilently(code); });
+    ComboBox2->addItemsFrom([](const auto &add) { KeyWalkA(lines::PLRSP, add); });
+    ComboBox4->addItemsFrom([](const auto &add) { KeyWalkA(lines::ODRSP, add); });
     m_history->fill(PurposeHistory::Fill::First, ComboBox7->text());
 }
 
 void TFormPayOrder::fillNumberList()
 {
-    KeyWalkB(lines::DOWN, YearPrefix(ComboBox7->text()),
-             [this](const QString &key) { ComboBox1->addItemSilently(walkField(key)); });
+    ComboBox1->addItemsFrom([this](const auto &add) {
+        KeyWalkB(lines::DOWN, YearPrefix(ComboBox7->text()), [&add](const QString &key) { add(walkField(key)); });
+    });
     ComboBox1->setText(ProposeNumber(ComboBox1->items()));
 }
 
@@ -131,8 +132,10 @@ void TFormPayOrder::ComboBox2Click()
     Edit4->setText(RecordField(4, record));
     ComboBox3->setText(RecordField(5, record));
     ComboBox3->clearList();
-    KeyWalkB(lines::PLWSPK, ComboBox2->text() + dblink::FieldSeparator,
-             [this](const QString &result) { ComboBox3->addItemSilently(walkField(result)); });
+    ComboBox3->addItemsFrom([this](const auto &add) {
+        KeyWalkB(lines::PLWSPK, ComboBox2->text() + dblink::FieldSeparator,
+                 [&add](const QString &result) { add(walkField(result)); });
+    });
 }
 
 void TFormPayOrder::ComboBox4Click()
@@ -144,8 +147,10 @@ void TFormPayOrder::ComboBox4Click()
     Edit8->setText(RecordField(4, record));
     ComboBox5->setText(RecordField(5, record));
     ComboBox5->clearList();
-    KeyWalkB(lines::ODWSPK, ComboBox4->text() + dblink::FieldSeparator,
-             [this](const QString &result) { ComboBox5->addItemSilently(walkField(result)); });
+    ComboBox5->addItemsFrom([this](const auto &add) {
+        KeyWalkB(lines::ODWSPK, ComboBox4->text() + dblink::FieldSeparator,
+                 [&add](const QString &result) { add(walkField(result)); });
+    });
 }
 
 void TFormPayOrder::Edit6Change()

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace reports {
@@ -30,9 +31,15 @@ QString SumsReportWriter::orderLine(const QString &number, const QString &sum)
     return number + QString(10, u' ') + QStringLiteral("| ") + sum;
 }
 
-void SumsReportWriter::writeOrder(const QString &number, const QString &sum)
+void SumsReportWriter::writeOrder(QStringView number, QStringView sum)
 {
-    writeLine(orderLine(number, sum));
+    // orderLine(), encoded as it is built: a report writes one per order.
+    static constexpr char between[] = "          | ";
+    m_line.resize(number.size() + qsizetype(sizeof between - 1) + sum.size() + 2);
+    char *out = writeWindows1251(m_line.data(), number);
+    out = std::copy_n(between, sizeof between - 1, out);
+    out = writeWindows1251(out, sum);
+    writeBytes(out);
 }
 
 void SumsReportWriter::commit()
@@ -43,8 +50,17 @@ void SumsReportWriter::commit()
 
 void SumsReportWriter::writeLine(const QString &line)
 {
-    const QByteArray bytes = toWindows1251(line) + "\r\n";
-    if (m_file.write(bytes) != bytes.size())
+    m_line.resize(line.size() + 2);
+    writeBytes(writeWindows1251(m_line.data(), line));
+}
+
+// Ends the line that m_line holds up to `end`, and writes it.
+void SumsReportWriter::writeBytes(char *end)
+{
+    *end++ = '\r';
+    *end++ = '\n';
+    const qsizetype size = end - m_line.constData();
+    if (m_file.write(m_line.constData(), size) != size)
         fail("Не вдалося записати файл %1: %2");
 }
 

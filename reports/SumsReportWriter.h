@@ -23,7 +23,7 @@ public:
     SumsReportWriter &operator=(const SumsReportWriter &) = delete;
 
     // One order line: the number as it comes, ten blanks, "| ", the sum as it comes.
-    void writeOrder(const QString &number, const QString &sum);
+    void writeOrder(QStringView number, QStringView sum);
 
     // Puts the report in the target's place. Throws std::runtime_error when
     // a write failed or the target cannot be replaced; the target is then untouched.
@@ -37,8 +37,11 @@ private:
     void writeLine(const QString &line);
     [[noreturn]] void fail(const char *what) const;
 
+    void writeBytes(char *end);
+
     QString m_fileName;
     QSaveFile m_file;
+    QByteArray m_line; // the line being written, its room kept from line to line
 };
 
 } // namespace reports

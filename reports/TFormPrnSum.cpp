@@ -49,7 +49,7 @@ void TFormPrnSum::Button1Click()
     // itself reads fields in place, so an empty payer name or any other empty
     // field ahead of the sum cannot move another field into the sum column.
     dblink::KeyWalkB(dblink::lines::PRNSUM, start, [&report](const QString &reply) {
-        report.writeOrder(dblink::RecordField(2, reply), dblink::RecordField(9, reply));
+        report.writeOrder(dblink::RecordFieldView(2, reply), dblink::RecordFieldView(9, reply));
     });
     report.commit();
 }

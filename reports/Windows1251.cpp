@@ -37,20 +37,25 @@ char encode(char16_t c)
 
 QByteArray toWindows1251(QStringView text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    bytes.resize(writeWindows1251(bytes.data(), text) - bytes.constData());
+    return bytes;
+}
+
+char *writeWindows1251(char *out, QStringView text)
+{
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c.isSurrogate()) {
             // A pair is one character the code page cannot hold: one '?', not two.
             if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
                 ++i;
-            bytes.append('?');
+            *out++ = '?';
             continue;
         }
-        bytes.append(encode(c.unicode()));
+        *out++ = encode(c.unicode());
     }
-    return bytes;
+    return out;
 }
 
 } // namespace reports

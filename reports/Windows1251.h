@@ -11,5 +11,8 @@ namespace reports {
 // The table is our own rather than the platform's converter, which may be
 // missing and which writes an unmappable character as the control byte 0x1A.
 QByteArray toWindows1251(QStringView text);
+// The same, written at `out`, which has room for text.size() bytes; returns
+// the end of what was written. A report line is built this way in place.
+char *writeWindows1251(char *out, QStringView text);
 
 } // namespace reports

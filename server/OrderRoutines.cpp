@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace server::routines {
@@ -69,17 +70,37 @@ QString removeOrder(Server &server, Registers &r)
 
 // P0 is "year:" or the previous reply; a reply is "year:number:" and the
 // order's PayerPart with exactly seven fields, empty ones kept in place.
+// The report makes one call per order: P0 is read in place, and a PayerPart
+// that has its seven fields already is copied whole.
 QString sumsReport(Server &server, Registers &r)
 {
-    const QStringList fields = record::fields(r.P0);
-    const QString year = record::field(fields, 1);
-    const auto next = server.storage().nextOrder(year, record::field(fields, 2));
+    const QStringView p0(r.P0);
+    const qsizetype yearEnd = p0.indexOf(u':');
+    const QStringView year = yearEnd < 0 ? p0 : p0.left(yearEnd);
+    QStringView after;
+    if (yearEnd >= 0) {
+        after = p0.mid(yearEnd + 1);
+        const qsizetype numberEnd = after.indexOf(u':');
+        if (numberEnd >= 0)
+            after = after.left(numberEnd);
+    }
+    const auto next = server.storage().nextOrderPayer(year, after);
     if (!next)
-        return year + u':';
-    QStringList reply{year, next->number};
-    const QStringList payer = record::fields(next->payerPart);
+        return year.toString() + u':';
+    const QString &payer = next->payerPart;
+    if (std::count(payer.begin(), payer.end(), u':') == payerPartFields - 1) {
+        QString reply(year.size() + next->number.size() + payer.size() + 2, Qt::Uninitialized);
+        QChar *out = std::copy(year.begin(), year.end(), reply.data());
+        *out++ = u':';
+        out = std::copy(next->number.begin(), next->number.end(), out);
+        *out++ = u':';
+        std::copy(payer.begin(), payer.end(), out);
+        return reply;
+    }
+    QStringList reply{year.toString(), next->number};
+    const QStringList fields = record::fields(payer);
     for (int n = 1; n <= payerPartFields; ++n)
-        reply << record::field(payer, n);
+        reply << record::field(fields, n);
     return record::join(reply);
 }
 

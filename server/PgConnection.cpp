@@ -162,6 +162,7 @@ public:
     }
 
     qint64 integer(int column) const override { return std::strtoll(PQgetvalue(m_result, m_row, column), nullptr, 10); }
+    int columnCount() const override { return PQnfields(m_result); }
     qint64 rowsChanged() const override { return m_rowsChanged; }
 
 private:

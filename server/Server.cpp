@@ -27,7 +27,13 @@ Server::~Server() = default;
 
 QString Server::run(const QString &line, Registers &registers)
 {
-    const routines::Routine routine = routines::find(line);
+    // A walk runs one line again and again: comparing it with the line looked
+    // up last costs less than a look-up.
+    if (line != m_lastLine || m_lastLine.isNull()) {
+        m_lastRoutine = routines::find(line);
+        m_lastLine = line;
+    }
+    const routines::Routine routine = m_lastRoutine;
     if (!routine) {
         throw LineError(
             QCoreApplication::translate("server", "Сервер не приймає рядок «%1»: його немає серед дозволених.")

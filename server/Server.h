@@ -59,6 +59,8 @@ public:
 private:
     std::unique_ptr<Storage> m_storage;
     Clock m_clock;
+    QString m_lastLine;
+    QString (*m_lastRoutine)(Server &, Registers &) = nullptr;
 };
 
 } // namespace server

@@ -66,6 +66,10 @@ inline const QStringList all{
 
 // Whether a line returns a value ("$$..."); a command line ("D ...", "S ...")
 // returns none.
-inline bool isFunctionLine(const QString &line) { return line.startsWith(QLatin1String("$$")); }
+// Asked on every call, twice: two characters, no string comparison.
+inline bool isFunctionLine(const QString &line)
+{
+    return line.size() >= 2 && line.at(0) == u'$' && line.at(1) == u'$';
+}
 
 } // namespace server::lines

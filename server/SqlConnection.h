@@ -36,6 +36,8 @@ public:
 
     virtual QString text(int column) const = 0;
     virtual qint64 integer(int column) const = 0;
+    // The number of columns of the row it stands on.
+    virtual int columnCount() const = 0;
     // Rows changed by the statement that ran last (after it has finished).
     virtual qint64 rowsChanged() const = 0;
 };

@@ -97,6 +97,7 @@ public:
     }
 
     qint64 integer(int column) const override { return sqlite3_column_int64(m_statement, column); }
+    int columnCount() const override { return sqlite3_column_count(m_statement); }
     qint64 rowsChanged() const override { return m_rowsChanged; }
 
 private:

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -88,10 +89,6 @@ const char *const schemaSteps[] = {
 const char createVersionTable[] = "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)";
 const char selectVersion[] = "SELECT COALESCE(MAX(version), 0) FROM schema_version";
 
-// Read-ahead batches: a walk's first call fetches a few keys (a single "next"
-// question should not cost a long list), the calls that go on fetch more.
-constexpr int firstBatch = 16;
-constexpr int largestBatch = 1024;
 constexpr auto batchLifetime = std::chrono::seconds(1);
 // A write that lost a conflict with another workstation's is run again.
 constexpr int writeAttempts = 5;
@@ -103,24 +100,22 @@ enum Storage::Query : int {
     SchemaVersion,
     DeleteVersion,
     InsertVersion,
-    NextCode,
     NextCodes,
     SelectCounterparty,
-    NextAccount,
     NextAccounts,
     UpsertCounterparty,
     InsertAccount,
     DeleteCounterparty,
-    NextYear,
-    NextNumber,
+    NextYears,
     NextNumbers,
     SelectOrder,
-    NextOrder,
+    NextOrders,
+    NextOrderPayers,
     UpsertOrder,
     DeleteOrder,
     HistorySize,
     HistoryBefore,
-    HistoryAt,
+    HistoryFrom,
     HistoryAfter,
     SelectInstitution,
     UpsertInstitution,
@@ -145,15 +140,12 @@ std::string Storage::queryText(Query query, const Dialect &d)
     case SchemaVersion: return d.sql(selectVersion);
     case DeleteVersion: return d.sql("DELETE FROM schema_version");
     case InsertVersion: return d.sql("INSERT INTO schema_version (version) VALUES (?)");
-    case NextCode:
-        return d.sql("SELECT code FROM counterparty WHERE kind = ? AND code_key > ? ORDER BY code_key LIMIT 1");
+    // The walks (see nextRow): the list's values, the sort key to go on after
+    // and the batch size are bound in this order; the key comes first.
     case NextCodes:
         return d.sql("SELECT code FROM counterparty WHERE kind = ? AND code_key > ? ORDER BY code_key LIMIT ?");
     case SelectCounterparty:
         return d.sql("SELECT code, name, bank, bank_code, account FROM counterparty WHERE kind = ? AND code = ?");
-    case NextAccount:
-        return d.sql("SELECT account FROM counterparty_account WHERE kind = ? AND code = ? AND account_key > ?"
-                     " ORDER BY account_key LIMIT 1");
     case NextAccounts:
         return d.sql("SELECT account FROM counterparty_account WHERE kind = ? AND code = ? AND account_key > ?"
                      " ORDER BY account_key LIMIT ?");
@@ -164,18 +156,28 @@ std::string Storage::queryText(Query query, const Dialect &d)
         return d.upsert("counterparty_account", {"kind", "code", "account", "account_key"},
                         {"kind", "code", "account"});
     case DeleteCounterparty: return d.sql("DELETE FROM counterparty WHERE kind = ? AND code = ?");
-    case NextYear:
-        return d.sql("SELECT year FROM payment_order WHERE year_key > ? ORDER BY year_key LIMIT 1");
-    case NextNumber:
-        return d.sql("SELECT number FROM payment_order WHERE year = ? AND number_key > ? ORDER BY number_key LIMIT 1");
+    case NextYears:
+        // A year stands on many orders: each step seeks the next year in the
+        // index instead of reading through the orders of the one before.
+        return d.sql("WITH RECURSIVE walk (year_key, step) AS ("
+                     "  SELECT CAST(? AS TEXT) BYTE_ORDER, 0"
+                     "  UNION ALL"
+                     "  SELECT (SELECT o.year_key FROM payment_order o WHERE o.year_key > walk.year_key"
+                     "          ORDER BY o.year_key LIMIT 1), walk.step + 1"
+                     "  FROM walk WHERE walk.year_key IS NOT NULL AND walk.step < ?)"
+                     " SELECT (SELECT o.year FROM payment_order o WHERE o.year_key = walk.year_key LIMIT 1)"
+                     " FROM walk WHERE walk.step > 0 AND walk.year_key IS NOT NULL ORDER BY walk.step");
     case NextNumbers:
         return d.sql("SELECT number FROM payment_order WHERE year = ? AND number_key > ? ORDER BY number_key LIMIT ?");
     case SelectOrder:
         return d.sql("SELECT year, number, payer_part, payee_part, purpose_part FROM payment_order"
                      " WHERE year = ? AND number = ?");
-    case NextOrder:
-        return d.sql("SELECT year, number, payer_part, payee_part, purpose_part FROM payment_order"
-                     " WHERE year = ? AND number_key > ? ORDER BY number_key LIMIT 1");
+    case NextOrders:
+        return d.sql("SELECT number, payer_part, payee_part, purpose_part FROM payment_order"
+                     " WHERE year = ? AND number_key > ? ORDER BY number_key LIMIT ?");
+    case NextOrderPayers:
+        return d.sql("SELECT number, payer_part FROM payment_order"
+                     " WHERE year = ? AND number_key > ? ORDER BY number_key LIMIT ?");
     case UpsertOrder:
         return d.upsert("payment_order",
                         {"year", "number", "year_key", "number_key", "payer_part", "payee_part", "purpose_part",
@@ -186,12 +188,12 @@ std::string Storage::queryText(Query query, const Dialect &d)
         return d.sql("SELECT COUNT(*) FROM payment_order WHERE year = ? AND has_purpose = 1");
     case HistoryBefore:
         return d.sql("SELECT COUNT(*) FROM payment_order WHERE year = ? AND has_purpose = 1 AND number_key < ?");
-    case HistoryAt:
+    case HistoryFrom:
         return d.sql("SELECT number, purpose_part FROM payment_order WHERE year = ? AND has_purpose = 1"
-                     " ORDER BY number_key LIMIT 1 OFFSET ?");
+                     " ORDER BY number_key LIMIT ? OFFSET ?");
     case HistoryAfter:
         return d.sql("SELECT number, purpose_part FROM payment_order WHERE year = ? AND has_purpose = 1"
-                     " AND number_key > ? ORDER BY number_key LIMIT 1");
+                     " AND number_key > ? ORDER BY number_key LIMIT ?");
     case SelectInstitution: return d.sql("SELECT record FROM institution WHERE id = 1");
     case UpsertInstitution: return d.upsert("institution", {"id", "record"}, {"id"});
     case AnyRecord:
@@ -225,20 +227,32 @@ PaymentOrder orderFrom(SqlStatement &row)
     return PaymentOrder{row.text(0), row.text(1), row.text(2), row.text(3), row.text(4)};
 }
 
-QString kindValue(CounterpartyKind kind) { return QLatin1String(kindText(kind)); }
+// The kind as a walk's list value; a view of a literal costs nothing per call.
+QStringView kindValue(CounterpartyKind kind) { return kind == CounterpartyKind::Payer ? QStringView(u"PL") : QStringView(u"OD"); }
 
 } // namespace
 
-// The keys read ahead for one walk.
+// The rows read ahead for one walk: those that followed the walk's position,
+// in list order, each a row of the walk's query with the key first.
 struct Storage::ReadAhead {
     bool valid = false;
-    QStringList list;          // the values that choose the list: kind, code, year
-    std::vector<QString> keys; // the keys that followed the walk's position, in order
-    std::size_t next = 0;      // the one to serve next
-    QString last;              // the key served last: the walk goes on from it
-    bool complete = false;     // the batch reaches the end of the list
-    int size = 0;              // how many keys the batch asked for
+    std::vector<QString> list;  // the values that choose the list: kind, code, year
+    std::vector<QString> cells; // the rows' columns, row after row
+    int columns = 0;
+    std::size_t next = 0; // the row to serve next
+    QString last;         // the key served last: the walk goes on from it
+    bool complete = false; // the batch reaches the end of the list
+    int size = 0;          // how many rows the batch asked for
     std::chrono::steady_clock::time_point fetched;
+
+    std::size_t rows() const { return columns > 0 ? cells.size() / std::size_t(columns) : 0; }
+
+    const QString *serve()
+    {
+        const QString *row = cells.data() + next++ * std::size_t(columns);
+        last = row[0];
+        return row;
+    }
 };
 
 Storage::Storage(std::unique_ptr<SqlConnection> connection, std::unique_ptr<Dialect> dialect,
@@ -247,6 +261,7 @@ Storage::Storage(std::unique_ptr<SqlConnection> connection, std::unique_ptr<Dial
     , m_dialect(std::move(dialect))
     , m_nameSpace(nameSpace)
     , m_statements(QueryCount)
+    , m_readAhead(QueryCount)
 {
     m_dialect->enterNamespace(*m_connection, nameSpace);
 }
@@ -372,9 +387,8 @@ void Storage::upgrade(int target)
 
 void Storage::setReadAhead(bool on)
 {
-    m_readAhead.clear();
-    if (on)
-        m_readAhead.resize(QueryCount);
+    m_readAheadOn = on;
+    dropReadAhead();
 }
 
 void Storage::dropReadAhead()
@@ -383,57 +397,73 @@ void Storage::dropReadAhead()
         ahead.valid = false;
 }
 
-// `point` answers "the next key after" with one row; `batch` is the same query
-// with a LIMIT. Both take the list's values first, then the sort key of `after`.
-QString Storage::nextKey(Query point, Query batch, const QStringList &list, const QString &after)
+// One step of a walk: the row that follows `after` in the list that the
+// values choose, nullptr after the last. The walk's query takes the list's
+// values, then the sort key of `after`, then the batch size (1 with read-ahead
+// off), and gives the key in its first column.
+//
+// A new walk needs only such a query: the calls that go on with it (each
+// sending back the key it was given last) are then served from its batches.
+// The row stays valid until the next call on the same query.
+const QString *Storage::nextRow(Query walk, ListValues list, QStringView after)
 {
-    const auto bindList = [&list, &after](SqlStatement &q) {
-        for (int i = 0; i < list.size(); ++i)
-            q.bind(i + 1, list.at(i));
-        q.bind(int(list.size()) + 1, sortKey(after));
-    };
-    if (m_readAhead.empty()) {
-        StatementUse q(statement(point));
-        bindList(*q);
-        return q->next() ? q->text(0) : QStringLiteral("");
-    }
-
-    ReadAhead &ahead = m_readAhead[std::size_t(batch)];
-    const auto now = std::chrono::steady_clock::now();
-    const bool goesOn = ahead.valid && ahead.last == after && ahead.list == list && now - ahead.fetched < batchLifetime;
-    if (goesOn && ahead.next < ahead.keys.size()) {
-        ahead.last = ahead.keys[ahead.next++];
-        return ahead.last;
-    }
+    ReadAhead &ahead = m_readAhead[std::size_t(walk)];
+    const bool goesOn = m_readAheadOn && ahead.valid && ahead.last == after
+                        && std::equal(list.begin(), list.end(), ahead.list.begin(), ahead.list.end())
+                        && std::chrono::steady_clock::now() - ahead.fetched < batchLifetime;
+    if (goesOn && ahead.next < ahead.rows())
+        return ahead.serve();
     if (goesOn && ahead.complete)
-        return QStringLiteral("");
+        return nullptr;
 
-    const int size = goesOn ? std::min(ahead.size * 4, largestBatch) : firstBatch;
-    ahead = ReadAhead{};
-    {
-        StatementUse q(statement(batch));
-        bindList(*q);
-        q->bind(int(list.size()) + 2, qint64(size));
-        while (q->next())
-            ahead.keys.push_back(q->text(0));
+    const int size = !m_readAheadOn ? 1 : goesOn ? std::min(ahead.size * batchGrowth, largestBatch) : firstBatch;
+    StatementUse q(statement(walk));
+    int position = 0;
+    for (const QStringView value : list)
+        q->bind(++position, value.toString());
+    q->bind(++position, sortKey(after.toString()));
+    q->bind(++position, qint64(size));
+    return takeBatch(ahead, *q, list, size, after);
+}
+
+// Reads the rows of a query that asked for `size` of them as the walk's batch
+// and serves the first. After an empty batch a walk goes on only from
+// `after` (none: it does not go on), and finds the end again without a query.
+const QString *Storage::takeBatch(ReadAhead &ahead, SqlStatement &query, ListValues list, int size,
+                                  std::optional<QStringView> after)
+{
+    const auto fetched = std::chrono::steady_clock::now();
+    ahead.valid = false;
+    ahead.cells.clear();
+    ahead.next = 0;
+    while (query.next()) {
+        if (ahead.cells.empty()) {
+            ahead.columns = query.columnCount();
+            ahead.cells.reserve(std::size_t(size) * std::size_t(ahead.columns));
+        }
+        for (int column = 0; column < ahead.columns; ++column)
+            ahead.cells.push_back(query.text(column));
     }
-    ahead.valid = true;
-    ahead.list = list;
-    ahead.complete = int(ahead.keys.size()) < size;
+    ahead.list.clear();
+    for (const QStringView value : list)
+        ahead.list.push_back(value.toString());
     ahead.size = size;
-    ahead.fetched = now;
-    if (ahead.keys.empty()) {
-        ahead.last = after;
-        return QStringLiteral("");
+    ahead.complete = ahead.rows() < std::size_t(size);
+    ahead.fetched = fetched;
+    if (ahead.rows() == 0) {
+        ahead.valid = m_readAheadOn && after.has_value();
+        if (after)
+            ahead.last = after->toString();
+        return nullptr;
     }
-    ahead.next = 1;
-    ahead.last = ahead.keys.front();
-    return ahead.last;
+    ahead.valid = m_readAheadOn;
+    return ahead.serve();
 }
 
 QString Storage::nextCode(CounterpartyKind kind, const QString &after)
 {
-    return nextKey(NextCode, NextCodes, {kindValue(kind)}, after);
+    const QString *row = nextRow(NextCodes, {kindValue(kind)}, after);
+    return row ? row[0] : QStringLiteral("");
 }
 
 std::optional<Counterparty> Storage::counterparty(CounterpartyKind kind, const QString &code)
@@ -448,7 +478,8 @@ std::optional<Counterparty> Storage::counterparty(CounterpartyKind kind, const Q
 
 QString Storage::nextAccount(CounterpartyKind kind, const QString &code, const QString &after)
 {
-    return nextKey(NextAccount, NextAccounts, {kindValue(kind), code}, after);
+    const QString *row = nextRow(NextAccounts, {kindValue(kind), code}, after);
+    return row ? row[0] : QStringLiteral("");
 }
 
 void Storage::storeCounterparty(const Counterparty &c)
@@ -497,14 +528,14 @@ bool Storage::removeCounterparty(CounterpartyKind kind, const QString &code)
 
 QString Storage::nextYear(const QString &after)
 {
-    StatementUse q(statement(NextYear));
-    q->bind(1, sortKey(after));
-    return q->next() ? q->text(0) : QStringLiteral("");
+    const QString *row = nextRow(NextYears, {}, after);
+    return row ? row[0] : QStringLiteral("");
 }
 
 QString Storage::nextNumber(const QString &year, const QString &after)
 {
-    return nextKey(NextNumber, NextNumbers, {year}, after);
+    const QString *row = nextRow(NextNumbers, {year}, after);
+    return row ? row[0] : QStringLiteral("");
 }
 
 std::optional<PaymentOrder> Storage::order(const QString &year, const QString &number)
@@ -519,12 +550,18 @@ std::optional<PaymentOrder> Storage::order(const QString &year, const QString &n
 
 std::optional<PaymentOrder> Storage::nextOrder(const QString &year, const QString &afterNumber)
 {
-    StatementUse q(statement(NextOrder));
-    q->bind(1, year);
-    q->bind(2, sortKey(afterNumber));
-    if (!q->next())
+    const QString *row = nextRow(NextOrders, {year}, afterNumber);
+    if (!row)
         return std::nullopt;
-    return orderFrom(*q);
+    return PaymentOrder{year, row[0], row[1], row[2], row[3]};
+}
+
+std::optional<OrderPayer> Storage::nextOrderPayer(QStringView year, QStringView afterNumber)
+{
+    const QString *row = nextRow(NextOrderPayers, {year}, afterNumber);
+    if (!row)
+        return std::nullopt;
+    return OrderPayer{row[0], row[1]};
 }
 
 void Storage::storeOrder(const PaymentOrder &o)
@@ -575,22 +612,24 @@ std::optional<PurposeEntry> Storage::historyEntryAt(const QString &year, int ind
 {
     if (index < 0)
         return std::nullopt;
-    StatementUse q(statement(HistoryAt));
+    // The page's first entry starts the walk through the rest of the page.
+    const int size = m_readAheadOn ? firstBatch : 1;
+    StatementUse q(statement(HistoryFrom));
     q->bind(1, year);
-    q->bind(2, qint64(index));
-    if (!q->next())
+    q->bind(2, qint64(size));
+    q->bind(3, qint64(index));
+    const QString *row = takeBatch(m_readAhead[std::size_t(HistoryAfter)], *q, {year}, size, std::nullopt);
+    if (!row)
         return std::nullopt;
-    return PurposeEntry{q->text(0), q->text(1)};
+    return PurposeEntry{row[0], row[1]};
 }
 
 std::optional<PurposeEntry> Storage::historyEntryAfter(const QString &year, const QString &number)
 {
-    StatementUse q(statement(HistoryAfter));
-    q->bind(1, year);
-    q->bind(2, sortKey(number));
-    if (!q->next())
+    const QString *row = nextRow(HistoryAfter, {year}, number);
+    if (!row)
         return std::nullopt;
-    return PurposeEntry{q->text(0), q->text(1)};
+    return PurposeEntry{row[0], row[1]};
 }
 
 QString Storage::institution()

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,12 @@ struct PaymentOrder {
     QString payerPart;
     QString payeePart;
     QString purposePart;
+};
+
+// An order's number and its payer part.
+struct OrderPayer {
+    QString number;
+    QString payerPart;
 };
 
 // One bank of the bank directory: a record of the NBU's list of banks, one per
@@ -79,13 +86,21 @@ public:
     // transaction. Refuses a database written by a newer program.
     void upgrade(int target = latestSchemaVersion());
 
-    // Read-ahead for walks: a "next code / account / number"
-    // call fetches a batch of the keys that follow, and the calls that go on
-    // with the same walk (each giving back the key returned last) are served
-    // from it. A batch serves for at most a second and is dropped on every
-    // write through this storage, so each answer is what a fresh query would
-    // give for this workstation's own writes.
+    // Read-ahead for walks: a "next code / account / year / number / order /
+    // history entry" call fetches a batch of the rows that follow, and the
+    // calls that go on with the same walk (each giving back the key returned
+    // last) are served from it. A batch serves only the walk that fetched it,
+    // for at most a second, and is dropped on every write through this
+    // storage, so each answer is what a fresh query would give for this
+    // workstation's own writes. Off, every call is a query of its own.
     void setReadAhead(bool on);
+
+    // The batch sizes of read-ahead: a walk's first batch (a single "next"
+    // question should not cost a long list), the factor by which each further
+    // batch of the same walk grows, and the largest batch.
+    static constexpr int firstBatch = 16;
+    static constexpr int batchGrowth = 4;
+    static constexpr int largestBatch = 1024;
 
     // Counterparties.
     QString nextCode(CounterpartyKind kind, const QString &after);
@@ -103,6 +118,8 @@ public:
     std::optional<PaymentOrder> order(const QString &year, const QString &number);
     // The year's next order after the number, with all its parts.
     std::optional<PaymentOrder> nextOrder(const QString &year, const QString &afterNumber);
+    // The same order's number and payer part only: what the sums report lists of it.
+    std::optional<OrderPayer> nextOrderPayer(QStringView year, QStringView afterNumber);
     // Stores the order under its key, replacing one stored there.
     void storeOrder(const PaymentOrder &order);
     bool removeOrder(const QString &year, const QString &number);
@@ -111,6 +128,8 @@ public:
     int historySize(const QString &year);
     // How many entries come before the place where the number stands (or would stand).
     int historyEntriesBefore(const QString &year, const QString &number);
+    // The entry at the index; the entries after it are read ahead for the
+    // walk that goes on with historyEntryAfter() from it.
     std::optional<PurposeEntry> historyEntryAt(const QString &year, int index);
     std::optional<PurposeEntry> historyEntryAfter(const QString &year, const QString &number);
 
@@ -158,7 +177,11 @@ private:
     SqlStatement &statement(Query query);
     void write(const std::function<void()> &work);
     void runTransaction(const std::function<void()> &work, bool readOnly);
-    QString nextKey(Query point, Query batch, const QStringList &list, const QString &after);
+    // The values that choose a walk's list, as views: a walk's step copies nothing.
+    using ListValues = std::initializer_list<QStringView>;
+    const QString *nextRow(Query walk, ListValues list, QStringView after);
+    const QString *takeBatch(ReadAhead &ahead, SqlStatement &query, ListValues list, int size,
+                             std::optional<QStringView> after);
     void dropReadAhead();
 
     std::unique_ptr<SqlConnection> m_connection;
@@ -166,7 +189,8 @@ private:
     QString m_nameSpace;
     std::vector<std::unique_ptr<SqlStatement>> m_statements;
     int m_transactionDepth = 0;
-    std::vector<ReadAhead> m_readAhead; // one for each batch query; empty when off
+    bool m_readAheadOn = false;
+    std::vector<ReadAhead> m_readAhead; // one for each walk query
 };
 
 } // namespace server

@@ -1,6 +1,7 @@
 #include "TComboBox.h"
 
 #include "InputGuard.h"
+#include "TextListModel.h"
 
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
@@ -17,6 +18,8 @@ public:
     // The selected item. Kept apart from QComboBox::currentIndex(): bringing
     // that to -1 would empty the edit field and its undo history.
     int selected = -1;
+    // The list's items (the box's model, owned by the box).
+    TextListModel *items = nullptr;
     detail::LineEditGuard *guard = nullptr;
     // The focus went to another window or to a popup; coming back is not an entry.
     bool focusLeftWithWindow = false;
@@ -75,6 +78,8 @@ TComboBox::TComboBox(QWidget *parent)
     , d(new Private)
 {
     setEditable(true);
+    d->items = new TextListModel(this);
+    setModel(d->items);
     // Qt's completer commits on focus-out and raises events of its own.
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
@@ -140,6 +145,14 @@ void TComboBox::addItemSilently(const QString &item)
     addItem(item);
 }
 
+void TComboBox::addItemsSilently(const QStringList &items)
+{
+    if (items.isEmpty())
+        return;
+    TextKeeper keep(lineEdit());
+    d->items->append(items);
+}
+
 void TComboBox::clearList()
 {
     TextKeeper keep(lineEdit());
@@ -181,8 +194,9 @@ void TComboBox::setItemIndexSilently(int index)
 
 int TComboBox::findExact(const QString &text) const
 {
-    for (int i = 0; i < count(); ++i) {
-        if (itemText(i).compare(text, Qt::CaseInsensitive) == 0)
+    const QStringList &items = d->items->texts();
+    for (int i = 0; i < items.size(); ++i) {
+        if (items.at(i).compare(text, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
@@ -190,11 +204,7 @@ int TComboBox::findExact(const QString &text) const
 
 QStringList TComboBox::items() const
 {
-    QStringList list;
-    list.reserve(count());
-    for (int i = 0; i < count(); ++i)
-        list.append(itemText(i));
-    return list;
+    return d->items->texts();
 }
 
 void TComboBox::setRefusedCharacters(const QString &characters)
@@ -204,8 +214,9 @@ void TComboBox::setRefusedCharacters(const QString &characters)
 
 int TComboBox::firstBeginningWith(const QString &text) const
 {
-    for (int i = 0; i < count(); ++i) {
-        if (itemText(i).startsWith(text, Qt::CaseInsensitive))
+    const QStringList &items = d->items->texts();
+    for (int i = 0; i < items.size(); ++i) {
+        if (items.at(i).startsWith(text, Qt::CaseInsensitive))
             return i;
     }
     return -1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QStringList>
 
 class QKeyEvent;
 
@@ -50,6 +51,14 @@ public:
     // Silent list operations; none of them changes the text. clearList()
     // empties the list; removing the selected item leaves none selected.
     void addItemSilently(const QString &item);
+    // Appends the items in one insertion: what adding them one by one gives.
+    void addItemsSilently(const QStringList &items);
+    // Appends the items a walk gives, in one insertion when the walk ends:
+    // `walk` is called with a function that takes one item. When the walk
+    // fails part-way, the items it gave before are appended all the same, as
+    // one by one, and the failure goes on to the caller.
+    template<typename Walk>
+    void addItemsFrom(Walk &&walk);
     void clearList();
     void removeItemSilently(int index);
     // The selected item's index, -1 when none.
@@ -99,5 +108,19 @@ private:
     class Private;
     Private *d;
 };
+
+template<typename Walk>
+void TComboBox::addItemsFrom(Walk &&walk)
+{
+    QStringList items;
+    const auto add = [&items](const QString &item) { items.append(item); };
+    try {
+        walk(add);
+    } catch (...) {
+        addItemsSilently(items);
+        throw;
+    }
+    addItemsSilently(items);
+}
 
 } // namespace toolkit

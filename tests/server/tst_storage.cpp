@@ -12,10 +12,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <functional>
 #include <tuple>
 
 using namespace dblink::lines;
+
+// What a test does, through this workstation, when a walk has given a reply.
+using WritesDuringWalk = std::function<void(const QString &reply)>;
+Q_DECLARE_METATYPE(WritesDuringWalk)
 
 namespace {
 
@@ -39,6 +44,79 @@ QStringList everyWalk()
     }
     all << ServerFixture::call(USW);
     return all;
+}
+
+// An office whose walks cross several read-ahead batches: 100 payers and
+// payees, 80 and 40 accounts under two payer codes, 300 orders of 2026 (a
+// purpose on every even number), 103 of 2025, and one order in each of 24
+// earlier years. Lists of two walks share keys, but not all of them (odd
+// accounts against every one; 2025 misses each seventh number), so a batch
+// served to the wrong walk gives a wrong key.
+void fillBusyOffice(server::Storage &storage)
+{
+    using server::CounterpartyKind;
+    storage.transaction([&] {
+        for (int i = 1; i <= 100; ++i) {
+            storage.storeCounterparty({CounterpartyKind::Payer, QString::number(i * 10), QStringLiteral("Платник"),
+                                       QStringLiteral("Банк"), QStringLiteral("300465"), QString()});
+            // Half of the payee codes sort as text, after every number.
+            storage.storeCounterparty({CounterpartyKind::Payee, i % 2 ? QString::number(i) : QStringLiteral("0%1").arg(i),
+                                       QStringLiteral("Одержувач"), QString(), QString(), QString()});
+        }
+        for (int account = 1001; account <= 1160; account += 2)
+            storage.insertAccount({CounterpartyKind::Payer, QStringLiteral("10"), QString::number(account)});
+        for (int account = 1001; account <= 1040; ++account)
+            storage.insertAccount({CounterpartyKind::Payer, QStringLiteral("20"), QString::number(account)});
+        const auto store = [&storage](const QString &year, int number) {
+            storage.storeOrder({year, QString::number(number),
+                                QStringLiteral("05.03.2026:Платник:10:Банк:300465:1001:%1.00").arg(number),
+                                QStringLiteral("Одержувач:1:10:Банк:300465:UA01:сума"),
+                                number % 2 ? QStringLiteral("::") : QStringLiteral("Оплата %1:рядок два:").arg(number)});
+        };
+        for (int number = 1; number <= 300; ++number)
+            store(QStringLiteral("2026"), number);
+        for (int number = 1; number <= 120; ++number) {
+            if (number % 7)
+                store(QStringLiteral("2025"), number);
+        }
+        for (int year = 2000; year < 2025; ++year) {
+            if (year != 2012)
+                store(QString::number(year), 1);
+        }
+    });
+}
+
+// The same server lines on another connection to the same database with no
+// read-ahead: every call a query of its own, the answer read-ahead must give.
+std::unique_ptr<server::Server> freshQueries(const server::ServerSettings &settings)
+{
+    auto storage = server::StorageFactory::open(settings);
+    storage->setReadAhead(false);
+    return std::make_unique<server::Server>(std::move(storage));
+}
+
+// Writes that run when a walk gives the reply whose key (the whole reply, or
+// field 2 of a prefixed walk's reply) is `key`.
+WritesDuringWalk at(const QString &key, const std::function<void()> &writes)
+{
+    return [key, writes](const QString &reply) {
+        if (reply == key || dblink::RecordField(2, reply) == key)
+            writes();
+    };
+}
+
+WritesDuringWalk both(const WritesDuringWalk &first, const WritesDuringWalk &second)
+{
+    return [first, second](const QString &reply) {
+        first(reply);
+        second(reply);
+    };
+}
+
+void saveOrder(const QString &key, const QString &sum, const QString &purpose)
+{
+    ServerFixture::saveOrder(key, QStringLiteral("05.03.2026:Платник:10:Банк:300465:1001:") + sum,
+                             QStringLiteral("Одержувач:1:10:Банк:300465:UA01:сума"), purpose);
 }
 
 QByteArray dumpOf(server::Storage &storage)
@@ -70,6 +148,8 @@ private slots:
     void errorsNameTheDatabaseNotTheStatement();
     void demoOffice();
     void walksSeeThisWorkstationsWritesAtOnce();
+    void everyWalkAnswersAsAFreshQueryAcrossWrites_data();
+    void everyWalkAnswersAsAFreshQueryAcrossWrites();
     void aNewWalkSeesAnotherWorkstationsWrites();
 };
 
@@ -421,6 +501,111 @@ void TestStorage::walksSeeThisWorkstationsWritesAtOnce()
     QVERIFY(!numbers.contains(QStringLiteral("2026:110")));
     QCOMPARE(numbers.last(), QStringLiteral("2026:600"));
     QCOMPARE(numbers.at(58), QStringLiteral("2026:591"));
+}
+
+void TestStorage::everyWalkAnswersAsAFreshQueryAcrossWrites_data()
+{
+    QTest::addColumn<QString>("line");
+    // One start for each walk; several walks of the line go on in turn, a step each.
+    QTest::addColumn<QStringList>("starts");
+    QTest::addColumn<WritesDuringWalk>("writes");
+    const auto call = [](const QString &line, const QString &p0) { return [=] { ServerFixture::call(line, p0); }; };
+    const QString y = QStringLiteral("2026:");
+
+    QTest::newRow("payer codes") << PLRSP << QStringList{QString()}
+                                 << both(at(QStringLiteral("50"),
+                                            [] {
+                                                ServerFixture::call(PLR, QStringLiteral("55:n:b:c:"));  // just ahead
+                                                ServerFixture::call(PLDEL, QStringLiteral("70"));       // ahead
+                                                ServerFixture::call(PLR, QStringLiteral("995:n:b:c:")); // a later batch
+                                                ServerFixture::call(PLR, QStringLiteral("20:n:b:c:"));  // behind
+                                            }),
+                                         at(QStringLiteral("400"), call(PLDEL, QStringLiteral("410"))));
+    QTest::newRow("payee codes") << ODRSP << QStringList{QString()}
+                                 << both(at(QStringLiteral("31"), call(ODR, QStringLiteral("0100a:n:b:c:"))),
+                                         at(QStringLiteral("010"), call(ODDEL, QStringLiteral("012"))));
+    QTest::newRow("accounts") << PLWSPK << QStringList{QStringLiteral("10:")}
+                              << both(at(QStringLiteral("1003"), call(PLR, QStringLiteral("10:n:b:c:1004"))),
+                                      at(QStringLiteral("1041"), call(PLDEL, QStringLiteral("10"))));
+    QTest::newRow("two account walks in turn")
+        << PLWSPK << QStringList{QStringLiteral("10:"), QStringLiteral("20:")}
+        << at(QStringLiteral("1005"), call(PLR, QStringLiteral("20:n:b:c:1041")));
+    QTest::newRow("years") << DOWR << QStringList{QString()}
+                           << both(at(QStringLiteral("2005"),
+                                      [] {
+                                          saveOrder(QStringLiteral("2012:1"), QStringLiteral("1.00"), QStringLiteral("::"));
+                                          ServerFixture::call(DORK, QStringLiteral("2010:1")); // the year's only order
+                                      }),
+                                   at(QStringLiteral("2020"), call(DORK, QStringLiteral("2026:1")))); // not the year's last
+    QTest::newRow("order numbers") << DOWN << QStringList{y}
+                                   << both(at(QStringLiteral("100"), call(DORK, QStringLiteral("2026:110"))),
+                                           at(QStringLiteral("200"), [] {
+                                               saveOrder(QStringLiteral("2026:205a"), QStringLiteral("1.00"), QStringLiteral("::"));
+                                           }));
+    QTest::newRow("order numbers of two years in turn")
+        << DOWN << QStringList{y, QStringLiteral("2025:")} << at(QStringLiteral("30"), call(DORK, QStringLiteral("2025:40")));
+    QTest::newRow("sums report") << PRNSUM << QStringList{y}
+                                 << both(at(QStringLiteral("20"),
+                                            [] {
+                                                saveOrder(QStringLiteral("2026:25"), QStringLiteral("9.99"), QStringLiteral("::"));
+                                                ServerFixture::call(DORK, QStringLiteral("2026:30"));
+                                            }),
+                                         at(QStringLiteral("150"), [] {
+                                             saveOrder(QStringLiteral("2026:290"), QStringLiteral("0.01"), QStringLiteral("::"));
+                                         }));
+    QTest::newRow("two sums reports at once") << PRNSUM << QStringList{y, y} << WritesDuringWalk([](const QString &) {});
+    QTest::newRow("history, first page") << DOWSZPR << QStringList{y}
+                                         << at(QStringLiteral("4"), [] {
+                                                saveOrder(QStringLiteral("2026:6"), QStringLiteral("6.00"), QStringLiteral("::"));
+                                                saveOrder(QStringLiteral("2026:7"), QStringLiteral("7.00"), QStringLiteral("Нове::"));
+                                            });
+    QTest::newRow("history, last page") << DOWEND << QStringList{y}
+                                        << at(QStringLiteral("282"), call(DORK, QStringLiteral("2026:290")));
+    QTest::newRow("history, page down") << DOWDOWN << QStringList{QStringLiteral("2026:100")}
+                                        << at(QStringLiteral("124"), call(DORK, QStringLiteral("2026:126")));
+    QTest::newRow("history, page up and first page in turn")
+        << DOWPUP << QStringList{QStringLiteral("2026:200"), y}
+        << at(QStringLiteral("180"), [] {
+               saveOrder(QStringLiteral("2026:181"), QStringLiteral("1.00"), QStringLiteral("Ще одне::"));
+           });
+}
+
+// Whatever the walk, its batches and the writes this workstation makes while
+// it goes on, every reply is the one a query of its own gives at that moment.
+void TestStorage::everyWalkAnswersAsAFreshQueryAcrossWrites()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(QString, line);
+    QFETCH(QStringList, starts);
+    QFETCH(WritesDuringWalk, writes);
+    ServerFixture fixture(backend);
+    fillBusyOffice(fixture.storage());
+    const auto fresh = freshQueries(fixture.settings);
+
+    // Walks from an empty start end at an empty reply; the others, as KeyWalk
+    // (b) and (c), at a reply whose field 2 is empty.
+    const bool wholeResult = starts.first().isEmpty();
+    QStringList keys = starts;
+    std::vector<bool> going(std::size_t(starts.size()), true);
+    int steps = 0;
+    while (std::find(going.begin(), going.end(), true) != going.end()) {
+        for (int w = 0; w < keys.size(); ++w) {
+            if (!going[std::size_t(w)])
+                continue;
+            const QString reply = ServerFixture::call(line, keys.at(w));
+            server::Registers registers;
+            registers.P0 = keys.at(w);
+            QCOMPARE(reply, fresh->run(line, registers));
+            QVERIFY2(++steps < 2000, "the walk does not end");
+            if (wholeResult ? reply.isEmpty() : dblink::TakeField(2, reply, QStringLiteral(":")).isEmpty()) {
+                going[std::size_t(w)] = false;
+                continue;
+            }
+            writes(reply);
+            keys[w] = reply;
+        }
+    }
+    QVERIFY2(steps > keys.size(), "a walk gave nothing");
 }
 
 // What another workstation stored is there for the next walk this one starts.
