@@ -21,6 +21,9 @@ public:
     int dump(const QString &fileName);
     int load(const QString &fileName, bool replace);
     int demo();
+    // The stored orders of a year (or the one numbered), one a page in number
+    // order, as a PDF file; two copies a page when asked.
+    int pdf(const QString &year, const QString &number, const QString &fileName, bool twoCopies);
 
 private:
     server::ServerSettings m_settings;

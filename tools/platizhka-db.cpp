@@ -5,10 +5,15 @@
 #include <server/ServerSettings.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMap>
 #include <QStringList>
 
 #include <cstdio>
+#include <algorithm>
 #include <exception>
+#include <iterator>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -21,6 +26,9 @@ const char usage[] =
     "  dump [ФАЙЛ]                         усі записи простору даних як JSON, по рядку на запис\n"
     "  load [--replace] [ФАЙЛ]             завантажити такі записи (в порожню базу, або з --replace)\n"
     "  demo                                заповнити порожню базу демонстраційною установою\n"
+    "  pdf --year РІК [--number НОМЕР] [--two-copies] --out ФАЙЛ\n"
+    "                                      платіжні інструкції року (або одну) у PDF, по одній на сторінку,\n"
+    "                                      у порядку номерів; --two-copies: два примірники на сторінці\n"
     "Без --server адреса береться з файла налаштувань, інакше вбудована база (sqlite:); без --namespace\n"
     "так само простір даних (VUZ). URL сервера PostgreSQL: postgresql://користувач@сервер:порт/база\n"
     "(пароль — у ~/.pgpass або файлі служб PostgreSQL, не в адресі).\n";
@@ -43,8 +51,12 @@ int wrongUse(const QString &why)
 struct Arguments {
     QStringList options;
     QString variant;
+    QMap<QString, QString> values; // options that take a value, but --variant
     QStringList positional;
 };
+
+// Options that take the next argument as their value.
+const char *const valuedOptions[] = {"--year", "--number", "--out"};
 
 std::optional<Arguments> split(const QStringList &args, QString &error)
 {
@@ -64,6 +76,13 @@ std::optional<Arguments> split(const QStringList &args, QString &error)
                 return std::nullopt;
             }
             result.variant = args.at(i);
+        } else if (std::find_if(std::begin(valuedOptions), std::end(valuedOptions),
+                                [&](const char *name) { return a == QLatin1String(name); }) != std::end(valuedOptions)) {
+            if (++i >= args.size()) {
+                error = QStringLiteral("Після %1 потрібне значення.").arg(a);
+                return std::nullopt;
+            }
+            result.values.insert(a, args.at(i));
         } else {
             result.options << a;
         }
@@ -90,7 +109,7 @@ int run(const QStringList &all)
     if (!parsed)
         return wrongUse(error);
     const auto allowOnly = [&](std::initializer_list<const char *> allowed) {
-        for (const QString &option : parsed->options) {
+        for (const QString &option : parsed->options + parsed->values.keys()) {
             bool known = false;
             for (const char *name : allowed)
                 known = known || option == QLatin1String(name);
@@ -135,14 +154,50 @@ int run(const QStringList &all)
             return wrongUse(error.isEmpty() ? QStringLiteral("load: щонайбільше один файл.") : error);
         return commands.load(positional.value(0), parsed->options.contains(QLatin1String("--replace")));
     }
+    if (command == QLatin1String("pdf")) {
+        if (!allowOnly({"--year", "--number", "--out", "--two-copies"}))
+            return wrongUse(error);
+        if (!positional.isEmpty())
+            return wrongUse(QStringLiteral("pdf: зайві параметри «%1».").arg(positional.join(u' ')));
+        const QString year = parsed->values.value(QStringLiteral("--year"));
+        const QString out = parsed->values.value(QStringLiteral("--out"));
+        const auto number = parsed->values.constFind(QStringLiteral("--number"));
+        if (year.isEmpty() || out.isEmpty())
+            return wrongUse(QStringLiteral("pdf: потрібні --year РІК і --out ФАЙЛ."));
+        if (number != parsed->values.constEnd() && number->isEmpty())
+            return wrongUse(QStringLiteral("pdf: після --number потрібен номер."));
+        return commands.pdf(year, number != parsed->values.constEnd() ? *number : QString(), out,
+                            parsed->options.contains(QLatin1String("--two-copies")));
+    }
     return wrongUse(QStringLiteral("Невідома команда «%1».").arg(command));
+}
+
+// The command named on the command line, after the --server and --namespace options.
+QString commandOf(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--server" || a == "--namespace")
+            ++i;
+        else
+            return QString::fromLocal8Bit(a);
+    }
+    return QString();
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Drawing pages needs the GUI's fonts and paint engines, but never a
+    // display: those commands run on the offscreen platform.
+    std::unique_ptr<QCoreApplication> application;
+    if (commandOf(argc, argv) == QLatin1String("pdf")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setOrganizationName(QStringLiteral("Platizhka"));
     QCoreApplication::setApplicationName(QStringLiteral("platizhka"));
     try {
