@@ -1,5 +1,7 @@
 #include "OrderPage.h"
 
+#include <checks/Checks.h>
+
 #include <QFont>
 #include <QPaintDevice>
 #include <QPainter>
@@ -165,10 +167,12 @@ constexpr double SignTop = FormHeightMm - SignHeight;
 constexpr double MarksX = 131;
 static_assert(PurposeTop + PurposeHeight + 2 <= SignTop, "the form's rows overlap");
 
-// The account as the form shows it.
-// TODO(checks): the IBAN's display form, grouped by four, once the account
-// checks are there; until then the account goes as it is stored.
-QString accountForPrint(const QString &account) { return account; }
+// The account as the form shows it: an IBAN in groups of four, as banks print
+// it; anything else (an account from before IBAN) as it is stored.
+QString accountForPrint(const QString &account)
+{
+    return checks::ibanBankCode(account).isEmpty() ? account : checks::ibanDisplay(account);
+}
 
 // Name, code, account, bank and its code, PartyHeight from `top` down.
 void paintParty(Form &form, double top, const PartyLabels &labels, const PrintedParty &party)

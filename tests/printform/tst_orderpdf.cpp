@@ -93,6 +93,8 @@ private slots:
 
     void everyValueOnThePage_data();
     void everyValueOnThePage();
+    void accountsAsBanksPrintThem_data();
+    void accountsAsBanksPrintThem();
     void oneOrderAPageInTheOrderGiven();
     void twoCopiesOnOnePage();
     void unwritableFileFailsWithItsName();
@@ -167,6 +169,30 @@ void TestOrderPdf::everyValueOnThePage()
         QVERIFY2(page.contains(pdftest::squeezed(value)), qPrintable(value + QStringLiteral(" is not on the page:\n") + text));
     // Cyrillic reads back from any machine only with the glyphs in the file.
     QCOMPARE(pdftest::fontsNotEmbedded(file, &error), QStringList());
+}
+
+void TestOrderPdf::accountsAsBanksPrintThem_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("an IBAN, in groups of four") << QStringLiteral("UA213052990000026007233566001")
+                                                << QStringLiteral("UA21 3052 9900 0002 6007 2335 6600 1");
+    QTest::newRow("an IBAN stored with blanks, lower case") << QStringLiteral("ua90 300465 0000026001234567890")
+                                                            << QStringLiteral("UA90 3004 6500 0002 6001 2345 6789 0");
+    QTest::newRow("an account from before IBAN, as stored") << QStringLiteral("26003300004562")
+                                                            << QStringLiteral("26003300004562");
+}
+
+void TestOrderPdf::accountsAsBanksPrintThem()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, printed);
+    PrintedOrder order = ordinaryOrder();
+    order.payee.account = stored;
+    const QString file = m_dir->filePath(QStringLiteral("account.pdf"));
+    printform::writePdf(file, {order}, Copies::One, QString());
+    const QString text = pdftest::text(file);
+    QVERIFY2(text.split(u'\n').contains(QStringLiteral("Рахунок отримувача (IBAN) ") + printed), qPrintable(text));
 }
 
 void TestOrderPdf::oneOrderAPageInTheOrderGiven()
