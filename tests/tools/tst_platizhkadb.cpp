@@ -487,6 +487,8 @@ void TestPlatizhkaDb::pdfFailures()
     QVERIFY2(run.err.contains(named), qPrintable(run.err));
     QCOMPARE(run.out, QString());
     QVERIFY(!QFile::exists(out));
+}
+
 void TestPlatizhkaDb::wrongUseSaysWhy_data()
 {
     QTest::addColumn<QStringList>("arguments");
