@@ -138,6 +138,7 @@ private:
     void bindHandlers();
     void fillNumberList();
     void showPurpose(const payorder::PurposePart &purpose);
+    bool connectPrint();
     void setUpPrint();
     void attachToOpenTemplate();
     void writePrintCells();
