@@ -36,6 +36,7 @@ TFormPayOrder::TFormPayOrder(QWidget *parent)
     setFixedOuterSize(593, 485);
     centreOnScreen();
     createControls();
+    createPaperControls();
     m_history = std::make_unique<payorder::PurposeHistory>(
         ComboBox6, [this](const QString &text) { Label21->setText(text); });
     bindHandlers();

@@ -6,6 +6,7 @@
 #include "PurposeHistory.h"
 #include "ReplaceGuard.h"
 
+#include <printform/OrderDocument.h>
 #include <spreadsheet/TExcelApplication.h>
 #include <spreadsheet/TExcelWorkbook.h>
 #include <spreadsheet/TExcelWorksheet.h>
@@ -15,6 +16,7 @@
 
 #include <memory>
 
+class QCheckBox;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
@@ -86,6 +88,13 @@ public:
     QPushButton *BitBtn4; // open print
     QPushButton *BitBtn5; // close print
 
+    // The order printed as a payment instruction, without an office: on a
+    // printer (Ctrl+P), into a PDF file (Ctrl+Shift+S), two copies a page
+    // when CheckBox1 is checked.
+    QPushButton *BitBtn6;
+    QPushButton *BitBtn7;
+    QCheckBox *CheckBox1;
+
     // The spreadsheet application, the template's workbook and its sheet
     // "Tivan", as the print attached them. Creating the window connects
     // nothing; freeing it releases them without ending the application.
@@ -106,6 +115,8 @@ public:
     void BitBtn2Click();
     void BitBtn4Click();
     void BitBtn5Click();
+    void BitBtn6Click();
+    void BitBtn7Click();
     void ComboBox6Click();
     void ComboBox6Enter();
     void ComboBox6KeyDown(QKeyEvent *event);
@@ -113,9 +124,17 @@ public:
     // The order as the controls hold it now.
     QString orderKey() const;
     payorder::PaymentOrderRecord currentRecord() const;
+    // The order as the printed form shows it: the controls' texts, the whole
+    // purpose, the signers from the server.
+    printform::PrintedOrder printedOrder() const;
+    // Where "Зберегти PDF…" proposes to write: Платіжна-<year>-<number>.pdf in the documents folder.
+    QString proposedPdfFile() const;
 
 private:
     void createControls();
+    void createPaperControls();
+    QString printedTitle() const;
+    printform::Copies printedCopies() const;
     void bindHandlers();
     void fillNumberList();
     void showPurpose(const payorder::PurposePart &purpose);

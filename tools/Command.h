@@ -43,6 +43,9 @@ struct Command {
     QString details;  // the rest of the command's help; may be empty
     QList<QCommandLineOption> options;
     std::function<int(const Invocation &)> run;
+    // It draws pages (fonts, a paint engine): the program then runs it on a
+    // GUI application on the offscreen platform, never needing a display.
+    bool drawsPages = false;
 };
 
 // Every command, in the order the usage lists them (Commands.cpp: the one

@@ -80,6 +80,20 @@ int check(const Invocation &call)
     return DbCommands(call.settings).check(year);
 }
 
+int pdf(const Invocation &call)
+{
+    if (!call.positional.isEmpty())
+        throw WrongUse(tr("pdf: зайві параметри «%1».").arg(call.positional.join(u' ')));
+    const QString year = call.options.value(QStringLiteral("year"));
+    const QString out = call.options.value(QStringLiteral("out"));
+    if (year.isEmpty() || out.isEmpty())
+        throw WrongUse(tr("pdf: потрібні --year РІК і --out ФАЙЛ."));
+    const QString number = call.options.value(QStringLiteral("number"));
+    if (call.options.isSet(QStringLiteral("number")) && number.isEmpty())
+        throw WrongUse(tr("pdf: після --number потрібен номер."));
+    return DbCommands(call.settings).pdf(year, number, out, call.options.isSet(QStringLiteral("two-copies")));
+}
+
 } // namespace
 
 const std::vector<Command> &commands()
@@ -114,6 +128,16 @@ const std::vector<Command> &commands()
             "року. Друкує рядок на кожне поле з помилкою чи попередженням, через табуляцію:\n"
             "запис, ключ, поле, значення, «вердикт: причина». Вихід 1, якщо є хоч одна помилка."),
          {QCommandLineOption(QStringLiteral("year"), tr("перевірити й доручення цього року"), tr("РІК"))}, check},
+        {QStringLiteral("pdf"), tr("--year РІК [--number НОМЕР] [--two-copies] --out ФАЙЛ"),
+         tr("платіжні інструкції року (або одна) у PDF, по одній на сторінку"),
+         tr("Сторінки йдуть у порядку номерів, як їх обходить клієнт; підписи — з даних установи.\n"
+            "Офісний пакет не запускається, дисплей не потрібен. Файл пишеться під тимчасовим іменем\n"
+            "і перейменовується, коли готовий."),
+         {QCommandLineOption(QStringLiteral("year"), tr("рік платіжних інструкцій"), tr("РІК")),
+          QCommandLineOption(QStringLiteral("number"), tr("лише інструкція з цим номером"), tr("НОМЕР")),
+          QCommandLineOption(QStringLiteral("out"), tr("файл PDF"), tr("ФАЙЛ")),
+          QCommandLineOption(QStringLiteral("two-copies"), tr("два примірники на сторінці"))},
+         pdf, true},
     };
     return all;
 }

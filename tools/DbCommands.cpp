@@ -4,6 +4,8 @@
 #include <dblink/ServerCall.h>
 #include <dblink/ServerLines.h>
 #include <dblink/TVisM.h>
+#include <payorder/PrintedOrders.h>
+#include <printform/OrderDocument.h>
 #include <server/BankDirectory.h>
 #include <server/Backup.h>
 #include <server/DemoOffice.h>
@@ -170,6 +172,38 @@ int DbCommands::check(const QString &year)
         invalid = invalid || f.verdict.kind == checks::Kind::Invalid;
     }
     return invalid ? 1 : 0;
+}
+
+int DbCommands::pdf(const QString &year, const QString &number, const QString &fileName, bool twoCopies)
+{
+    InstalledControl installed(m_settings);
+    const QStringList stored = payorder::StoredNumbers(year);
+    QStringList numbers;
+    if (number.isEmpty()) {
+        numbers = stored;
+        if (numbers.isEmpty()) {
+            printLine(stderr, QCoreApplication::translate("tools", "За %1 рік не записано жодної платіжної інструкції.")
+                                  .arg(year));
+            return 1;
+        }
+    } else {
+        if (!stored.contains(number)) {
+            printLine(stderr, QCoreApplication::translate("tools", "Платіжної інструкції № %1 за %2 рік немає.")
+                                  .arg(number, year));
+            return 1;
+        }
+        numbers << number;
+    }
+    const payorder::Signers signers = payorder::Signers::stored();
+    QList<printform::PrintedOrder> orders;
+    for (const QString &n : numbers)
+        orders << payorder::StoredPrintedOrder(year, n, signers);
+    const QString title = number.isEmpty()
+                              ? QCoreApplication::translate("tools", "Платіжні інструкції за %1 рік").arg(year)
+                              : QCoreApplication::translate("tools", "Платіжна інструкція № %1 за %2 рік").arg(number, year);
+    printform::writePdf(fileName, orders, twoCopies ? printform::Copies::Two : printform::Copies::One, title);
+    print(QCoreApplication::translate("tools", "Сторінок у PDF: %1 (%2).").arg(orders.size()).arg(fileName));
+    return 0;
 }
 
 } // namespace tools

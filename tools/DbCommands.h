@@ -27,6 +27,9 @@ public:
     // record, key, field, value, "verdict: reason". 1 when any is invalid,
     // 0 otherwise (warnings alone included).
     int check(const QString &year);
+    // The stored orders of a year (or the one numbered), one a page in number
+    // order, as a PDF file; two copies a page when asked.
+    int pdf(const QString &year, const QString &number, const QString &fileName, bool twoCopies);
 
 private:
     server::ServerSettings m_settings;

@@ -3,10 +3,12 @@
 #include "Command.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -181,11 +183,40 @@ int run(const QStringList &all)
     return wrongUse(tr("Невідома команда «%1».").arg(name), usage());
 }
 
+// Whether the command on the command line draws pages: the first argument
+// that is neither a global option nor its value names it.
+bool drawsPages(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--server" || argument == "--namespace") {
+            ++i;
+            continue;
+        }
+        if (argument.startsWith("--"))
+            continue;
+        for (const tools::Command &command : tools::commands()) {
+            if (command.name == QString::fromLocal8Bit(argument))
+                return command.drawsPages;
+        }
+        return false;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Drawing pages needs the GUI's fonts and paint engines, but never a
+    // display: such a command runs on the offscreen platform.
+    std::unique_ptr<QCoreApplication> application;
+    if (drawsPages(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setOrganizationName(QStringLiteral("Platizhka"));
     QCoreApplication::setApplicationName(QStringLiteral("platizhka"));
     try {

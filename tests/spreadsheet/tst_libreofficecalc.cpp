@@ -260,13 +260,20 @@ private slots:
         // The form's fixed texts stand where the cells' labels say, and the
         // cells to fill are empty.
         const QList<Cell> labels = {
-            {2, 1, QStringLiteral("ПЛАТІЖНЕ ДОРУЧЕННЯ №")}, {4, 1, QStringLiteral("Дата")},
-            {7, 1, QStringLiteral("Платник")},             {9, 1, QStringLiteral("Код")},
-            {10, 1, QStringLiteral("Банк платника")},      {10, 5, QStringLiteral("Код банку")},
-            {10, 7, QStringLiteral("ДЕБЕТ рах. №")},       {10, 8, QStringLiteral("СУМА")},
-            {13, 1, QStringLiteral("Одержувач")},          {15, 1, QStringLiteral("Код")},
-            {16, 1, QStringLiteral("Банк одержувача")},    {16, 5, QStringLiteral("Код банку")},
-            {16, 7, QStringLiteral("КРЕДИТ рах. №")},      {19, 1, QStringLiteral("Сума літерами")},
+            {2, 1, QStringLiteral("ПЛАТІЖНА ІНСТРУКЦІЯ №")},
+            {4, 1, QStringLiteral("Дата складання")},
+            {7, 1, QStringLiteral("Платник")},
+            {9, 1, QStringLiteral("Код платника")},
+            {10, 1, QStringLiteral("Надавач платіжних послуг платника")},
+            {10, 5, QStringLiteral("Код банку")},
+            {10, 7, QStringLiteral("Рахунок платника (IBAN)")},
+            {10, 8, QStringLiteral("Сума")},
+            {13, 1, QStringLiteral("Отримувач")},
+            {15, 1, QStringLiteral("Код отримувача")},
+            {16, 1, QStringLiteral("Надавач платіжних послуг отримувача")},
+            {16, 5, QStringLiteral("Код банку")},
+            {16, 7, QStringLiteral("Рахунок отримувача (IBAN)")},
+            {19, 1, QStringLiteral("Сума словами")},
             {21, 1, QStringLiteral("Призначення платежу")},
         };
         for (const Cell &label : labels)

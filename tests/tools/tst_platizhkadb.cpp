@@ -5,6 +5,7 @@
 #include <server/PgConnection.h>
 #include <server/Storage.h>
 #include <server/StorageFactory.h>
+#include <support/PdfText.h>
 
 #include <QDir>
 #include <QFile>
@@ -81,6 +82,11 @@ private slots:
     void movingAnOfficeFromSqliteToPostgresql();
     void urlFromTheSettingsFileElseTheEmbeddedDefault();
     void wrongUse();
+    void pdfOfAYear_data() { backendRows(); }
+    void pdfOfAYear();
+    void pdfOfOneOrderInTwoCopies();
+    void pdfFailures_data();
+    void pdfFailures();
     void wrongUseSaysWhy_data();
     void wrongUseSaysWhy();
     void help_data();
@@ -518,6 +524,108 @@ void TestPlatizhkaDb::wrongUse()
         QVERIFY2(run.exitCode == 2, qPrintable(arguments.join(u' ')));
         QVERIFY(run.err.contains(QStringLiteral("Використання")));
     }
+}
+
+// The year's orders, one a page in the order of their numbers, each page
+// holding every field of its stored order and the institution's signers, all
+// read back through the same server lines.
+void TestPlatizhkaDb::pdfOfAYear()
+{
+    USE_BACKEND();
+    QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
+    const QString file = m_home->filePath(QStringLiteral("Платіжні 2026.pdf"));
+    const Run run = onOffice({QStringLiteral("pdf"), QStringLiteral("--year"), QStringLiteral("2026"),
+                              QStringLiteral("--out"), file});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+
+    const QStringList keys = onOffice({QStringLiteral("walk"), QStringLiteral("--variant"), QStringLiteral("b"),
+                                       QStringLiteral("$$DOWN^TIVAN(.P0)"), QStringLiteral("2026:")})
+                                 .lines();
+    QVERIFY(keys.size() > 1);
+    QString error;
+    QCOMPARE(pdftest::pages(file, &error), int(keys.size()));
+    const QStringList institution =
+        onOffice({QStringLiteral("exec"), QStringLiteral("$$USW^TIVAN(.P0)"), QStringLiteral("")}).out.trimmed().split(u':');
+    QVERIFY(institution.size() == 7);
+    for (int page = 1; page <= keys.size(); ++page) {
+        const QString key = keys.at(page - 1);
+        const QString text = pdftest::text(file, page, &error);
+        QVERIFY2(!text.isNull(), qPrintable(error));
+        const QString squeezed = pdftest::squeezed(text);
+        QVERIFY2(squeezed.contains(pdftest::squeezed(QStringLiteral("ПЛАТІЖНА ІНСТРУКЦІЯ № ") + key.section(u':', 1))),
+                 qPrintable(text));
+        QStringList fields{institution.at(1), institution.at(3)};
+        for (const char *line : {"$$DOWSPPL^TIVAN(.P0)", "$$DOWSPOD^TIVAN(.P0)", "$$DOWSPPR^TIVAN(.P0)"}) {
+            const Run part = onOffice({QStringLiteral("exec"), QLatin1String(line), key});
+            QCOMPARE(part.exitCode, 0);
+            fields << part.out.chopped(1).split(u':');
+        }
+        for (const QString &field : fields)
+            QVERIFY2(squeezed.contains(pdftest::squeezed(field)), qPrintable(key + u' ' + field + u'\n' + text));
+    }
+}
+
+void TestPlatizhkaDb::pdfOfOneOrderInTwoCopies()
+{
+    QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
+    const QString file = m_home->filePath(QStringLiteral("one.pdf"));
+    const Run run = onOffice({QStringLiteral("pdf"), QStringLiteral("--year"), QStringLiteral("2025"),
+                              QStringLiteral("--number"), QStringLiteral("12"), QStringLiteral("--two-copies"),
+                              QStringLiteral("--out"), file});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(pdftest::pages(file), 1);
+    const QString payee =
+        onOffice({QStringLiteral("exec"), QStringLiteral("$$DOWSPOD^TIVAN(.P0)"), QStringLiteral("2025:12")}).out.section(u':', 0, 0);
+    const QString page = pdftest::squeezed(pdftest::text(file));
+    QCOMPARE(page.count(pdftest::squeezed(QStringLiteral("ПЛАТІЖНА ІНСТРУКЦІЯ № 12"))), 2);
+    QCOMPARE(page.count(pdftest::squeezed(payee)), 2);
+}
+
+void TestPlatizhkaDb::pdfFailures_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "OUT" stands for the file asked for
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("named"); // what the message must name
+    const auto args = [](std::initializer_list<const char *> list) {
+        QStringList result;
+        for (const char *a : list)
+            result << QString::fromUtf8(a);
+        return result;
+    };
+    QTest::newRow("a year without orders") << args({"--year", "1999", "--out", "OUT"}) << 1 << QStringLiteral("1999");
+    QTest::newRow("a number not stored") << args({"--year", "2026", "--number", "77", "--out", "OUT"}) << 1
+                                         << QStringLiteral("77");
+    QTest::newRow("a folder that cannot be") << args({"--year", "2026", "--out", "BLOCKER/x.pdf"}) << 1
+                                             << QStringLiteral("BLOCKER/x.pdf");
+    QTest::newRow("no file") << args({"--year", "2026"}) << 2 << QStringLiteral("--out");
+    QTest::newRow("no year") << args({"--out", "OUT"}) << 2 << QStringLiteral("--year");
+    QTest::newRow("an unknown option") << args({"--year", "2026", "--copies", "2", "--out", "OUT"}) << 2
+                                       << QStringLiteral("--copies");
+    QTest::newRow("a stray argument") << args({"--year", "2026", "--out", "OUT", "more"}) << 2
+                                      << QStringLiteral("more");
+}
+
+void TestPlatizhkaDb::pdfFailures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, named);
+    QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
+    const QString out = m_home->filePath(QStringLiteral("out.pdf"));
+    // A folder that cannot exist: its parent is a file (root may write anywhere else).
+    const QString blocker = m_home->filePath(QStringLiteral("blocker"));
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    arguments.replaceInStrings(QStringLiteral("OUT"), out);
+    arguments.replaceInStrings(QStringLiteral("BLOCKER"), blocker);
+    named.replace(QStringLiteral("BLOCKER"), blocker);
+
+    const Run run = onOffice(QStringList{QStringLiteral("pdf")} + arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(named), qPrintable(run.err));
+    QCOMPARE(run.out, QString());
+    QVERIFY(!QFile::exists(out));
 }
 
 void TestPlatizhkaDb::wrongUseSaysWhy_data()

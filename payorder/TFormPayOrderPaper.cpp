@@ -1,0 +1,101 @@
+// Printing an order without an office: the order on screen drawn as a payment
+// instruction, on a printer chosen in the print dialog or into a PDF file.
+// The texts are the window's as they stand (edits not yet saved included);
+// the signers come from the institution's details on the server.
+
+#include "TFormPayOrder.h"
+
+#include "PrintDialogs.h"
+#include "PrintedOrders.h"
+
+#include <printform/OrderDocument.h>
+#include <toolkit/FormControls.h>
+#include <toolkit/Handler.h>
+#include <toolkit/TComboBox.h>
+#include <toolkit/TMemo.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStandardPaths>
+
+namespace {
+
+// A year or a number typed with a folder separator must not lead the file elsewhere.
+QString fileNamePart(QString text)
+{
+    text.replace(u'/', u'-');
+    text.replace(u'\\', u'-');
+    return text;
+}
+
+} // namespace
+
+void TFormPayOrder::createPaperControls()
+{
+    // Free space right of the date, above the payer's name: nothing of the
+    // window moves, and being created last they come last in the tab order.
+    const toolkit::Placement place(this);
+    CheckBox1 = place.box<QCheckBox>(QStringLiteral("CheckBox1"), 200, 46, 185, 17);
+    CheckBox1->setText(QStringLiteral("Два примірники на аркуші"));
+    BitBtn6 = place.button(QStringLiteral("BitBtn6"), QStringLiteral("Друк…"), 392, 42, 81);
+    BitBtn6->setToolTip(QStringLiteral("Надрукувати платіжну інструкцію (Ctrl+P)"));
+    BitBtn7 = place.button(QStringLiteral("BitBtn7"), QStringLiteral("Зберегти PDF…"), 480, 42, 97);
+    BitBtn7->setToolTip(QStringLiteral("Зберегти платіжну інструкцію у файл PDF (Ctrl+Shift+S)"));
+    for (QPushButton *button : {BitBtn6, BitBtn7})
+        button->setAutoDefault(false);
+
+    toolkit::bindHandler(BitBtn6, &QPushButton::clicked, this, &TFormPayOrder::BitBtn6Click);
+    toolkit::bindHandler(BitBtn7, &QPushButton::clicked, this, &TFormPayOrder::BitBtn7Click);
+    auto *print = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    toolkit::bindHandler(print, &QShortcut::activated, this, &TFormPayOrder::BitBtn6Click);
+    auto *save = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this);
+    toolkit::bindHandler(save, &QShortcut::activated, this, &TFormPayOrder::BitBtn7Click);
+}
+
+printform::PrintedOrder TFormPayOrder::printedOrder() const
+{
+    return payorder::PrintedOrderOf(ComboBox1->text(), currentRecord(), Memo1->toPlainText(),
+                                    payorder::Signers::stored());
+}
+
+QString TFormPayOrder::printedTitle() const
+{
+    return QStringLiteral("Платіжна інструкція № %1 за %2 рік").arg(ComboBox1->text(), ComboBox7->text());
+}
+
+QString TFormPayOrder::proposedPdfFile() const
+{
+    const QString name = QStringLiteral("Платіжна-%1-%2.pdf")
+                             .arg(fileNamePart(ComboBox7->text()), fileNamePart(ComboBox1->text()));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
+}
+
+printform::Copies TFormPayOrder::printedCopies() const
+{
+    return CheckBox1->isChecked() ? printform::Copies::Two : printform::Copies::One;
+}
+
+void TFormPayOrder::BitBtn6Click()
+{
+    const printform::PrintedOrder order = printedOrder();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(printedTitle());
+    if (!payorder::PrintDialogs::current().choosePrinter(this, printer))
+        return;
+    printform::printOrders(printer, {order}, printedCopies());
+    Label21->setText(QStringLiteral("Надруковано: %1").arg(printedTitle()));
+}
+
+void TFormPayOrder::BitBtn7Click()
+{
+    const printform::PrintedOrder order = printedOrder();
+    const QString file = payorder::PrintDialogs::current().choosePdfFile(this, proposedPdfFile());
+    if (file.isEmpty())
+        return;
+    printform::writePdf(file, {order}, printedCopies(), printedTitle());
+    Label21->setText(QStringLiteral("Збережено: %1").arg(QDir::toNativeSeparators(file)));
+}

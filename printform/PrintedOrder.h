@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace printform {
+
+// One side of a transfer as the form prints it.
+struct PrintedParty {
+    QString name;
+    QString code;     // ЄДРПОУ or РНОКПП
+    QString account;  // as stored: an IBAN or an older account number
+    QString bank;
+    QString bankCode;
+};
+
+// Everything the printed payment instruction shows, as texts: the form
+// prints them as they are and computes nothing (the sum in words is the
+// order's own). Filled either from an order's stored record or from the
+// texts of the payment order window.
+struct PrintedOrder {
+    QString number;
+    QString date;
+    PrintedParty payer;
+    PrintedParty payee;
+    QString sum;
+    QString sumInWords;
+    // Paragraphs separated by '\n'; each is wrapped to the width of the form.
+    QString purpose;
+    // From the institution's details: who signs the order.
+    QString head;
+    QString chiefAccountant;
+};
+
+} // namespace printform

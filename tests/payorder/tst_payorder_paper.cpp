@@ -1,0 +1,354 @@
+// The payment order window's printed form: "Друк…" (Ctrl+P) and "Зберегти
+// PDF…" (Ctrl+Shift+S) draw the order on screen as a payment instruction, its
+// texts as the window holds them, the signers from the server, with no office
+// involved and the order on screen left as it is. Dialogs are answered by a
+// recording stand-in, and once by driving the real file dialog.
+#include "OfficeScript.h"
+
+#include <payorder/PrintDialogs.h>
+#include <payorder/TFormPayOrder.h>
+#include <support/FakeControl.h>
+#include <support/FakeSpreadsheet.h>
+#include <support/PdfText.h>
+#include <support/RecordingMessageBoxes.h>
+#include <toolkit/TComboBox.h>
+#include <toolkit/TEdit.h>
+#include <toolkit/TMemo.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace lines = dblink::lines;
+
+namespace {
+
+const QString Institution =
+    u"Централізована бухгалтерія:Савчук Олена Миколаївна:2934801562:Гнатюк Тетяна Петрівна:3017205846:35413001002567:43950112"_qs;
+
+// Answers the print and file dialogs as a person would: with the file given,
+// or by cancelling when it is empty. The printer is pointed at that file.
+class RecordingPrintDialogs : public payorder::PrintDialogs {
+public:
+    RecordingPrintDialogs() { install(this); }
+    ~RecordingPrintDialogs() override { install(nullptr); }
+
+    QString answer;
+    QStringList proposed;
+    int printerDialogs = 0;
+
+    bool choosePrinter(QWidget *, QPrinter &printer) override
+    {
+        ++printerDialogs;
+        if (answer.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(answer);
+        return true;
+    }
+    QString choosePdfFile(QWidget *, const QString &offered) override
+    {
+        proposed << offered;
+        return answer;
+    }
+};
+
+enum class Command { Print, SavePdf };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Command)
+
+class TestPayOrderPaper : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pageHoldsTheWindowsTexts_data();
+    void pageHoldsTheWindowsTexts();
+    void twoCopiesOnOnePage();
+    void proposedFileName_data();
+    void proposedFileName();
+    void cancelWritesNothing_data();
+    void cancelWritesNothing();
+    void unwritableFileShowsItsName();
+    void realFileDialogLeavesTheOrderAsItIs();
+    void newControlsInFreeSpaceAfterTheOthers();
+
+private:
+    bool open();
+    void press(Command command);
+    // Every text the page must show: the controls' texts and the signers.
+    QStringList windowTexts() const;
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<FakeControl> fake;
+    std::unique_ptr<OfficeScript> office;
+    std::unique_ptr<RecordingMessageBoxes> boxes;
+    std::unique_ptr<RecordingPrintDialogs> dialogs;
+    std::unique_ptr<spreadsheet::FakeSpreadsheet> spreadsheet;
+    std::unique_ptr<TFormPayOrder> form;
+};
+
+void TestPayOrderPaper::initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+void TestPayOrderPaper::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    fake = std::make_unique<FakeControl>();
+    fake->install();
+    boxes = std::make_unique<RecordingMessageBoxes>();
+    dialogs = std::make_unique<RecordingPrintDialogs>();
+    // Any road to an office goes through the spreadsheet automation: this
+    // stand-in records whether one was taken.
+    spreadsheet = std::make_unique<spreadsheet::FakeSpreadsheet>();
+    spreadsheet->install();
+    office = std::make_unique<OfficeScript>();
+    OfficeScript &o = *office;
+    o.numbers[u"2026"_qs] = QStringList{u"1"_qs, u"2"_qs};
+    o.orders[u"2026:2"_qs] = StoredOrder{
+        u"01.02.2026:Ліцей № 1 Коростенської міської ради:02141567:ДКСУ, м. Київ:820172:UA213052990000026007233566001:26390.11"_qs,
+        u"ТОВ «Житомиргаз збут»:39588280:02141567:АТ «Ощадбанк»:300465:UA903004650000026001234567890:Двадцять шість тисяч триста дев'яносто гривень 11 копійок"_qs,
+        u"Оплата за природний газ за грудень 2025 р.:згідно з рахунком № 1403:у т.ч. ПДВ 20% - 4398.35 грн"_qs};
+    o.answer(*fake);
+    fake->respond(lines::USW, [](const FakeControl::Call &) { return Institution; });
+}
+
+void TestPayOrderPaper::cleanup()
+{
+    form.reset();
+    spreadsheet.reset();
+    dialogs.reset();
+    boxes.reset();
+    fake.reset();
+    office.reset();
+    dir.reset();
+}
+
+// Shows the window with order 2 loaded; the log then starts empty.
+bool TestPayOrderPaper::open()
+{
+    form = std::make_unique<TFormPayOrder>();
+    form->show();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        return false;
+    if (!QTest::qWaitFor([this]() { return fake->count(lines::DOWSPPL) > 0; }))
+        return false;
+    form->ComboBox1->setText(u"2"_qs);
+    form->ComboBox1Click();
+    fake->clearLog();
+    return form->Edit2->text() == u"Ліцей № 1 Коростенської міської ради"_qs;
+}
+
+void TestPayOrderPaper::press(Command command)
+{
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+    if (command == Command::Print)
+        QTest::keyClick(focus, Qt::Key_P, Qt::ControlModifier);
+    else
+        QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+QStringList TestPayOrderPaper::windowTexts() const
+{
+    QStringList texts{form->ComboBox1->text(), form->Edit1->text(),     form->Edit2->text(),  form->ComboBox2->text(),
+                      form->Edit3->text(),     form->Edit4->text(),     form->ComboBox3->text(), form->Edit6->text(),
+                      form->Edit7->text(),     form->ComboBox4->text(), form->Edit10->text(), form->Edit8->text(),
+                      form->ComboBox5->text(), form->Edit11->text(),    u"Савчук Олена Миколаївна"_qs,
+                      u"Гнатюк Тетяна Петрівна"_qs};
+    texts << form->Memo1->toPlainText().split(u'\n');
+    texts.removeAll(QString());
+    return texts;
+}
+
+// The page is the window's, not the stored order's: edits not yet saved, an
+// emptied field, a fourth line of the purpose that a save would not keep.
+void TestPayOrderPaper::pageHoldsTheWindowsTexts_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("print, as loaded") << Command::Print << false;
+    QTest::newRow("print, edited") << Command::Print << true;
+    QTest::newRow("PDF, as loaded") << Command::SavePdf << false;
+    QTest::newRow("PDF, edited") << Command::SavePdf << true;
+}
+
+void TestPayOrderPaper::pageHoldsTheWindowsTexts()
+{
+    QFETCH(Command, command);
+    QFETCH(bool, edited);
+    QVERIFY(open());
+    if (edited) {
+        form->Edit2->setText(u"Гімназія № 3 «Ґердан» (нова назва)"_qs);
+        form->Edit3->setText(QString());
+        form->Edit6->setText(u"1000000.01"_qs);
+        form->Memo1->setPlainText(u"Перший рядок\nдругий рядок\nтретій рядок\nчетвертий, їжак і ґудзик"_qs);
+        fake->clearLog();
+    }
+    const QStringList expected = windowTexts();
+    dialogs->answer = dir->filePath(u"order.pdf"_qs);
+    press(command);
+
+    QString error;
+    QCOMPARE(pdftest::pages(dialogs->answer, &error), 1);
+    const QString text = pdftest::text(dialogs->answer, 0, &error);
+    QVERIFY2(!text.isNull(), qPrintable(error));
+    const QString page = pdftest::squeezed(text);
+    QVERIFY(page.contains(pdftest::squeezed(u"ПЛАТІЖНА ІНСТРУКЦІЯ № 2"_qs)));
+    for (const QString &value : expected)
+        QVERIFY2(page.contains(pdftest::squeezed(value)), qPrintable(value + u" is not on the page:\n"_qs + text));
+    // Only the signers were asked for: nothing was loaded again, no office reached.
+    QCOMPARE(fake->linesRun(), QStringList{lines::USW});
+    QCOMPARE(spreadsheet->log(), QStringList());
+    QCOMPARE(form->Edit2->text(), expected.at(2));
+    QCOMPARE(boxes->log(), QStringList());
+    QVERIFY(form->Label21->text().contains(command == Command::SavePdf ? dialogs->answer : u"№ 2"_qs));
+}
+
+void TestPayOrderPaper::twoCopiesOnOnePage()
+{
+    QVERIFY(open());
+    form->CheckBox1->setChecked(true);
+    for (const Command command : {Command::Print, Command::SavePdf}) {
+        dialogs->answer = dir->filePath(command == Command::Print ? u"printed.pdf"_qs : u"saved.pdf"_qs);
+        press(command);
+        QCOMPARE(pdftest::pages(dialogs->answer), 1);
+        const QString page = pdftest::squeezed(pdftest::text(dialogs->answer));
+        QCOMPARE(page.count(pdftest::squeezed(form->Edit7->text())), 2);
+    }
+}
+
+void TestPayOrderPaper::proposedFileName_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("a number") << u"2"_qs << u"Платіжна-2026-2.pdf"_qs;
+    QTest::newRow("a number with a slash") << u"7/1"_qs << u"Платіжна-2026-7-1.pdf"_qs;
+}
+
+void TestPayOrderPaper::proposedFileName()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, fileName);
+    QVERIFY(open());
+    form->ComboBox1->setText(number);
+    press(Command::SavePdf);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(dialogs->proposed, QStringList{QDir(documents).filePath(fileName)});
+}
+
+void TestPayOrderPaper::cancelWritesNothing_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::newRow("print") << Command::Print;
+    QTest::newRow("PDF") << Command::SavePdf;
+}
+
+void TestPayOrderPaper::cancelWritesNothing()
+{
+    QFETCH(Command, command);
+    QVERIFY(open());
+    const QString status = form->Label21->text();
+    dialogs->answer.clear();
+    press(command);
+    QCOMPARE(dialogs->printerDialogs + dialogs->proposed.size(), 1);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(boxes->log(), QStringList());
+    QCOMPARE(form->Label21->text(), status);
+}
+
+void TestPayOrderPaper::unwritableFileShowsItsName()
+{
+    QVERIFY(open());
+    QFile blocker(dir->filePath(u"not-a-folder"_qs)); // a file's path as a folder fails even for root
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    dialogs->answer = blocker.fileName() + u"/order.pdf"_qs;
+    const QString status = form->Label21->text();
+    press(Command::SavePdf);
+    const QStringList errors = boxes->texts(RecordingMessageBoxes::Kind::ErrorBox);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(u"Не вдалося"_qs) && errors.first().contains(dialogs->answer),
+             qPrintable(errors.first()));
+    QCOMPARE(form->Label21->text(), status);
+}
+
+// The real file dialog comes and goes: when it closes, the order on screen
+// is not loaded again over the edits it was printed with.
+void TestPayOrderPaper::realFileDialogLeavesTheOrderAsItIs()
+{
+    dialogs.reset(); // the real dialogs
+    QVERIFY(open());
+    const QString edited = u"Ліцей № 1 (ще не записано)"_qs;
+    form->Edit2->setText(edited);
+    fake->clearLog();
+    const QString file = dir->filePath(u"chosen.pdf"_qs);
+    bool answered = false;
+    QTimer::singleShot(0, this, [&]() {
+        QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto rejectOnFailure = qScopeGuard([dialog]() { dialog->reject(); });
+        QCOMPARE(dialog->selectedFiles().value(0).section(u'/', -1), u"Платіжна-2026-2.pdf"_qs);
+        dialog->selectFile(file);
+        rejectOnFailure.dismiss();
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept(), as its Save button does
+        answered = true;
+    });
+    press(Command::SavePdf);
+    QVERIFY(answered);
+    QTRY_VERIFY(QFile::exists(file));
+    // The focus comes back to the window, as a window manager gives it back
+    // (the offscreen platform does not by itself); an activation would load
+    // the order here.
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::qWait(100);
+    QCOMPARE(form->Edit2->text(), edited);
+    QCOMPARE(fake->linesRun(), QStringList{lines::USW});
+    QVERIFY(pdftest::squeezed(pdftest::text(file)).contains(pdftest::squeezed(edited)));
+}
+
+void TestPayOrderPaper::newControlsInFreeSpaceAfterTheOthers()
+{
+    form = std::make_unique<TFormPayOrder>();
+    const QList<QWidget *> added{form->CheckBox1, form->BitBtn6, form->BitBtn7};
+    const QRect client(QPoint(0, 0), form->size());
+    for (QWidget *control : added) {
+        QVERIFY2(client.contains(control->geometry()), qPrintable(control->objectName()));
+        for (QWidget *other : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (added.contains(other) || !other->isVisibleTo(form.get()))
+                continue;
+            QVERIFY2(!control->geometry().intersects(other->geometry()),
+                     qPrintable(control->objectName() + u" covers "_qs + other->objectName() + u' ' +
+                                (qobject_cast<QLabel *>(other) ? qobject_cast<QLabel *>(other)->text() : QString())));
+        }
+    }
+    // The tab order of the window's own controls stays; the new ones follow them.
+    const QList<QWidget *> order{form->ComboBox1, form->ComboBox7, form->Edit1,     form->Edit2,     form->ComboBox2,
+                                 form->Edit3,     form->Edit4,     form->ComboBox3, form->Edit6,     form->Edit7,
+                                 form->ComboBox4, form->Edit10,    form->Edit8,     form->ComboBox5, form->Edit11,
+                                 form->Memo1,     form->ComboBox6, form->BitBtn1,   form->BitBtn3,   form->BitBtn4,
+                                 form->BitBtn5,   form->BitBtn2,   form->CheckBox1, form->BitBtn6,   form->BitBtn7};
+    QList<QWidget *> chain;
+    QWidget *w = form->ComboBox1;
+    do {
+        if (order.contains(w) && !chain.contains(w))
+            chain << w;
+        w = w->nextInFocusChain();
+    } while (w != form->ComboBox1);
+    QCOMPARE(chain, order);
+}
+
+QTEST_MAIN(TestPayOrderPaper)
+#include "tst_payorder_paper.moc"
