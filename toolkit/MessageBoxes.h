@@ -22,6 +22,11 @@ public:
     // it closes, the window under it is activated again.
     virtual void errorDialog(QWidget *parent, const QString &text) = 0;
 
+    // A notice with the information icon and one OK button: something the
+    // user must know about what a command did (where it put a file). Like the
+    // error box, it does not count as another window for the activation rule.
+    virtual void information(QWidget *parent, const QString &text) = 0;
+
     // A yes/no question; true for yes. Like the error box, it does not count as
     // another window for the activation rule.
     virtual bool question(QWidget *parent, const QString &text) = 0;

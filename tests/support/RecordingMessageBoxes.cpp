@@ -38,6 +38,9 @@ QStringList RecordingMessageBoxes::log() const
         case Kind::ErrorDialog:
             lines.append(QStringLiteral("dialog: ") + box.text);
             break;
+        case Kind::Information:
+            lines.append(QStringLiteral("information: ") + box.text);
+            break;
         case Kind::Question:
             lines.append(QStringLiteral("question: ") + box.text);
             break;
@@ -71,6 +74,11 @@ void RecordingMessageBoxes::errorDialog(QWidget *, const QString &text)
 {
     shown.append({Kind::ErrorDialog, text});
     toolkit::ActivationTracker::otherWindowClosed();
+}
+
+void RecordingMessageBoxes::information(QWidget *, const QString &text)
+{
+    shown.append({Kind::Information, text});
 }
 
 bool RecordingMessageBoxes::question(QWidget *, const QString &text)

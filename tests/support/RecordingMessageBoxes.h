@@ -16,7 +16,7 @@
 // after it (from the event loop).
 class RecordingMessageBoxes : public toolkit::MessageBoxes {
 public:
-    enum class Kind { ErrorBox, ErrorDialog, Question };
+    enum class Kind { ErrorBox, ErrorDialog, Information, Question };
     struct Shown {
         Kind kind;
         QString text;
@@ -31,7 +31,7 @@ public:
     void answerNext(bool yes);
 
     QList<Shown> shown;
-    // Each box as "error: <text>", "dialog: <text>" or "question: <text>".
+    // Each box as "error: <text>", "dialog: <text>", "information: <text>" or "question: <text>".
     QStringList log() const;
     // The texts of the boxes of one kind, in order.
     QStringList texts(Kind kind) const;
@@ -39,6 +39,7 @@ public:
 
     void errorBox(QWidget *parent, const QString &text) override;
     void errorDialog(QWidget *parent, const QString &text) override;
+    void information(QWidget *parent, const QString &text) override;
     bool question(QWidget *parent, const QString &text) override;
 
 private:
