@@ -2,13 +2,12 @@
 
 #include "Channel.h"
 #include "Fields.h"
+#include "ServerLines.h"
 #include "VisMDispatch.h"
 
 namespace dblink {
 
 namespace {
-
-bool isFunctionLine(const QString &line) { return line.startsWith(QLatin1String("$$")); }
 
 QVariant parameter(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
 
@@ -16,7 +15,7 @@ QString runLine(VisMDispatch &control, const QString &line)
 {
     control.setCode(line);
     control.setExecFlag(1);
-    if (!isFunctionLine(line))
+    if (!lines::isFunctionLine(line))
         return QString();
     const QString result = control.ReturnValue().toString();
     return result.isNull() ? QStringLiteral("") : result;

@@ -1,4 +1,5 @@
 #include "Routines.h"
+#include "ServerLines.h"
 
 #include <QHash>
 
@@ -6,44 +7,46 @@ namespace server::routines {
 
 namespace {
 
-// The whitelist: the exact text of every line the server runs.
+// The whitelist: every line the server runs, and its routine.
 const QHash<QString, Routine> &table()
 {
-    static const QHash<QString, Routine> lines{
-        {QStringLiteral("S P0=$ZV"), versionIntoP0},
-        {QStringLiteral("$$PLRSP^TIVAN(.P0)"), payerNextCode},
-        {QStringLiteral("$$ODRSP^TIVAN(.P0)"), payeeNextCode},
-        {QStringLiteral("$$PLWSP^TIVAN(.P0)"), payerRecord},
-        {QStringLiteral("$$ODWSP^TIVAN(.P0)"), payeeRecord},
-        {QStringLiteral("$$PLWSPK^TIVAN(.P0)"), payerNextAccount},
-        {QStringLiteral("$$ODWSPK^TIVAN(.P0)"), payeeNextAccount},
-        {QStringLiteral("$$PLR^TIVAN(.P0)"), payerStore},
-        {QStringLiteral("$$ODR^TIVAN(.P0)"), payeeStore},
-        {QStringLiteral("$$PLDEL^TIVAN(.P0)"), payerRemove},
-        {QStringLiteral("$$ODDEL^TIVAN(.P0)"), payeeRemove},
-        {QStringLiteral("$$DOWR^TIVAN(.P0)"), nextYear},
-        {QStringLiteral("$$DOWN^TIVAN(.P0)"), nextNumber},
-        {QStringLiteral("$$DOWSPPL^TIVAN(.P0)"), orderPayerPart},
-        {QStringLiteral("$$DOWSPOD^TIVAN(.P0)"), orderPayeePart},
-        {QStringLiteral("$$DOWSPPR^TIVAN(.P0)"), orderPurposePart},
-        {QStringLiteral("D DOR^TIVAN(.P0,.P1,.P2,.P3)"), storeOrder},
-        {QStringLiteral("$$DORK^TIVAN(.P0)"), removeOrder},
-        {QStringLiteral("$$DOWSZPR^TIVAN(.P0)"), historyFirst},
-        {QStringLiteral("$$DOWEND^TIVAN(.P0)"), historyLast},
-        {QStringLiteral("$$DOWPUP^TIVAN(.P0)"), historyPageUp},
-        {QStringLiteral("$$DOWDOWN^TIVAN(.P0)"), historyPageDown},
-        {QStringLiteral("$$USW^TIVAN(.P0)"), institution},
-        {QStringLiteral("D USR^TIVAN(.P0)"), storeInstitution},
-        {QStringLiteral("$$PRNSUM^TIVAN(.P0)"), sumsReport},
-        {QStringLiteral("$$DR^PRG(.P0)"), currentYear},
-        {QStringLiteral("$$DDMR^PRG(.P0)"), today},
-        {QStringLiteral("$$DS^PRG(.P0)"), amountInWords},
+    static const QHash<QString, Routine> byLine{
+        {lines::VersionIntoP0, versionIntoP0},
+        {lines::PLRSP, payerNextCode},
+        {lines::ODRSP, payeeNextCode},
+        {lines::PLWSP, payerRecord},
+        {lines::ODWSP, payeeRecord},
+        {lines::PLWSPK, payerNextAccount},
+        {lines::ODWSPK, payeeNextAccount},
+        {lines::PLR, payerStore},
+        {lines::ODR, payeeStore},
+        {lines::PLDEL, payerRemove},
+        {lines::ODDEL, payeeRemove},
+        {lines::DOWR, nextYear},
+        {lines::DOWN, nextNumber},
+        {lines::DOWSPPL, orderPayerPart},
+        {lines::DOWSPOD, orderPayeePart},
+        {lines::DOWSPPR, orderPurposePart},
+        {lines::DOR, storeOrder},
+        {lines::DORK, removeOrder},
+        {lines::DOWSZPR, historyFirst},
+        {lines::DOWEND, historyLast},
+        {lines::DOWPUP, historyPageUp},
+        {lines::DOWDOWN, historyPageDown},
+        {lines::USW, institution},
+        {lines::USR, storeInstitution},
+        {lines::PRNSUM, sumsReport},
+        {lines::DR, currentYear},
+        {lines::DDMR, today},
+        {lines::DS, amountInWords},
     };
-    return lines;
+    return byLine;
 }
 
 } // namespace
 
 Routine find(const QString &line) { return table().value(line, nullptr); }
+
+QStringList acceptedLines() { return table().keys(); }
 
 } // namespace server::routines

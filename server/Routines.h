@@ -3,6 +3,7 @@
 #include "Registers.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace server {
 
@@ -18,6 +19,8 @@ using Routine = QString (*)(Server &server, Registers &registers);
 
 // The routine of an accepted line; nullptr for every other line.
 Routine find(const QString &line);
+// Every line the table accepts, in no particular order.
+QStringList acceptedLines();
 
 // "S P0=$ZV"
 QString versionIntoP0(Server &server, Registers &r);

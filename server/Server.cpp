@@ -1,6 +1,7 @@
 #include "Server.h"
 
 #include "Routines.h"
+#include "ServerLines.h"
 #include "Storage.h"
 #include "StorageFactory.h"
 
@@ -34,14 +35,12 @@ QString Server::run(const QString &line, Registers &registers)
                 .toStdString());
     }
     QString result = routine(*this, registers);
-    if (isFunctionLine(line))
+    if (lines::isFunctionLine(line))
         return result.isNull() ? QStringLiteral("") : result;
     return QString();
 }
 
 bool Server::accepts(const QString &line) { return routines::find(line) != nullptr; }
-
-bool Server::isFunctionLine(const QString &line) { return line.startsWith(QLatin1String("$$")); }
 
 QString Server::name() const { return m_storage->databaseName(); }
 

@@ -42,8 +42,6 @@ public:
 
     // Whether a line is one that the server accepts.
     static bool accepts(const QString &line);
-    // Whether the line returns a value ("$$..." lines).
-    static bool isFunctionLine(const QString &line);
 
     // The name of the server connected to: the database file, or host, port and database.
     QString name() const;

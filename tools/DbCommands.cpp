@@ -66,7 +66,7 @@ int DbCommands::exec(const QString &line, const QStringList &parameters, bool pr
 {
     InstalledControl installed(m_settings);
     const auto parameter = [&](int n) { return n < parameters.size() ? parameters.at(n) : QStringLiteral(""); };
-    const bool functionLine = server::Server::isFunctionLine(line);
+    const bool functionLine = dblink::lines::isFunctionLine(line);
     if (line == dblink::lines::DOR || parameters.size() > 1) {
         dblink::ServerCall(line, parameter(0), parameter(1), parameter(2), parameter(3));
         if (functionLine)

@@ -1,141 +1,184 @@
 // platizhka-db: the office administrator's tool for the server side, the same
 // server code the client runs.
-#include "DbCommands.h"
-
-#include <server/ServerSettings.h>
+#include "Command.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdio>
 #include <exception>
-#include <optional>
 
 namespace {
 
-const char usage[] =
-    "Використання: platizhka-db [--server URL] [--namespace ПРОСТІР] КОМАНДА ...\n"
-    "  init                                створити або оновити схему бази даних\n"
-    "  exec [--p0] РЯДОК [P0 [P1 P2 P3]]   виконати рядок сервера, як його виконує клієнт\n"
-    "  walk --variant a|b|c|d РЯДОК [ПОЧАТОК]  обійти список, як його обходить клієнт\n"
-    "  dump [ФАЙЛ]                         усі записи простору даних як JSON, по рядку на запис\n"
-    "  load [--replace] [ФАЙЛ]             завантажити такі записи (в порожню базу, або з --replace)\n"
-    "  demo                                заповнити порожню базу демонстраційною установою\n"
-    "Без --server адреса береться з файла налаштувань, інакше вбудована база (sqlite:); без --namespace\n"
-    "так само простір даних (VUZ). URL сервера PostgreSQL: postgresql://користувач@сервер:порт/база\n"
-    "(пароль — у ~/.pgpass або файлі служб PostgreSQL, не в адресі).\n";
+QString tr(const char *text) { return QCoreApplication::translate("tools", text); }
 
-void printError(const QString &text)
+void write(std::FILE *stream, const QString &text)
 {
-    const QByteArray bytes = text.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
 }
 
-int wrongUse(const QString &why)
+void printError(const QString &text) { write(stderr, text + u'\n'); }
+
+const QString program = QStringLiteral("platizhka-db");
+
+QString commandLineStart() { return program + tr(" [--server URL] [--namespace ПРОСТІР] "); }
+
+// Two columns: what to type, and what it does.
+QString row(const QString &what, const QString &does)
+{
+    constexpr int column = 36;
+    return QStringLiteral("  ") + what.leftJustified(column - 2) + QStringLiteral("  ") + does + u'\n';
+}
+
+QString usage()
+{
+    QString text = tr("Використання: ") + commandLineStart() + tr("КОМАНДА ...\n");
+    for (const tools::Command &command : tools::commands())
+        text += row((command.name + u' ' + command.synopsis).trimmed(), command.summary);
+    text += tr("Без --server адреса береться з файла налаштувань, інакше вбудована база (sqlite:); без --namespace\n"
+               "так само простір даних (VUZ). URL сервера PostgreSQL: postgresql://користувач@сервер:порт/база\n"
+               "(пароль — у ~/.pgpass або файлі служб PostgreSQL, не в адресі).\n"
+               "Довідка про команду: platizhka-db КОМАНДА --help; версія: platizhka-db --version.\n");
+    return text;
+}
+
+QString commandUsage(const tools::Command &command)
+{
+    return tr("Використання: ") + commandLineStart() + (command.name + u' ' + command.synopsis).trimmed() + u'\n';
+}
+
+QString commandHelp(const tools::Command &command)
+{
+    QString text = commandUsage(command) + command.summary.left(1).toUpper() + command.summary.mid(1) + QStringLiteral(".\n");
+    if (!command.details.isEmpty())
+        text += command.details + u'\n';
+    if (!command.options.isEmpty()) {
+        text += tr("Параметри:\n");
+        for (const QCommandLineOption &option : command.options) {
+            const QString value = option.valueName().isEmpty() ? QString() : u' ' + option.valueName();
+            text += row(QStringLiteral("--") + option.names().first() + value, option.description());
+        }
+    }
+    return text;
+}
+
+int wrongUse(const QString &why, const QString &usageText)
 {
     printError(why);
-    std::fputs(usage, stderr);
+    write(stderr, usageText);
     return 2;
 }
 
-// Arguments after the command: options first, then the positional ones; "--"
-// ends the options, so that a parameter may itself begin with '-'.
-struct Arguments {
-    QStringList options;
-    QString variant;
-    QStringList positional;
-};
-
-std::optional<Arguments> split(const QStringList &args, QString &error)
+const QCommandLineOption *findOption(const QList<QCommandLineOption> &options, const QString &name)
 {
-    Arguments result;
-    int i = 0;
-    for (; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (a == QLatin1String("--")) {
-            ++i;
-            break;
-        }
-        if (!a.startsWith(QLatin1String("--")))
-            break;
-        if (a == QLatin1String("--variant")) {
-            if (++i >= args.size()) {
-                error = QStringLiteral("Після --variant потрібна буква a, b, c або d.");
-                return std::nullopt;
-            }
-            result.variant = args.at(i);
-        } else {
-            result.options << a;
-        }
+    for (const QCommandLineOption &option : options) {
+        if (option.names().contains(name))
+            return &option;
     }
-    result.positional = args.mid(i);
-    return result;
+    return nullptr;
+}
+
+// Only leading "--NAME", "--NAME=VALUE" and "--NAME VALUE" arguments are
+// options; the first other argument begins the positional ones, even when it
+// begins with '-' ("-5" is a value, not an option). Marks that place with
+// "--" for QCommandLineParser, and checks the options' values, which its own
+// messages would report in English. Returns the error, if any.
+QString markEndOfOptions(QStringList &arguments, const QList<QCommandLineOption> &options)
+{
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--"))
+            return QString();
+        if (!argument.startsWith(QLatin1String("--"))) {
+            arguments.insert(i, QStringLiteral("--"));
+            return QString();
+        }
+        const QString name = argument.mid(2).section(u'=', 0, 0);
+        const QCommandLineOption *option = findOption(options, name);
+        if (!option)
+            continue; // QCommandLineParser names it as unknown
+        const bool takesValue = !option->valueName().isEmpty();
+        const bool hasValue = argument.contains(u'=');
+        if (!takesValue && hasValue)
+            return tr("Параметр --%1 не має значення.").arg(name);
+        if (takesValue && !hasValue && ++i >= arguments.size())
+            return tr("Після --%1 потрібне значення (%2).").arg(name, option->valueName());
+    }
+    return QString();
+}
+
+// Parses options, then positional arguments, for the program (command
+// empty) or one command. Returns the error, if any.
+QString parse(QCommandLineParser &parser, QStringList arguments, const QList<QCommandLineOption> &options,
+              const QString &command = QString())
+{
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    parser.addOptions(options);
+    const QString error = markEndOfOptions(arguments, options);
+    if (!error.isEmpty())
+        return error;
+    if (parser.parse(QStringList{program} + arguments))
+        return QString();
+    const QString unknown = parser.unknownOptionNames().value(0);
+    if (unknown.isEmpty())
+        return parser.errorText();
+    return command.isEmpty() ? tr("Невідомий параметр «--%1».").arg(unknown)
+                             : tr("Невідомий параметр «--%1» команди %2.").arg(unknown, command);
+}
+
+QCommandLineOption helpOption() { return QCommandLineOption(QStringLiteral("help"), tr("ця довідка")); }
+
+int runCommand(const tools::Command &command, const QStringList &arguments, const server::ServerSettings &settings)
+{
+    QCommandLineParser parser;
+    const QString error = parse(parser, arguments, command.options + QList<QCommandLineOption>{helpOption()}, command.name);
+    if (!error.isEmpty())
+        return wrongUse(error, commandUsage(command));
+    if (parser.isSet(QStringLiteral("help"))) {
+        write(stdout, commandHelp(command));
+        return 0;
+    }
+    try {
+        return command.run({parser, parser.positionalArguments(), settings});
+    } catch (const tools::WrongUse &wrong) {
+        return wrongUse(QString::fromUtf8(wrong.what()), commandUsage(command));
+    }
 }
 
 int run(const QStringList &all)
 {
-    QStringList args = all.mid(1);
-    server::ServerSettings settings = server::ServerSettings::load();
-    while (!args.isEmpty() && (args.first() == QLatin1String("--server") || args.first() == QLatin1String("--namespace"))) {
-        if (args.size() < 2)
-            return wrongUse(QStringLiteral("Після %1 потрібне значення.").arg(args.first()));
-        (args.first() == QLatin1String("--server") ? settings.url : settings.nameSpace) = args.at(1);
-        args = args.mid(2);
+    const QCommandLineOption serverOption(QStringLiteral("server"), tr("де сервер тримає дані"), QStringLiteral("URL"));
+    const QCommandLineOption nameSpaceOption(QStringLiteral("namespace"), tr("простір даних"), tr("ПРОСТІР"));
+    const QCommandLineOption versionOption(QStringLiteral("version"), tr("версія програми"));
+    QCommandLineParser parser;
+    const QString error = parse(parser, all.mid(1), {serverOption, nameSpaceOption, helpOption(), versionOption});
+    if (!error.isEmpty())
+        return wrongUse(error, usage());
+    if (parser.isSet(QStringLiteral("help"))) {
+        write(stdout, usage());
+        return 0;
     }
-    if (args.isEmpty())
-        return wrongUse(QStringLiteral("Не вказано команду."));
-    const QString command = args.takeFirst();
-    QString error;
-    const auto parsed = split(args, error);
-    if (!parsed)
-        return wrongUse(error);
-    const auto allowOnly = [&](std::initializer_list<const char *> allowed) {
-        for (const QString &option : parsed->options) {
-            bool known = false;
-            for (const char *name : allowed)
-                known = known || option == QLatin1String(name);
-            if (!known) {
-                error = QStringLiteral("Невідомий параметр «%1» команди %2.").arg(option, command);
-                return false;
-            }
-        }
-        return true;
-    };
-    const QStringList &positional = parsed->positional;
-    tools::DbCommands commands(settings);
+    if (parser.isSet(versionOption)) {
+        write(stdout, program + u' ' + QStringLiteral(PLATIZHKA_VERSION) + u'\n');
+        return 0;
+    }
 
-    if (command == QLatin1String("init") || command == QLatin1String("demo")) {
-        if (!allowOnly({}) || !positional.isEmpty() || !parsed->variant.isEmpty())
-            return wrongUse(error.isEmpty() ? QStringLiteral("Команда %1 не має параметрів.").arg(command) : error);
-        return command == QLatin1String("init") ? commands.init() : commands.demo();
+    server::ServerSettings settings = server::ServerSettings::load();
+    if (parser.isSet(serverOption))
+        settings.url = parser.value(serverOption);
+    if (parser.isSet(nameSpaceOption))
+        settings.nameSpace = parser.value(nameSpaceOption);
+
+    QStringList arguments = parser.positionalArguments();
+    if (arguments.isEmpty())
+        return wrongUse(tr("Не вказано команду."), usage());
+    const QString name = arguments.takeFirst();
+    for (const tools::Command &command : tools::commands()) {
+        if (command.name == name)
+            return runCommand(command, arguments, settings);
     }
-    if (command == QLatin1String("exec")) {
-        if (!allowOnly({"--p0"}))
-            return wrongUse(error);
-        if (positional.isEmpty() || positional.size() > 5)
-            return wrongUse(QStringLiteral("exec: потрібен рядок і щонайбільше чотири параметри P0–P3."));
-        return commands.exec(positional.first(), positional.mid(1), parsed->options.contains(QLatin1String("--p0")));
-    }
-    if (command == QLatin1String("walk")) {
-        if (!allowOnly({}))
-            return wrongUse(error);
-        if (parsed->variant.size() != 1 || !QStringLiteral("abcd").contains(parsed->variant))
-            return wrongUse(QStringLiteral("walk: потрібен --variant a, b, c або d."));
-        if (positional.isEmpty() || positional.size() > 2)
-            return wrongUse(QStringLiteral("walk: потрібен рядок і, можливо, початок."));
-        return commands.walk(parsed->variant.at(0), positional.at(0), positional.value(1, QStringLiteral("")));
-    }
-    if (command == QLatin1String("dump")) {
-        if (!allowOnly({}) || positional.size() > 1)
-            return wrongUse(error.isEmpty() ? QStringLiteral("dump: щонайбільше один файл.") : error);
-        return commands.dump(positional.value(0));
-    }
-    if (command == QLatin1String("load")) {
-        if (!allowOnly({"--replace"}) || positional.size() > 1)
-            return wrongUse(error.isEmpty() ? QStringLiteral("load: щонайбільше один файл.") : error);
-        return commands.load(positional.value(0), parsed->options.contains(QLatin1String("--replace")));
-    }
-    return wrongUse(QStringLiteral("Невідома команда «%1».").arg(command));
+    return wrongUse(tr("Невідома команда «%1».").arg(name), usage());
 }
 
 } // namespace

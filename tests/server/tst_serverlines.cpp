@@ -2,6 +2,8 @@
 // and version, and PRG's entries.
 #include "ServerFixture.h"
 
+#include <server/Routines.h>
+
 #include <QUrl>
 
 using namespace dblink::lines;
@@ -28,13 +30,16 @@ private:
     std::unique_ptr<ServerFixture> m_fixture;
 };
 
+// The table maps exactly the lines the client is given, each once.
 void TestServerLines::acceptsEveryClientLine()
 {
-    const QStringList all{PLRSP,   ODRSP,   PLWSP,   ODWSP,   PLWSPK, ODWSPK, PLR,     ODR,    PLDEL, ODDEL,
-                          DOWR,    DOWN,    DOWSPPL, DOWSPOD, DOWSPPR, DOR,   DORK,    DOWSZPR, DOWEND, DOWPUP,
-                          DOWDOWN, USW,     USR,     PRNSUM,  DR,     DDMR,   DS,      VersionIntoP0};
-    for (const QString &line : all)
+    for (const QString &line : server::lines::all)
         QVERIFY2(server::Server::accepts(line), qPrintable(line));
+    QStringList accepted = server::routines::acceptedLines();
+    QStringList given = server::lines::all;
+    accepted.sort();
+    given.sort();
+    QCOMPARE(accepted, given);
 }
 
 void TestServerLines::refusesAnyOtherLine_data()

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -71,6 +72,11 @@ private slots:
     void movingAnOfficeFromSqliteToPostgresql();
     void urlFromTheSettingsFileElseTheEmbeddedDefault();
     void wrongUse();
+    void wrongUseSaysWhy_data();
+    void wrongUseSaysWhy();
+    void help_data();
+    void help();
+    void positionalArgumentMayBeginWithADash();
 
 private:
     Run db(const QStringList &arguments, const QByteArray &input = QByteArray());
@@ -373,6 +379,92 @@ void TestPlatizhkaDb::wrongUse()
         QVERIFY2(run.exitCode == 2, qPrintable(arguments.join(u' ')));
         QVERIFY(run.err.contains(QStringLiteral("Використання")));
     }
+}
+
+void TestPlatizhkaDb::wrongUseSaysWhy_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("no server after --server") << QStringList{QStringLiteral("--server")}
+                                              << QStringLiteral("Після --server потрібне значення (URL).");
+    QTest::newRow("unknown program option") << QStringList{QStringLiteral("--frob"), QStringLiteral("init")}
+                                            << QStringLiteral("Невідомий параметр «--frob».");
+    QTest::newRow("unknown command option") << QStringList{QStringLiteral("dump"), QStringLiteral("--frob")}
+                                            << QStringLiteral("Невідомий параметр «--frob» команди dump.");
+    QTest::newRow("a value to a switch") << QStringList{QStringLiteral("load"), QStringLiteral("--replace=yes")}
+                                         << QStringLiteral("Параметр --replace не має значення.");
+    QTest::newRow("no variant after --variant") << QStringList{QStringLiteral("walk"), QStringLiteral("--variant")}
+                                                << QStringLiteral("Після --variant потрібне значення (a|b|c|d).");
+    QTest::newRow("a file to init") << QStringList{QStringLiteral("init"), QStringLiteral("x")}
+                                    << QStringLiteral("Команда init не має параметрів.");
+    QTest::newRow("two files to dump") << QStringList{QStringLiteral("dump"), QStringLiteral("a"), QStringLiteral("b")}
+                                       << QStringLiteral("dump: щонайбільше один файл.");
+}
+
+// Wrong use changes nothing: the message says why, the command's usage follows.
+void TestPlatizhkaDb::wrongUseSaysWhy()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, why);
+    const Run run = onOffice(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err.section(u'\n', 0, 0), why);
+    QVERIFY2(run.err.section(u'\n', 1, 1).startsWith(QStringLiteral("Використання: platizhka-db")), qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(m_home->filePath(m_office + QStringLiteral(".sqlite"))));
+}
+
+void TestPlatizhkaDb::help_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("says");
+    const QString start = QStringLiteral("Використання: platizhka-db [--server URL] [--namespace ПРОСТІР] ");
+    QTest::newRow("program") << QStringList{QStringLiteral("--help")}
+                             << QStringList{start + QStringLiteral("КОМАНДА"), QStringLiteral("\n  init "),
+                                            QStringLiteral("\n  exec [--p0] "), QStringLiteral("\n  walk --variant "),
+                                            QStringLiteral("\n  dump "), QStringLiteral("\n  load [--replace] "),
+                                            QStringLiteral("\n  demo ")};
+    QTest::newRow("exec") << QStringList{QStringLiteral("exec"), QStringLiteral("--help")}
+                          << QStringList{start + QStringLiteral("exec [--p0] РЯДОК [P0 [P1 P2 P3]]\n"),
+                                         QStringLiteral("\n  --p0 ")};
+    QTest::newRow("walk") << QStringList{QStringLiteral("walk"), QStringLiteral("--help")}
+                          << QStringList{start + QStringLiteral("walk --variant a|b|c|d РЯДОК [ПОЧАТОК]\n"),
+                                         QStringLiteral("\n  --variant a|b|c|d ")};
+    QTest::newRow("load") << QStringList{QStringLiteral("load"), QStringLiteral("--help")}
+                          << QStringList{start + QStringLiteral("load [--replace] [ФАЙЛ]\n"),
+                                         QStringLiteral("\n  --replace ")};
+    QTest::newRow("init") << QStringList{QStringLiteral("init"), QStringLiteral("--help")}
+                          << QStringList{start + QStringLiteral("init\n")};
+}
+
+// Help goes to standard output and runs nothing: no database is created.
+void TestPlatizhkaDb::help()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, says);
+    const Run run = onOffice(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    QVERIFY2(run.out.startsWith(says.first()), qPrintable(run.out));
+    for (const QString &part : says)
+        QVERIFY2(run.out.contains(part), qPrintable(part));
+    QVERIFY(!QFileInfo::exists(m_home->filePath(m_office + QStringLiteral(".sqlite"))));
+
+    const Run version = db({QStringLiteral("--version")});
+    QCOMPARE(version.exitCode, 0);
+    QCOMPARE(version.out, QStringLiteral("platizhka-db " PLATIZHKA_VERSION "\n"));
+}
+
+// Only leading "--" arguments are options: a parameter such as "-5" is a parameter.
+void TestPlatizhkaDb::positionalArgumentMayBeginWithADash()
+{
+    const Run run = onOffice({QStringLiteral("exec"), QStringLiteral("--p0"), QStringLiteral("$$PLWSP^TIVAN(.P0)"),
+                              QStringLiteral("-5")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.out, QStringLiteral("\n-5\n"));
+    const Run afterEnd = onOffice({QStringLiteral("exec"), QStringLiteral("--"), QStringLiteral("--p0")});
+    QCOMPARE(afterEnd.exitCode, 1);
+    QVERIFY2(afterEnd.err.contains(QStringLiteral("«--p0»")), qPrintable(afterEnd.err));
 }
 
 QTEST_GUILESS_MAIN(TestPlatizhkaDb)

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Every server line, written once: the client runs these constants, the
+// dispatch table (RoutineTable.cpp) maps each of them to its routine, and the
+// server accepts these and nothing else. A new line is added here, to `all`,
+// and to the dispatch table.
+namespace server::lines {
+
+// TIVAN: counterparties (payers PL, payees OD)
+inline const QString PLRSP = QStringLiteral("$$PLRSP^TIVAN(.P0)");
+inline const QString ODRSP = QStringLiteral("$$ODRSP^TIVAN(.P0)");
+inline const QString PLWSP = QStringLiteral("$$PLWSP^TIVAN(.P0)");
+inline const QString ODWSP = QStringLiteral("$$ODWSP^TIVAN(.P0)");
+inline const QString PLWSPK = QStringLiteral("$$PLWSPK^TIVAN(.P0)");
+inline const QString ODWSPK = QStringLiteral("$$ODWSPK^TIVAN(.P0)");
+inline const QString PLR = QStringLiteral("$$PLR^TIVAN(.P0)");
+inline const QString ODR = QStringLiteral("$$ODR^TIVAN(.P0)");
+inline const QString PLDEL = QStringLiteral("$$PLDEL^TIVAN(.P0)");
+inline const QString ODDEL = QStringLiteral("$$ODDEL^TIVAN(.P0)");
+
+// TIVAN: payment orders
+inline const QString DOWR = QStringLiteral("$$DOWR^TIVAN(.P0)");
+inline const QString DOWN = QStringLiteral("$$DOWN^TIVAN(.P0)");
+inline const QString DOWSPPL = QStringLiteral("$$DOWSPPL^TIVAN(.P0)");
+inline const QString DOWSPOD = QStringLiteral("$$DOWSPOD^TIVAN(.P0)");
+inline const QString DOWSPPR = QStringLiteral("$$DOWSPPR^TIVAN(.P0)");
+inline const QString DOR = QStringLiteral("D DOR^TIVAN(.P0,.P1,.P2,.P3)");
+inline const QString DORK = QStringLiteral("$$DORK^TIVAN(.P0)");
+
+// TIVAN: purpose-of-payment history pages
+inline const QString DOWSZPR = QStringLiteral("$$DOWSZPR^TIVAN(.P0)");
+inline const QString DOWEND = QStringLiteral("$$DOWEND^TIVAN(.P0)");
+inline const QString DOWPUP = QStringLiteral("$$DOWPUP^TIVAN(.P0)");
+inline const QString DOWDOWN = QStringLiteral("$$DOWDOWN^TIVAN(.P0)");
+
+// TIVAN: institution details and the sums report
+inline const QString USW = QStringLiteral("$$USW^TIVAN(.P0)");
+inline const QString USR = QStringLiteral("D USR^TIVAN(.P0)");
+inline const QString PRNSUM = QStringLiteral("$$PRNSUM^TIVAN(.P0)");
+
+// PRG: current year, today's date, amount in words
+inline const QString DR = QStringLiteral("$$DR^PRG(.P0)");
+inline const QString DDMR = QStringLiteral("$$DDMR^PRG(.P0)");
+inline const QString DS = QStringLiteral("$$DS^PRG(.P0)");
+
+// Start-up: the server's version into P0.
+inline const QString VersionIntoP0 = QStringLiteral("S P0=$ZV");
+
+// Every line above, in the order above.
+inline const QStringList all{
+    PLRSP, ODRSP, PLWSP, ODWSP, PLWSPK, ODWSPK, PLR, ODR, PLDEL, ODDEL,
+    DOWR, DOWN, DOWSPPL, DOWSPOD, DOWSPPR, DOR, DORK,
+    DOWSZPR, DOWEND, DOWPUP, DOWDOWN,
+    USW, USR, PRNSUM,
+    DR, DDMR, DS,
+    VersionIntoP0,
+};
+
+// Whether a line returns a value ("$$..."); a command line ("D ...", "S ...")
+// returns none.
+inline bool isFunctionLine(const QString &line) { return line.startsWith(QLatin1String("$$")); }
+
+} // namespace server::lines

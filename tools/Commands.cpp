@@ -1,0 +1,93 @@
+// The commands of platizhka-db, registered in one place: each is its name,
+// its usage and help, its options, and a function that checks its positional
+// arguments and runs it through DbCommands.
+#include "Command.h"
+#include "DbCommands.h"
+
+#include <QCoreApplication>
+
+namespace tools {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("tools", text); }
+
+void noArguments(const Invocation &call, const QString &command)
+{
+    if (!call.positional.isEmpty())
+        throw WrongUse(tr("Команда %1 не має параметрів.").arg(command));
+}
+
+int init(const Invocation &call)
+{
+    noArguments(call, QStringLiteral("init"));
+    return DbCommands(call.settings).init();
+}
+
+int exec(const Invocation &call)
+{
+    if (call.positional.isEmpty() || call.positional.size() > 5)
+        throw WrongUse(tr("exec: потрібен рядок і щонайбільше чотири параметри P0–P3."));
+    return DbCommands(call.settings)
+        .exec(call.positional.first(), call.positional.mid(1), call.options.isSet(QStringLiteral("p0")));
+}
+
+int walk(const Invocation &call)
+{
+    const QString variant = call.options.value(QStringLiteral("variant"));
+    if (variant.size() != 1 || !QStringLiteral("abcd").contains(variant))
+        throw WrongUse(tr("walk: потрібен --variant a, b, c або d."));
+    if (call.positional.isEmpty() || call.positional.size() > 2)
+        throw WrongUse(tr("walk: потрібен рядок і, можливо, початок."));
+    return DbCommands(call.settings)
+        .walk(variant.at(0), call.positional.at(0), call.positional.value(1, QStringLiteral("")));
+}
+
+int dump(const Invocation &call)
+{
+    if (call.positional.size() > 1)
+        throw WrongUse(tr("dump: щонайбільше один файл."));
+    return DbCommands(call.settings).dump(call.positional.value(0));
+}
+
+int load(const Invocation &call)
+{
+    if (call.positional.size() > 1)
+        throw WrongUse(tr("load: щонайбільше один файл."));
+    return DbCommands(call.settings).load(call.positional.value(0), call.options.isSet(QStringLiteral("replace")));
+}
+
+int demo(const Invocation &call)
+{
+    noArguments(call, QStringLiteral("demo"));
+    return DbCommands(call.settings).demo();
+}
+
+} // namespace
+
+const std::vector<Command> &commands()
+{
+    static const std::vector<Command> all{
+        {QStringLiteral("init"), QString(), tr("створити або оновити схему бази даних"),
+         tr("Створює схему в порожній базі або оновлює старішу крок за кроком; називає базу і версію схеми."), {},
+         init},
+        {QStringLiteral("exec"), tr("[--p0] РЯДОК [P0 [P1 P2 P3]]"), tr("виконати рядок сервера, як його виконує клієнт"),
+         tr("Друкує значення рядка-функції ($$...); рядок-команда (D ..., S ...) значення не має.\n"
+            "Параметр, що починається з «-», ставте після «--»."),
+         {QCommandLineOption(QStringLiteral("p0"), tr("надрукувати ще й P0 після виконання"))}, exec},
+        {QStringLiteral("walk"), tr("--variant a|b|c|d РЯДОК [ПОЧАТОК]"), tr("обійти список, як його обходить клієнт"),
+         tr("Друкує кожен результат обходу окремим рядком; варіант c друкує й завершальний запис."),
+         {QCommandLineOption(QStringLiteral("variant"), tr("варіант обходу: a, b, c або d"), QStringLiteral("a|b|c|d"))},
+         walk},
+        {QStringLiteral("dump"), tr("[ФАЙЛ]"), tr("усі записи простору даних як JSON, по рядку на запис"),
+         tr("Без файла пише на стандартний вивід."), {}, dump},
+        {QStringLiteral("load"), tr("[--replace] [ФАЙЛ]"),
+         tr("завантажити такі записи (в порожню базу, або з --replace)"),
+         tr("Без файла читає стандартний ввід. Усе завантажується однією транзакцією або нічого."),
+         {QCommandLineOption(QStringLiteral("replace"), tr("спершу стерти всі записи простору даних"))}, load},
+        {QStringLiteral("demo"), QString(), tr("заповнити порожню базу демонстраційною установою"), QString(), {}, demo},
+    };
+    return all;
+}
+
+} // namespace tools
