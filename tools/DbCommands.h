@@ -21,6 +21,12 @@ public:
     int dump(const QString &fileName);
     int load(const QString &fileName, bool replace);
     int demo();
+    // Replaces the bank directory with the banks of the NBU's list in the file.
+    int importBanks(const QString &fileName);
+    // Prints one line per field that fails its check, tab-separated:
+    // record, key, field, value, "verdict: reason". 1 when any is invalid,
+    // 0 otherwise (warnings alone included).
+    int check(const QString &year);
 
 private:
     server::ServerSettings m_settings;
