@@ -119,6 +119,7 @@ private:
     void bindHandlers();
     void fillNumberList();
     void showPurpose(const payorder::PurposePart &purpose);
+    bool connectPrint();
     void setUpPrint();
     void attachToOpenTemplate();
     void writePrintCells();
