@@ -2,7 +2,8 @@
 
 #include "Windows1251.h"
 
-#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <stdexcept>
@@ -17,7 +18,7 @@ SumsReportWriter::SumsReportWriter(const QString &fileName)
     // half-written report this class exists to prevent.
     m_file.setDirectWriteFallback(false);
     if (!m_file.open(QIODevice::WriteOnly))
-        fail("Не вдалося створити файл %1: %2");
+        fail(Stage::Create);
     writeLine(headerLine());
 }
 
@@ -45,7 +46,7 @@ void SumsReportWriter::writeOrder(QStringView number, QStringView sum)
 void SumsReportWriter::commit()
 {
     if (!m_file.commit())
-        fail("Не вдалося записати файл %1: %2");
+        fail(m_file.error() == QFileDevice::RenameError ? Stage::Replace : Stage::Write);
 }
 
 void SumsReportWriter::writeLine(const QString &line)
@@ -61,12 +62,31 @@ void SumsReportWriter::writeBytes(char *end)
     *end++ = '\n';
     const qsizetype size = end - m_line.constData();
     if (m_file.write(m_line.constData(), size) != size)
-        fail("Не вдалося записати файл %1: %2");
+        fail(Stage::Write);
 }
 
-void SumsReportWriter::fail(const char *what) const
+void SumsReportWriter::fail(Stage stage) const
 {
-    const QString text = QCoreApplication::translate("reports", what).arg(m_fileName, m_file.errorString());
+    // Qt's error text is the system's own, in English, and names no folder:
+    // the reason is told from what is on the disk instead.
+    const QFileInfo target(m_fileName);
+    const QFileInfo folder(target.absolutePath());
+    QString reason;
+    if (stage == Stage::Write)
+        reason = QStringLiteral("дані не вдалося записати на диск (можливо, на ньому забракло місця)");
+    else if (!folder.isDir())
+        reason = QStringLiteral("такої теки немає");
+    else if (target.isDir())
+        reason = QStringLiteral("у теці вже є тека з такою назвою");
+    else if (target.exists() && !target.isWritable())
+        reason = QStringLiteral("наявний файл захищений від запису");
+    else if (stage == Stage::Replace)
+        reason = QStringLiteral("наявний файл не вдалося замінити новим");
+    else
+        reason = QStringLiteral("тека недоступна для запису");
+    const QString text = (stage == Stage::Create ? QStringLiteral("Не вдалося створити файл «%1» у теці «%2»: %3.")
+                                                 : QStringLiteral("Не вдалося записати файл «%1» у теці «%2»: %3."))
+                             .arg(target.fileName(), QDir::toNativeSeparators(folder.absoluteFilePath()), reason);
     throw std::runtime_error(text.toStdString());
 }
 

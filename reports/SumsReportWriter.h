@@ -14,7 +14,8 @@ namespace reports {
 // walk stopped half-way never leaves a half-written report behind.
 class SumsReportWriter {
 public:
-    // Creates the temporary file and writes the header line. Throws
+    // Creates the temporary file beside the target (a path, absolute or
+    // relative to the current directory) and writes the header line. Throws
     // std::runtime_error when the file cannot be created, or when an existing
     // target could not be replaced (it is read-only, or it is a directory), so
     // the caller learns of it before doing any work for the report.
@@ -34,8 +35,10 @@ public:
     static QString orderLine(const QString &number, const QString &sum);
 
 private:
+    enum class Stage { Create, Write, Replace };
     void writeLine(const QString &line);
-    [[noreturn]] void fail(const char *what) const;
+    // Throws the error of that stage: in Ukrainian, naming the file and its folder.
+    [[noreturn]] void fail(Stage stage) const;
 
     void writeBytes(char *end);
 

@@ -1,5 +1,6 @@
 #include "TFormPrnSum.h"
 
+#include "ReportPlace.h"
 #include "SumsReportWriter.h"
 
 #include <dblink/Fields.h>
@@ -8,6 +9,7 @@
 #include <toolkit/Fonts.h>
 #include <toolkit/FormControls.h>
 #include <toolkit/Handler.h>
+#include <toolkit/MessageBoxes.h>
 #include <toolkit/TEdit.h>
 
 #include <QLabel>
@@ -44,7 +46,8 @@ void TFormPrnSum::FormCreate() { Edit1->setText(QStringLiteral("2000")); }
 void TFormPrnSum::Button1Click()
 {
     const QString start = Edit1->text() + dblink::FieldSeparator;
-    reports::SumsReportWriter report(QStringLiteral("FILE.TXT"));
+    const reports::ReportPlace place = reports::reportPlace(QStringLiteral("FILE.TXT"));
+    reports::SumsReportWriter report(place.filePath);
     // The walk's end is the server's end mark (field 2 by TakeField); the line
     // itself reads fields in place, so an empty payer name or any other empty
     // field ahead of the sum cannot move another field into the sum column.
@@ -52,4 +55,7 @@ void TFormPrnSum::Button1Click()
         report.writeOrder(dblink::RecordFieldView(2, reply), dblink::RecordFieldView(9, reply));
     });
     report.commit();
+    // Written where the user would not look for it: say where.
+    if (const QString notice = place.notice(); !notice.isEmpty())
+        toolkit::MessageBoxes::current().information(this, notice);
 }

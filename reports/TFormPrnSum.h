@@ -12,7 +12,8 @@ class TEdit;
 }
 
 // "Друк сум": writes the number and the sum of every order of a year into
-// FILE.TXT in the current directory.
+// FILE.TXT in the current directory (in the user's documents folder when the
+// current directory is the root or takes no new files, and then says so).
 class TFormPrnSum : public toolkit::TForm {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "LibreOfficeAutomation.h"
+#include "OfficeProfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,31 +20,6 @@ namespace {
 QString logPath(const LibreOfficeOptions &options)
 {
     return options.profileDir + QStringLiteral("/office.log");
-}
-
-// A fresh profile would greet the user with the office's first-start dialogs
-// (tip of the day, what's new) in front of the print; switch them off before
-// the office first writes its profile. An existing profile is left alone.
-void prepareProfile(const QString &profileDir)
-{
-    const QString userDir = profileDir + QStringLiteral("/user");
-    const QString settingsFile = userDir + QStringLiteral("/registrymodifications.xcu");
-    if (QFileInfo::exists(settingsFile))
-        return;
-    if (!QDir().mkpath(userDir))
-        throw ConnectError(QStringLiteral("Не вдалося створити теку профілю LibreOffice «%1».").arg(profileDir));
-    QFile file(settingsFile);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ConnectError(QStringLiteral("Не вдалося записати профіль LibreOffice «%1».").arg(settingsFile));
-    file.write(R"(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="ShowTipOfTheDay" oor:op="fuse"><value>false</value></prop></item>
-<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="FirstRun" oor:op="fuse"><value>false</value></prop></item>
-<item oor:path="/org.openoffice.Setup/Office"><prop oor:name="FirstStartWizardCompleted" oor:op="fuse"><value>true</value></prop></item>
-</oor:items>
-)");
-    if (!file.flush())
-        throw ConnectError(QStringLiteral("Не вдалося записати профіль LibreOffice «%1».").arg(settingsFile));
 }
 
 } // namespace
@@ -68,7 +44,7 @@ qint64 start(const LibreOfficeOptions &options, bool headless)
     const QFileInfo program(options.program);
     if (!program.isFile() || !program.isExecutable())
         throw ConnectError(QStringLiteral("Програму LibreOffice «%1» не знайдено.").arg(options.program));
-    prepareProfile(options.profileDir);
+    OfficeProfile::prepare(options.profileDir);
 
     QStringList arguments{
         QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(options.profileDir).toString(QUrl::FullyEncoded),

@@ -50,6 +50,13 @@ public:
         box.exec();
     }
 
+    void information(QWidget *parent, const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Information, title(), text, QMessageBox::Ok, ownerWindow(parent));
+        ActivationTracker::setNotCounting(&box);
+        box.exec();
+    }
+
     bool question(QWidget *parent, const QString &text) override
     {
         QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::NoButton, ownerWindow(parent));

@@ -25,6 +25,10 @@ public:
     // ("No Microsoft Excel").
     virtual void errorDialog(QWidget *parent, const QString &text) = 0;
 
+    // A notice with the information icon and one OK button: something the
+    // user must know about what a command did (where it put a file).
+    virtual void information(QWidget *parent, const QString &text) = 0;
+
     // A yes/no question; true for yes.
     virtual bool question(QWidget *parent, const QString &text) = 0;
 

@@ -9,11 +9,14 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <utility>
 #include <stdexcept>
 
 using dblink::lines::PRNSUM;
@@ -41,6 +44,13 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init()
     {
+        // A home of this test's own, so that the documents folder is made and
+        // written nowhere else.
+        m_home = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_home->isValid());
+        m_previousHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(m_home->path()));
+        QVERIFY(documentsFolder().startsWith(m_home->path() + u'/'));
         m_dir = std::make_unique<ScratchDirectory>();
         QVERIFY(m_dir->isValid());
         m_fake = std::make_unique<FakeControl>();
@@ -54,6 +64,8 @@ private slots:
         m_boxes.reset();
         m_fake.reset();
         m_dir.reset();
+        qputenv("HOME", m_previousHome);
+        m_home.reset();
     }
 
     void laysOutTheWindow()
@@ -210,22 +222,17 @@ private slots:
     void anUnwritableReportCallsNothing_data()
     {
         QTest::addColumn<QString>("obstacle");
-        QTest::newRow("read-only directory") << QStringLiteral("read-only directory");
         QTest::newRow("read-only FILE.TXT") << QStringLiteral("read-only file");
         QTest::newRow("FILE.TXT is a directory") << QStringLiteral("directory");
-        // Even a user whom permissions do not bind cannot create a file here.
-        QTest::newRow("a directory that takes no files") << QStringLiteral("proc");
+        // The current directory takes no files, and the documents folder cannot be made.
+        QTest::newRow("no folder takes the report") << QStringLiteral("no folder");
     }
     void anUnwritableReportCallsNothing()
     {
         QFETCH(QString, obstacle);
         const QByteArray previous = asciiFile({QStringLiteral("8          | 80.00")});
         const QString dir = m_dir->path();
-        if (obstacle == QLatin1String("read-only directory")) {
-            QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
-            if (isWritable(QStringLiteral("probe")))
-                QSKIP("this user may write here whatever the permissions say");
-        } else if (obstacle == QLatin1String("read-only file")) {
+        if (obstacle == QLatin1String("read-only file")) {
             QVERIFY(m_dir->put(QStringLiteral("FILE.TXT"), previous));
             QVERIFY(QFile::setPermissions(QStringLiteral("FILE.TXT"), QFile::ReadOwner));
             if (isWritable(QStringLiteral("FILE.TXT")))
@@ -233,10 +240,13 @@ private slots:
         } else if (obstacle == QLatin1String("directory")) {
             QVERIFY(QDir(dir).mkdir(QStringLiteral("FILE.TXT")));
         } else {
+            // Even a user whom permissions do not bind cannot create a file in /proc.
             QVERIFY(QDir::setCurrent(QStringLiteral("/proc")));
             if (isWritable(QStringLiteral("probe")))
                 QSKIP("this user may write here whatever the permissions say");
+            QVERIFY(putFile(documentsFolder(), "not a folder"));
         }
+        const QString folder = QDir::currentPath();
         const QStringList before = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         const QByteArray reportBefore = QFileInfo(QStringLiteral("FILE.TXT")).isFile()
                                             ? m_dir->bytes(QStringLiteral("FILE.TXT"))
@@ -248,13 +258,104 @@ private slots:
         QVERIFY(m_fake->calls.isEmpty());
         const QStringList errors = m_boxes->texts(RecordingMessageBoxes::Kind::ErrorBox);
         QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors.first().contains(QLatin1String("FILE.TXT")), qPrintable(errors.first()));
+        const QString error = errors.first();
+        QVERIFY2(error.contains(QLatin1String("FILE.TXT")), qPrintable(error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(folder)), qPrintable(error));
+        if (obstacle == QLatin1String("no folder"))
+            QVERIFY2(error.contains(QDir::toNativeSeparators(documentsFolder())), qPrintable(error));
+        QVERIFY2(isUkrainianOnly(error, {documentsFolder(), folder}), qPrintable(error));
+        QCOMPARE(m_boxes->log().size(), 1);
         QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
         if (!reportBefore.isEmpty())
             QCOMPARE(m_dir->bytes(QStringLiteral("FILE.TXT")), reportBefore);
     }
 
+    // Started from a desktop menu, the program may sit in the root directory or
+    // in a folder it cannot write: the report goes to the documents folder, and
+    // the user is told where.
+    void anUnusableFolderSendsTheReportToDocuments_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("the root directory") << QStringLiteral("/") << QStringLiteral("кореневій теці");
+        QTest::newRow("read-only directory") << QString() << QStringLiteral("недоступна для запису");
+        QTest::newRow("a directory that takes no files") << QStringLiteral("/proc")
+                                                          << QStringLiteral("недоступна для запису");
+    }
+    void anUnusableFolderSendsTheReportToDocuments()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, why);
+        if (folder.isEmpty()) {
+            folder = m_dir->path();
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        QVERIFY(QDir::setCurrent(folder));
+        if (folder != QLatin1String("/") && isWritable(QStringLiteral("probe")))
+            QSKIP("this user may write here whatever the permissions say");
+        // A report in the root directory would be this test's own doing: never leave one there.
+        const bool rootHadReport = QFileInfo::exists(QStringLiteral("/FILE.TXT"));
+        const auto removeStray = qScopeGuard([rootHadReport] {
+            if (!rootHadReport)
+                QFile::remove(QStringLiteral("/FILE.TXT"));
+        });
+        const QStringList before = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QString report = QDir(documentsFolder()).filePath(QStringLiteral("FILE.TXT"));
+        QVERIFY(!QFileInfo::exists(documentsFolder()));
+        const QString order = QStringLiteral("2001:1:05.01.2001:School 3:02143567:Bank:820172:35426001000123:1500.00");
+        m_fake->queue(PRNSUM, {order, QStringLiteral("2001:")});
+        m_form->Edit1->setText(QStringLiteral("2001"));
+
+        m_form->Button1->click();
+
+        QCOMPARE(m_fake->calls.size(), 2);
+        QCOMPARE(readFile(report), asciiFile({QStringLiteral("1          | 1500.00")}));
+        QCOMPARE(QDir(documentsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("FILE.TXT")});
+        QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        // One notice, after the report is written, with the report's full path and the reason.
+        QCOMPARE(m_boxes->log().size(), 1);
+        const QStringList notices = m_boxes->texts(RecordingMessageBoxes::Kind::Information);
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.first().contains(QDir::toNativeSeparators(report)), qPrintable(notices.first()));
+        QVERIFY2(notices.first().contains(QDir::toNativeSeparators(folder)), qPrintable(notices.first()));
+        QVERIFY2(notices.first().contains(why), qPrintable(notices.first()));
+        QVERIFY2(isUkrainianOnly(notices.first(), {report, folder}), qPrintable(notices.first()));
+    }
+
 private:
+    // The documents folder under this test's own home folder.
+    static QString documentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+
+    static bool putFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<cannot be read>");
+    }
+
+    // Whether a message is Ukrainian throughout: with the paths and the file's
+    // name taken out, Cyrillic words and no Latin letter (a system text in
+    // English would leave some).
+    static bool isUkrainianOnly(QString text, const QStringList &paths)
+    {
+        for (const QString &path : paths)
+            text.remove(QDir::toNativeSeparators(path));
+        text.remove(QStringLiteral("FILE.TXT"));
+        bool cyrillic = false;
+        for (const QChar c : std::as_const(text)) {
+            if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+                return false;
+            cyrillic = cyrillic || (c.script() == QChar::Script_Cyrillic);
+        }
+        return cyrillic;
+    }
+
     // Whether this user may write the file all the same (root may): then the
     // case cannot be made.
     static bool isWritable(const QString &name)
@@ -269,6 +370,8 @@ private:
         return true;
     }
 
+    std::unique_ptr<QTemporaryDir> m_home;
+    QByteArray m_previousHome;
     std::unique_ptr<ScratchDirectory> m_dir;
     std::unique_ptr<FakeControl> m_fake;
     std::unique_ptr<RecordingMessageBoxes> m_boxes;

@@ -4,6 +4,7 @@
 
 #include <spreadsheet/Errors.h>
 #include <spreadsheet/LibreOfficeAutomation.h>
+#include <spreadsheet/OfficeProfile.h>
 #include <spreadsheet/OpenWorkbooks.h>
 #include <spreadsheet/TExcelApplication.h>
 #include <spreadsheet/TExcelWorkbook.h>
@@ -12,6 +13,7 @@
 #include <spreadsheet/Workbook.h>
 #include <spreadsheet/Worksheet.h>
 #include <support/OfficeProcesses.h>
+#include <support/OfficeSettings.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -194,6 +196,13 @@ private:
         return QStringLiteral("platizhka-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(n);
     }
 
+    // A value the office keeps in the profile's settings (empty when it keeps none).
+    QString profileSetting(const QString &path, const QString &name) const
+    {
+        QFile file(OfficeProfile::settingsFile(marker()));
+        return file.open(QIODevice::ReadOnly) ? officeSettings(file.readAll()).value(path + u'/' + name) : QString();
+    }
+
     LibreOfficeOptions options()
     {
         LibreOfficeOptions o = LibreOfficeOptions::fromSettings();
@@ -353,6 +362,11 @@ private slots:
         app.Disconnect();
         QTRY_VERIFY_WITH_TIMEOUT(processesWith(marker()).isEmpty(), 60000);
         QCOMPARE(bytesOf(path), templateBytes);
+
+        // The office spoke Ukrainian: its profile keeps the interface language
+        // it chose at start, the Ukrainian one only when its pack is installed.
+        QCOMPARE(profileSetting(QStringLiteral("/org.openoffice.Setup/L10N"), QStringLiteral("ooLocale")),
+                 QStringLiteral("uk"));
     }
 
     // The print's workbook on the user's desktop (under a virtual display):

@@ -36,6 +36,9 @@ QStringList RecordingMessageBoxes::log() const
         case Kind::ErrorDialog:
             lines.append(QStringLiteral("dialog: ") + box.text);
             break;
+        case Kind::Information:
+            lines.append(QStringLiteral("information: ") + box.text);
+            break;
         case Kind::Question:
             lines.append(QStringLiteral("question: ") + box.text);
             break;
@@ -68,6 +71,11 @@ void RecordingMessageBoxes::errorBox(QWidget *, const QString &text)
 void RecordingMessageBoxes::errorDialog(QWidget *, const QString &text)
 {
     shown.append({Kind::ErrorDialog, text});
+}
+
+void RecordingMessageBoxes::information(QWidget *, const QString &text)
+{
+    shown.append({Kind::Information, text});
 }
 
 bool RecordingMessageBoxes::question(QWidget *, const QString &text)

@@ -12,7 +12,7 @@
 // implementation comes back when it is destroyed).
 class RecordingMessageBoxes : public toolkit::MessageBoxes {
 public:
-    enum class Kind { ErrorBox, ErrorDialog, Question };
+    enum class Kind { ErrorBox, ErrorDialog, Information, Question };
     struct Shown {
         Kind kind;
         QString text;
@@ -27,7 +27,7 @@ public:
     void answerNext(bool yes);
 
     QList<Shown> shown;
-    // Each box as "error: <text>", "dialog: <text>" or "question: <text>".
+    // Each box as "error: <text>", "dialog: <text>", "information: <text>" or "question: <text>".
     QStringList log() const;
     // The texts of the boxes of one kind, in order.
     QStringList texts(Kind kind) const;
@@ -35,6 +35,7 @@ public:
 
     void errorBox(QWidget *parent, const QString &text) override;
     void errorDialog(QWidget *parent, const QString &text) override;
+    void information(QWidget *parent, const QString &text) override;
     bool question(QWidget *parent, const QString &text) override;
 
 private:
