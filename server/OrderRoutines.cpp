@@ -1,5 +1,6 @@
 // TIVAN's order entries: DOWR, DOWN, DOWSPPL/DOWSPOD/DOWSPPR, DOR, DORK,
-// PRNSUM, and the institution's USW and USR.
+// PRNSUM, DOWJ, and the institution's USW and USR.
+#include "JournalReply.h"
 #include "Record.h"
 #include "Routines.h"
 #include "Server.h"
@@ -7,6 +8,7 @@
 
 #include <QCoreApplication>
 
+#include <optional>
 #include <stdexcept>
 
 namespace server::routines {
@@ -16,6 +18,20 @@ namespace {
 // The fields of PayerPart; in a sums reply they follow the year and the number,
 // so the sum is field 9.
 constexpr int payerPartFields = 7;
+
+// A step of a walk over a year's orders: P0 is "year:" or the previous reply,
+// whose field 2 is the number to go on after.
+struct OrderStep {
+    QString year;
+    std::optional<PaymentOrder> next;
+};
+
+OrderStep orderStep(Server &server, const Registers &r)
+{
+    const QStringList fields = record::fields(r.P0);
+    const QString year = record::field(fields, 1);
+    return {year, server.storage().nextOrder(year, record::field(fields, 2))};
+}
 
 QString part(Server &server, const Registers &r, QString PaymentOrder::*which)
 {
@@ -71,9 +87,7 @@ QString removeOrder(Server &server, Registers &r)
 // order's PayerPart with exactly seven fields, empty ones kept in place.
 QString sumsReport(Server &server, Registers &r)
 {
-    const QStringList fields = record::fields(r.P0);
-    const QString year = record::field(fields, 1);
-    const auto next = server.storage().nextOrder(year, record::field(fields, 2));
+    const auto [year, next] = orderStep(server, r);
     if (!next)
         return year + u':';
     QStringList reply{year, next->number};
@@ -81,6 +95,18 @@ QString sumsReport(Server &server, Registers &r)
     for (int n = 1; n <= payerPartFields; ++n)
         reply << record::field(payer, n);
     return record::join(reply);
+}
+
+// P0 is "year:" or the previous reply; a reply is the year's next order with
+// its three parts as JournalReply.h lays it out, "year:" after the last. The
+// storage reads the orders ahead in batches, so a walk over a year costs a
+// few queries, not one an order.
+QString orderJournal(Server &server, Registers &r)
+{
+    const auto [year, next] = orderStep(server, r);
+    if (!next)
+        return year + u':';
+    return record::journalReply({year, next->number, next->payerPart, next->payeePart, next->purposePart});
 }
 
 QString institution(Server &server, Registers &) { return server.storage().institution(); }
