@@ -4,6 +4,7 @@
 #include <dblink/ServerCall.h>
 #include <dblink/ServerLines.h>
 #include <dblink/TVisM.h>
+#include <journal/JournalOrders.h>
 #include <server/Backup.h>
 #include <server/DemoOffice.h>
 #include <server/Server.h>
@@ -143,6 +144,34 @@ int DbCommands::demo()
     const auto server = server::Server::open(m_settings);
     server::DemoOffice::fill(server->storage());
     print(QCoreApplication::translate("tools", "Демонстраційну установу записано: %1").arg(server->name()));
+    return 0;
+}
+
+int DbCommands::exportOrders(exchange::Format format, const QString &year, const QStringList &numbers,
+                             const QString &fileName)
+{
+    InstalledControl installed(m_settings);
+    const QList<journal::JournalOrder> stored = journal::ReadJournal(year);
+    if (stored.isEmpty()) {
+        printLine(stderr, QCoreApplication::translate("tools", "За %1 рік не записано жодного доручення.").arg(year));
+        return 1;
+    }
+    const QList<journal::JournalOrder> orders =
+        numbers.isEmpty() ? stored : journal::OrdersNumbered(stored, year, numbers);
+    const exchange::Prepared prepared = exchange::prepare(journal::ExchangeOrdersOf(orders), format);
+    if (!prepared.refused.isEmpty()) {
+        printLine(stderr, QCoreApplication::translate("tools", "Файл не записано: банк не прийме доручень (%1):")
+                              .arg(prepared.refused.size()));
+        for (const exchange::Refusal &refusal : prepared.refused)
+            printLine(stderr, refusal.text());
+        return 1;
+    }
+    if (fileName.isEmpty()) {
+        std::fwrite(prepared.bytes.constData(), 1, std::size_t(prepared.bytes.size()), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    exchange::saveFile(fileName, prepared.bytes);
+    print(QCoreApplication::translate("tools", "Доручень у файлі: %1 (%2).").arg(orders.size()).arg(fileName));
     return 0;
 }
 
