@@ -3,6 +3,7 @@
 #include "Pictures.h"
 #include "TPanel.h"
 
+#include <toolkit/FormControls.h>
 #include <toolkit/Handler.h>
 
 #include <QDir>
@@ -18,13 +19,6 @@ namespace {
 const QColor InactiveBorder(0xD4, 0xD0, 0xC8);
 const QColor Blue(0x00, 0x00, 0xFF);
 const QColor Navy(0x00, 0x00, 0x80);
-
-void setTextColour(QWidget *widget, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
 
 // The word wrap breaks the note into its three lines at the long runs of blanks.
 QString note()
@@ -51,26 +45,21 @@ TFormAbout::TFormAbout(QWidget *parent)
     QPalette panel = Panel2->palette();
     panel.setColor(QPalette::Window, InactiveBorder);
     Panel2->setPalette(panel);
-    setTextColour(Panel2, Blue);
+    toolkit::setTextColour(Panel2, Blue);
 
-    Label1 = new QLabel(note(), Panel2);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(16, 8, 195, 52);
+    const toolkit::Placement onPanel(Panel2);
+    Label1 = onPanel.label(QStringLiteral("Label1"), note(), 16, 8, 195, 52);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
-    setTextColour(Label1, Navy);
+    toolkit::setTextColour(Label1, Navy);
 
-    Image2 = new QLabel(Panel2);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(8, 72, 201, 73);
+    Image2 = onPanel.label(QStringLiteral("Image2"), QString(), 8, 72, 201, 73);
     Image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    ImageGIF = new QLabel(this);
-    ImageGIF->setObjectName(QStringLiteral("ImageGIF"));
-    ImageGIF->setGeometry(224, 8, 249, 153);
+    ImageGIF = toolkit::Placement(this).label(QStringLiteral("ImageGIF"), QString(), 224, 8, 249, 153);
     ImageGIF->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     toolkit::runHandler(this, [this]() { FormCreate(); });

@@ -12,6 +12,7 @@
 #include <journal/TFormJournal.h>
 #include <payorder/TFormPayOrder.h>
 #include <reports/TFormPrnSum.h>
+#include <toolkit/FormControls.h>
 #include <toolkit/Handler.h>
 #include <toolkit/OpenWindow.h>
 
@@ -34,17 +35,6 @@ namespace {
 const QColor Silver(0xC0, 0xC0, 0xC0);
 const QColor Blue(0x00, 0x00, 0xFF);
 
-QLabel *boldLabel(QWidget *parent, int x, int y)
-{
-    auto *label = new QLabel(parent);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
-
 } // namespace
 
 TFormMain::TFormMain(QWidget *parent)
@@ -64,19 +54,16 @@ TFormMain::TFormMain(QWidget *parent)
     client->setPalette(silver);
     setCentralWidget(client);
 
-    Image1 = new QLabel(client);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(8, 8, 489, 177);
+    Image1 = toolkit::Placement(client).label(QStringLiteral("Image1"), QString(), 8, 8, 489, 177);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop); // drawn at its own size, not stretched
 
-    Label1 = boldLabel(client, 8, 192);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QPalette blue = Label1->palette();
-    blue.setColor(QPalette::WindowText, Blue);
-    Label1->setPalette(blue);
-
-    Label2 = boldLabel(client, 8, 209);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    // The server's name and version, in bold; each takes its text's size when it is set.
+    QFont bold = client->font();
+    bold.setBold(true);
+    const toolkit::Placement captions = toolkit::Placement(client).withLabelFont(bold);
+    Label1 = captions.label(QStringLiteral("Label1"), QString(), 8, 192, toolkit::TextSize, toolkit::TextSize);
+    toolkit::setTextColour(Label1, Blue);
+    Label2 = captions.label(QStringLiteral("Label2"), QString(), 8, 209, toolkit::TextSize, toolkit::TextSize);
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));

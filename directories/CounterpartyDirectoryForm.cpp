@@ -1,10 +1,11 @@
 #include "CounterpartyDirectoryForm.h"
 
-#include "DirectoryControls.h"
 #include "DirectoryPictures.h"
 
 #include <dblink/Fields.h>
 #include <dblink/ServerCall.h>
+#include <toolkit/Fonts.h>
+#include <toolkit/FormControls.h>
 #include <toolkit/Handler.h>
 #include <toolkit/TComboBox.h>
 #include <toolkit/TEdit.h>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 
 using namespace directories;
+using toolkit::chainTabOrder;
+using toolkit::setTextColour;
 using Control = CounterpartyDirectoryTraits::Control;
 
 CounterpartyDirectoryForm::CounterpartyDirectoryForm(const CounterpartyDirectoryTraits &traits, QWidget *parent)
@@ -22,7 +25,7 @@ CounterpartyDirectoryForm::CounterpartyDirectoryForm(const CounterpartyDirectory
 {
     setWindowTitle(m_traits.caption);
     setWindowIcon(pictures::window());
-    setFont(windowFont());
+    setFont(toolkit::windowFont(11));
     buildControls();
     applyFrame();
     centreOnScreen();
@@ -34,31 +37,41 @@ CounterpartyDirectoryForm::~CounterpartyDirectoryForm() = default;
 
 void CounterpartyDirectoryForm::buildControls()
 {
-    Kod = placeLabel(this, QStringLiteral("Kod"), m_traits.codeLabel, 8, 16);
+    using toolkit::TComboBox;
+    using toolkit::TEdit;
+    const toolkit::Placement place = toolkit::Placement(this).withLabelFont(toolkit::windowFont(13));
+
+    Kod = place.label(QStringLiteral("Kod"), m_traits.codeLabel, 8, 16);
     setTextColour(Kod, Qt::blue);
-    Oder = placeLabel(this, QStringLiteral("Oder"), m_traits.nameLabel, 8, 48);
-    Bank = placeLabel(this, QStringLiteral("Bank"), QStringLiteral("Банк"), 8, 80);
-    KodBanku = placeLabel(this, QStringLiteral("KodBanku"), QStringLiteral("Код банку"), 8, 112);
-    Kred = placeLabel(this, QStringLiteral("Kred"), m_traits.accountLabel, 8, 152);
+    Oder = place.label(QStringLiteral("Oder"), m_traits.nameLabel, 8, 48);
+    Bank = place.label(QStringLiteral("Bank"), QStringLiteral("Банк"), 8, 80);
+    KodBanku = place.label(QStringLiteral("KodBanku"), QStringLiteral("Код банку"), 8, 112);
+    Kred = place.label(QStringLiteral("Kred"), m_traits.accountLabel, 8, 152);
 
-    Edit1 = placeFieldEdit(this, QStringLiteral("Edit1"), 128, 16, 121);
-    Edit2 = placeFieldEdit(this, QStringLiteral("Edit2"), 128, 48, 233);
-    Edit3 = placeFieldEdit(this, QStringLiteral("Edit3"), 128, 80, 233);
-    Edit4 = placeFieldEdit(this, QStringLiteral("Edit4"), 128, 112, 73);
-    Edit5 = placeFieldEdit(this, QStringLiteral("Edit5"), 128, 144, 121);
+    Edit1 = place.box<TEdit>(QStringLiteral("Edit1"), 128, 16, 121);
+    Edit2 = place.box<TEdit>(QStringLiteral("Edit2"), 128, 48, 233);
+    Edit3 = place.box<TEdit>(QStringLiteral("Edit3"), 128, 80, 233);
+    Edit4 = place.box<TEdit>(QStringLiteral("Edit4"), 128, 112, 73);
+    Edit5 = place.box<TEdit>(QStringLiteral("Edit5"), 128, 144, 121);
 
-    ComboBox1 = placeFieldComboBox(this, QStringLiteral("ComboBox1"), m_traits.comboBoxLeft, 16, 145);
-    ComboBox2 = placeFieldComboBox(this, QStringLiteral("ComboBox2"), m_traits.comboBoxLeft, 144, 145);
+    ComboBox1 = place.box<TComboBox>(QStringLiteral("ComboBox1"), m_traits.comboBoxLeft, 16, 145);
+    ComboBox2 = place.box<TComboBox>(QStringLiteral("ComboBox2"), m_traits.comboBoxLeft, 144, 145);
 
-    BitBtn1 = placeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Записати, якщо все заповнено"),
-                          pictures::save(), m_traits.saveLeft, 208, m_traits.saveWidth);
+    // Each box's text becomes a field of a record: the field separator, typed
+    // or pasted, would change the record's number of fields.
+    for (TEdit *edit : {Edit1, Edit2, Edit3, Edit4, Edit5})
+        edit->setRefusedCharacters(QString(dblink::FieldSeparator));
+    for (TComboBox *box : {ComboBox1, ComboBox2})
+        box->setRefusedCharacters(QString(dblink::FieldSeparator));
+
+    BitBtn1 = place.button(QStringLiteral("BitBtn1"), QStringLiteral("Записати, якщо все заповнено"), m_traits.saveLeft,
+                           208, m_traits.saveWidth, pictures::save());
     setTextColour(BitBtn1, QColor(0x00, 0x00, 0x80));
-    BitBtn3 = placeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("Очистити"), pictures::clear(), 280, 208,
-                          97);
+    BitBtn3 = place.button(QStringLiteral("BitBtn3"), QStringLiteral("Очистити"), 280, 208, 97, pictures::clear());
     setTextColour(BitBtn3, m_traits.clearTextColour.value_or(
                                QApplication::palette().color(QPalette::Active, QPalette::WindowText)));
-    BitBtn2 = placeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("Знищити"), pictures::remove(),
-                          m_traits.deleteLeft, 208, 97);
+    BitBtn2 = place.button(QStringLiteral("BitBtn2"), QStringLiteral("Знищити"), m_traits.deleteLeft, 208, 97,
+                           pictures::remove());
     setTextColour(BitBtn2, Qt::red);
 
     QList<QWidget *> order;

@@ -1,11 +1,12 @@
 #include "TFormKodUst.h"
 
-#include "DirectoryControls.h"
 #include "DirectoryPictures.h"
 
 #include <dblink/Fields.h>
 #include <dblink/ServerCall.h>
 #include <dblink/ServerLines.h>
+#include <toolkit/Fonts.h>
+#include <toolkit/FormControls.h>
 #include <toolkit/Handler.h>
 #include <toolkit/TEdit.h>
 
@@ -13,6 +14,8 @@
 #include <QPushButton>
 
 using namespace directories;
+using toolkit::chainTabOrder;
+using toolkit::setTextColour;
 
 QPointer<TFormKodUst> FormKodUst;
 
@@ -21,7 +24,7 @@ TFormKodUst::TFormKodUst(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Заведення довідника \"Данні установи\""));
     setWindowIcon(pictures::window());
-    setFont(windowFont());
+    setFont(toolkit::windowFont(11));
 
     const QStringList captions{
         QStringLiteral("Назва установи"),
@@ -34,18 +37,21 @@ TFormKodUst::TFormKodUst(QWidget *parent)
     };
     QLabel **labels[] = {&Label2, &Label3, &Label4, &Label5, &Label6, &Label7, &Label8};
     toolkit::TEdit **edits[] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7};
+    const toolkit::Placement place = toolkit::Placement(this).withLabelFont(toolkit::windowFont(13));
     for (int i = 0; i < 7; ++i) {
         const int top = 8 + 32 * i;
-        *labels[i] = placeLabel(this, QStringLiteral("Label%1").arg(i + 2), captions.at(i), 16, top);
-        *edits[i] = placeFieldEdit(this, QStringLiteral("Edit%1").arg(i + 1), 248, top, 217);
+        *labels[i] = place.label(QStringLiteral("Label%1").arg(i + 2), captions.at(i), 16, top);
+        *edits[i] = place.box<toolkit::TEdit>(QStringLiteral("Edit%1").arg(i + 1), 248, top, 217);
+        // The texts are joined into one record: a typed or pasted field
+        // separator would change its number of fields.
+        (*edits[i])->setRefusedCharacters(QString(dblink::FieldSeparator));
     }
 
-    BitBtn1 = placeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("Записати, якщо всі поля заповнені"),
-                          pictures::save(), 16, 232, 217);
+    BitBtn1 = place.button(QStringLiteral("BitBtn1"), QStringLiteral("Записати, якщо всі поля заповнені"), 16, 232, 217,
+                           pictures::save());
     setTextColour(BitBtn1, QColor(0x00, 0x00, 0x80));
-    BitBtn2 = placeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("Відкрити"), pictures::open(), 256, 232, 89);
-    BitBtn3 = placeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("Очистити"), pictures::clear(), 368, 232,
-                          97);
+    BitBtn2 = place.button(QStringLiteral("BitBtn2"), QStringLiteral("Відкрити"), 256, 232, 89, pictures::open());
+    BitBtn3 = place.button(QStringLiteral("BitBtn3"), QStringLiteral("Очистити"), 368, 232, 97, pictures::clear());
 
     chainTabOrder({BitBtn1, BitBtn3, Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, BitBtn2});
     setFixedClientSize(480, 269);

@@ -8,6 +8,7 @@
 #include <exchange/OrderTexts.h>
 #include <payorder/TFormPayOrder.h>
 #include <toolkit/Fonts.h>
+#include <toolkit/FormControls.h>
 #include <toolkit/Handler.h>
 #include <toolkit/MessageBoxes.h>
 #include <toolkit/OpenWindow.h>
@@ -31,39 +32,10 @@ using exchange::Column;
 
 namespace {
 
-constexpr int BoxHeight = 21;
-constexpr int ButtonHeight = 25;
 constexpr int Margin = 8;
 // The table's top, and the room under it for the total and the buttons.
 constexpr int TableTop = 40;
 constexpr int BelowTable = 64;
-
-template <typename Box>
-Box *place(QWidget *form, const char *name, int left, int top, int width, int height = BoxHeight)
-{
-    auto *box = new Box(form);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(left, top, width, height);
-    return box;
-}
-
-QLabel *label(QWidget *form, const char *name, const QString &text, int left, int top)
-{
-    auto *l = new QLabel(text, form);
-    l->setObjectName(QLatin1String(name));
-    l->move(left, top);
-    l->adjustSize();
-    return l;
-}
-
-QPushButton *button(QWidget *form, const char *name, const QString &caption, int width)
-{
-    auto *b = new QPushButton(caption, form);
-    b->setObjectName(QLatin1String(name));
-    b->resize(width, ButtonHeight);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QString tr(const char *text) { return QCoreApplication::translate("journal", text); }
 
@@ -88,13 +60,14 @@ TFormJournal::~TFormJournal() = default;
 
 void TFormJournal::createControls()
 {
-    // Created in tab order.
-    Label1 = label(this, "Label1", QStringLiteral("Рік"), Margin, 11);
-    ComboBox1 = place<toolkit::TComboBox>(this, "ComboBox1", 40, 8, 81);
+    const toolkit::Placement place(this);
+    // Created in tab order; what stands under the table is placed by arrange().
+    Label1 = place.labelBeside(QStringLiteral("Label1"), QStringLiteral("Рік"), Margin, 8);
+    ComboBox1 = place.box<toolkit::TComboBox>(QStringLiteral("ComboBox1"), 40, 8, 81);
     // The year is part of every order's key, itself ':'-joined.
     ComboBox1->setRefusedCharacters(QStringLiteral(":"));
-    Label2 = label(this, "Label2", QStringLiteral("Пошук"), 144, 11);
-    Edit1 = place<toolkit::TEdit>(this, "Edit1", 192, 8, 329);
+    Label2 = place.labelBeside(QStringLiteral("Label2"), QStringLiteral("Пошук"), 144, 8);
+    Edit1 = place.box<toolkit::TEdit>(QStringLiteral("Edit1"), 192, 8, 329);
     Edit1->setPlaceholderText(QStringLiteral("номер, дата, код, одержувач, рахунок, сума, призначення"));
     Edit1->setClearButtonEnabled(true);
 
@@ -121,12 +94,14 @@ void TFormJournal::createControls()
     Table1->sortByColumn(int(Column::Number), Qt::AscendingOrder);
     Table1->installEventFilter(this);
 
-    Label3 = label(this, "Label3", QString(), Margin, 0);
-    Label4 = label(this, "Label4", QString(), Margin, 0);
-    BitBtn1 = button(this, "BitBtn1", QStringLiteral("Відкрити"), 97);
-    BitBtn2 = button(this, "BitBtn2", QStringLiteral("Копіювати"), 97);
-    BitBtn3 = button(this, "BitBtn3", QStringLiteral("Файл для банку (1С)…"), 161);
-    BitBtn4 = button(this, "BitBtn4", QStringLiteral("Таблиця CSV…"), 113);
+    Label3 = place.label(QStringLiteral("Label3"), QString(), Margin, 0);
+    Label4 = place.label(QStringLiteral("Label4"), QString(), Margin, 0);
+    BitBtn1 = place.button(QStringLiteral("BitBtn1"), QStringLiteral("Відкрити"), 0, 0, 97);
+    BitBtn2 = place.button(QStringLiteral("BitBtn2"), QStringLiteral("Копіювати"), 0, 0, 97);
+    BitBtn3 = place.button(QStringLiteral("BitBtn3"), QStringLiteral("Файл для банку (1С)…"), 0, 0, 161);
+    BitBtn4 = place.button(QStringLiteral("BitBtn4"), QStringLiteral("Таблиця CSV…"), 0, 0, 113);
+    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
+        b->setAutoDefault(false);
     enableOrderButtons();
 }
 

@@ -6,6 +6,7 @@
 #include <dblink/ServerCall.h>
 #include <dblink/ServerLines.h>
 #include <toolkit/Fonts.h>
+#include <toolkit/FormControls.h>
 #include <toolkit/Handler.h>
 #include <toolkit/TEdit.h>
 
@@ -22,19 +23,10 @@ TFormPrnSum::TFormPrnSum(QWidget *parent)
     setFixedClientSize(383, 45);
     centreOnScreen();
 
-    Label2 = new QLabel(QStringLiteral("Рік"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setFont(toolkit::windowFont(13));
-    Label2->move(8, 8);
-    Label2->adjustSize();
-
-    Edit1 = new toolkit::TEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(64, 8, 121, 21);
-
-    Button1 = new QPushButton(QStringLiteral("Друк в текстовий файл File.txt"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(192, 8, 177, 25);
+    const toolkit::Placement place = toolkit::Placement(this).withLabelFont(toolkit::windowFont(13));
+    Label2 = place.label(QStringLiteral("Label2"), QStringLiteral("Рік"), 8, 8, toolkit::TextSize, toolkit::TextSize);
+    Edit1 = place.box<toolkit::TEdit>(QStringLiteral("Edit1"), 64, 8, 121);
+    Button1 = place.button(QStringLiteral("Button1"), QStringLiteral("Друк в текстовий файл File.txt"), 192, 8, 177);
 
     setTabOrder(Button1, Edit1);
     Button1->setFocus();

@@ -27,7 +27,6 @@ using namespace shelltest;
 namespace {
 
 const QString Caption = QStringLiteral("Платіжне доручення");
-const QString NotReady = QStringLiteral("Це вікно ще не готове");
 
 // What the main window showed, read from inside the nested loop of "Запуск".
 struct Seen {
@@ -323,8 +322,6 @@ private slots:
         auto *action = m_window->findChild<QAction *>(item);
         QVERIFY(action);
         const ModalResult modal = withModal([&]() { action->trigger(); }, [](QWidget *) {});
-        if (!modal.appeared && m_boxes->texts(RecordingMessageBoxes::Kind::ErrorBox) == QStringList{NotReady})
-            QSKIP("this window is not built yet");
         QVERIFY2(modal.appeared, qPrintable(m_boxes->log().join(u'\n')));
         QCOMPARE(modal.className, form);
         QVERIFY(!modal.window); // freed on closing

@@ -7,7 +7,7 @@
 
 #include <payorder/TFormPayOrder.h>
 #include <spreadsheet/Automation.h>
-#include <spreadsheet/FakeSpreadsheet.h>
+#include <support/FakeSpreadsheet.h>
 #include <spreadsheet/TemplatePath.h>
 #include <support/FakeControl.h>
 #include <support/RecordingMessageBoxes.h>

@@ -1,7 +1,7 @@
 // The three spreadsheet components' connection rules, against the recording fake.
 
 #include <spreadsheet/Errors.h>
-#include <spreadsheet/FakeSpreadsheet.h>
+#include <support/FakeSpreadsheet.h>
 #include <spreadsheet/OpenWorkbooks.h>
 #include <spreadsheet/TExcelApplication.h>
 #include <spreadsheet/TExcelWorkbook.h>

@@ -1,9 +1,9 @@
 #include "FakeSpreadsheet.h"
 
-#include "Application.h"
-#include "Errors.h"
-#include "Workbook.h"
-#include "Worksheet.h"
+#include <spreadsheet/Application.h>
+#include <spreadsheet/Errors.h>
+#include <spreadsheet/Workbook.h>
+#include <spreadsheet/Worksheet.h>
 
 #include <QHash>
 #include <QPair>

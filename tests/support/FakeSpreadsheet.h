@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Automation.h"
-#include "OpenArguments.h"
+#include <spreadsheet/Automation.h>
+#include <spreadsheet/OpenArguments.h>
 
 #include <QList>
 #include <QStringList>
