@@ -12,37 +12,69 @@ namespace exchange {
 
 namespace {
 
+// The file's bytes, line by line. A key is encoded once, when first met.
 class Lines {
 public:
-    void add(const QString &line) { m_bytes += reports::toWindows1251(line) + "\r\n"; }
-    void add(const char *key, const QString &value) { add(QString::fromUtf8(key) + u'=' + value); }
+    explicit Lines(qsizetype expectedSize) { m_bytes.reserve(expectedSize); }
+
+    void add(QStringView line)
+    {
+        reports::appendWindows1251(m_bytes, line);
+        m_bytes += "\r\n";
+    }
+    void add(const QByteArray &key, QStringView value)
+    {
+        m_bytes += key;
+        reports::appendWindows1251(m_bytes, value);
+        m_bytes += "\r\n";
+    }
     QByteArray bytes() const { return m_bytes; }
 
 private:
     QByteArray m_bytes;
 };
 
-void addParty(Lines &lines, const Party &party, const char *account, const char *name, const char *code,
-              const char *bankCode, const char *bank)
+// "Key=" in the file's code page.
+QByteArray key(const char *utf8) { return reports::toWindows1251(QString::fromUtf8(utf8) + u'='); }
+
+struct PartyKeys {
+    QByteArray account, name, code, bankCode, bank;
+};
+
+void addParty(Lines &lines, const Party &party, const PartyKeys &keys)
 {
     // Accounts and codes without the blanks a person groups them with: the
     // bank's program reads them as one number.
-    lines.add(account, checks::compactIban(party.account));
-    lines.add(name, party.name);
-    lines.add(code, checks::withoutBlanks(party.code));
-    lines.add(bankCode, checks::withoutBlanks(party.bankCode));
-    lines.add(bank, party.bank);
+    lines.add(keys.account, checks::compactIban(party.account));
+    lines.add(keys.name, party.name);
+    lines.add(keys.code, checks::withoutBlanks(party.code));
+    lines.add(keys.bankCode, checks::withoutBlanks(party.bankCode));
+    lines.add(keys.bank, party.bank);
 }
 
 } // namespace
 
 QByteArray bankExchangeFile(const QList<ExchangeOrder> &orders)
 {
+    static const QByteArray section = key("СекцияДокумент");
+    static const QByteArray number = key("Номер");
+    static const QByteArray date = key("Дата");
+    static const QByteArray sum = key("Сумма");
+    static const QByteArray purpose = key("НазначениеПлатежа");
+    static const PartyKeys payer{key("ПлательщикСчет"), key("Плательщик"), key("ПлательщикОКПО"),
+                                 key("ПлательщикМФО"), key("ПлательщикБанк")};
+    static const PartyKeys payee{key("ПолучательСчет"), key("Получатель"), key("ПолучательОКПО"),
+                                 key("ПолучательМФО"), key("ПолучательБанк")};
+
     std::optional<QDate> first;
     std::optional<QDate> last;
     QStringList accounts; // the payer accounts the orders draw on, each once
+    std::vector<std::optional<QDate>> days;
+    days.reserve(std::size_t(orders.size()));
     for (const ExchangeOrder &order : orders) {
-        if (const auto day = orderDate(order.date)) {
+        const auto day = orderDate(order.date);
+        days.push_back(day);
+        if (day) {
             first = first ? std::min(*first, *day) : *day;
             last = last ? std::max(*last, *day) : *day;
         }
@@ -51,31 +83,31 @@ QByteArray bankExchangeFile(const QList<ExchangeOrder> &orders)
             accounts << account;
     }
 
-    Lines lines;
-    lines.add(QStringLiteral("1CClientBankExchange"));
-    lines.add("ВерсияФормата", QStringLiteral("1.03"));
-    lines.add("Кодировка", QStringLiteral("Windows"));
-    lines.add("Отправитель", QStringLiteral("Platizhka"));
-    lines.add("ДатаНачала", first ? dateText(*first) : QString());
-    lines.add("ДатаКонца", last ? dateText(*last) : QString());
+    // About what an order of the demonstration office takes.
+    Lines lines(400 + orders.size() * 800);
+    lines.add(u"1CClientBankExchange");
+    lines.add(key("ВерсияФормата"), u"1.03");
+    lines.add(key("Кодировка"), u"Windows");
+    lines.add(key("Отправитель"), u"Platizhka");
+    lines.add(key("ДатаНачала"), first ? dateText(*first) : QString());
+    lines.add(key("ДатаКонца"), last ? dateText(*last) : QString());
     for (const QString &account : accounts)
-        lines.add("РасчСчет", account);
+        lines.add(key("РасчСчет"), account);
 
-    for (const ExchangeOrder &order : orders) {
-        lines.add("СекцияДокумент", QStringLiteral("Платежное поручение"));
-        lines.add("Номер", order.number);
-        const auto day = orderDate(order.date);
-        lines.add("Дата", day ? dateText(*day) : order.date);
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        const ExchangeOrder &order = orders.at(i);
+        const std::optional<QDate> &day = days.at(std::size_t(i));
+        lines.add(section, u"Платежное поручение");
+        lines.add(number, order.number);
+        lines.add(date, day ? dateText(*day) : order.date);
         const auto kopecks = amountKopecks(order.sum);
-        lines.add("Сумма", kopecks ? amountText(*kopecks) : order.sum);
-        addParty(lines, order.payer, "ПлательщикСчет", "Плательщик", "ПлательщикОКПО", "ПлательщикМФО",
-                 "ПлательщикБанк");
-        addParty(lines, order.payee, "ПолучательСчет", "Получатель", "ПолучательОКПО", "ПолучательМФО",
-                 "ПолучательБанк");
-        lines.add("НазначениеПлатежа", purposeOnOneLine(order.purpose));
-        lines.add(QStringLiteral("КонецДокумента"));
+        lines.add(sum, kopecks ? amountText(*kopecks) : order.sum);
+        addParty(lines, order.payer, payer);
+        addParty(lines, order.payee, payee);
+        lines.add(purpose, purposeOnOneLine(order.purpose));
+        lines.add(u"КонецДокумента");
     }
-    lines.add(QStringLiteral("КонецФайла"));
+    lines.add(u"КонецФайла");
     return lines.bytes();
 }
 

@@ -2,8 +2,6 @@
 
 #include <server/AmountInWords.h>
 
-#include <QRegularExpression>
-
 namespace exchange {
 
 std::optional<std::int64_t> amountKopecks(const QString &sum) { return server::amountInKopecks(sum); }
@@ -28,27 +26,51 @@ QString amountDisplay(std::int64_t kopecks)
 
 std::optional<QDate> orderDate(const QString &date)
 {
-    static const QRegularExpression form(QStringLiteral("^([0-9]{1,2})\\.([0-9]{1,2})\\.([0-9]{4})$"));
-    const QRegularExpressionMatch match = form.match(date.trimmed());
-    if (!match.hasMatch())
+    // Read by hand: the journal reads every order's date, and a pattern
+    // matcher costs more than the rest of the order.
+    const QStringView text = QStringView(date).trimmed();
+    int parts[3] = {};
+    int digits[3] = {};
+    int part = 0;
+    for (const QChar c : text) {
+        if (c == u'.') {
+            if (++part > 2)
+                return std::nullopt;
+        } else if (c >= u'0' && c <= u'9') {
+            if (++digits[part] > 4)
+                return std::nullopt;
+            parts[part] = parts[part] * 10 + (c.unicode() - u'0');
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (part != 2 || digits[0] < 1 || digits[0] > 2 || digits[1] < 1 || digits[1] > 2 || digits[2] != 4)
         return std::nullopt;
-    const QDate day(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
+    const QDate day(parts[2], parts[1], parts[0]);
     if (!day.isValid())
         return std::nullopt;
     return day;
 }
 
-QString dateText(const QDate &date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
+QString dateText(const QDate &date)
+{
+    // By hand, as orderDate() reads it: QDate::toString() reads its format anew each time.
+    const auto digits = [](int value, int width) { return QString::number(value).rightJustified(width, u'0'); };
+    return digits(date.day(), 2) + u'.' + digits(date.month(), 2) + u'.' + digits(date.year(), 4);
+}
 
 QString purposeOnOneLine(const QStringList &lines)
 {
-    QStringList texts;
+    QString text;
     for (const QString &line : lines) {
-        const QString text = line.trimmed();
+        const QStringView trimmed = QStringView(line).trimmed();
+        if (trimmed.isEmpty())
+            continue;
         if (!text.isEmpty())
-            texts << text;
+            text += u' ';
+        text += trimmed;
     }
-    return texts.join(u' ');
+    return text;
 }
 
 QString purposeFirstLine(const QStringList &lines) { return lines.value(0); }

@@ -35,7 +35,10 @@ void JournalFilter::setSearch(const QString &text)
         return;
     m_search = text;
     m_foldedSearch = text.toCaseFolded();
-    invalidateRowsFilter();
+    // Filtered again in one piece: the incremental way reports every range of
+    // rows that goes or comes on its own, and a view takes each of them in
+    // time that grows with the rows it has.
+    invalidate();
 }
 
 int JournalFilter::sourceRow(int row) const { return mapToSource(index(row, 0)).row(); }

@@ -37,8 +37,6 @@ constexpr int Margin = 8;
 constexpr int TableTop = 40;
 constexpr int BelowTable = 64;
 
-QString tr(const char *text) { return QCoreApplication::translate("journal", text); }
-
 } // namespace
 
 TFormJournal::TFormJournal(QWidget *parent)
@@ -118,10 +116,10 @@ void TFormJournal::bindHandlers()
     bindHandler(BitBtn4, &QPushButton::clicked, this, &TFormJournal::BitBtn4Click);
     bindHandler(Table1, &QTableView::doubleClicked, this, &TFormJournal::BitBtn1Click);
     connect(Table1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { enableOrderButtons(); });
+    // Once for a new year or a new search: filtering removes and inserts rows
+    // range by range, and a total at each range would cost a pass over the
+    // table each.
     connect(m_filter, &QAbstractItemModel::modelReset, this, [this] { showTotal(); });
-    connect(m_filter, &QAbstractItemModel::layoutChanged, this, [this] { showTotal(); });
-    connect(m_filter, &QAbstractItemModel::rowsInserted, this, [this] { showTotal(); });
-    connect(m_filter, &QAbstractItemModel::rowsRemoved, this, [this] { showTotal(); });
 }
 
 void TFormJournal::resizeEvent(QResizeEvent *event)
@@ -202,7 +200,11 @@ void TFormJournal::showNumber(const QString &number)
     }
 }
 
-void TFormJournal::Edit1Change() { m_filter->setSearch(Edit1->text()); }
+void TFormJournal::Edit1Change()
+{
+    m_filter->setSearch(Edit1->text());
+    showTotal();
+}
 
 void TFormJournal::showTotal()
 {
@@ -220,7 +222,7 @@ void TFormJournal::showTotal()
                        .arg(m_model->rowCount())
                        .arg(exchange::amountDisplay(total));
     if (unreadable > 0)
-        text += tr(" (без %1 сум, що не є числом)").arg(unreadable);
+        text += tr(" (не враховано сум, що не є числом: %1)").arg(unreadable);
     Label3->setText(text);
     Label3->adjustSize();
     enableOrderButtons();

@@ -39,18 +39,30 @@ QByteArray toWindows1251(QStringView text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
+    appendWindows1251(bytes, text);
+    return bytes;
+}
+
+void appendWindows1251(QByteArray &bytes, QStringView text)
+{
+    // Written in place: at most one byte for each UTF-16 unit.
+    const qsizetype start = bytes.size();
+    bytes.resize(start + text.size());
+    char *out = bytes.data() + start;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c.isSurrogate()) {
             // A pair is one character the code page cannot hold: one '?', not two.
             if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
                 ++i;
-            bytes.append('?');
+            *out++ = '?';
             continue;
         }
-        bytes.append(encode(c.unicode()));
+        *out++ = encode(c.unicode());
     }
-    return bytes;
+    bytes.truncate(out - bytes.constData());
 }
+
+bool isInWindows1251(char32_t c) { return c == U'?' || (c <= 0xFFFF && encode(char16_t(c)) != '?'); }
 
 } // namespace reports

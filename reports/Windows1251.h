@@ -11,5 +11,10 @@ namespace reports {
 // The table is our own rather than the platform's converter, which may be
 // missing and which writes an unmappable character as the control byte 0x1A.
 QByteArray toWindows1251(QStringView text);
+// The same, appended to the bytes (no array of its own for each text).
+void appendWindows1251(QByteArray &bytes, QStringView text);
+
+// Whether the code page has the character (a code point; '?' included).
+bool isInWindows1251(char32_t c);
 
 } // namespace reports

@@ -37,34 +37,64 @@ struct JournalEntry {
     QString purposePart;
 };
 
+// A part's number of fields: its separators and one.
+inline qsizetype fieldCount(const QString &part) { return part.count(u':') + 1; }
+
 inline QString journalReply(const JournalEntry &entry)
 {
-    const QStringList payer = fields(entry.payerPart);
-    const QStringList payee = fields(entry.payeePart);
-    const QStringList purpose = fields(entry.purposePart);
-    return join({entry.year, entry.number, QString::number(payer.size()), QString::number(payee.size()),
-                 QString::number(purpose.size()), entry.payerPart, entry.payeePart, entry.purposePart});
+    return join({entry.year, entry.number, QString::number(fieldCount(entry.payerPart)),
+                 QString::number(fieldCount(entry.payeePart)), QString::number(fieldCount(entry.purposePart)),
+                 entry.payerPart, entry.payeePart, entry.purposePart});
 }
 
-// The entry a reply carries; nothing for a damaged reply.
+// The entry a reply carries; nothing for a damaged reply. The reply is read
+// in one pass, each part taken out whole.
 inline std::optional<JournalEntry> readJournalReply(const QString &reply)
 {
     constexpr int leading = 5;
-    const QStringList all = fields(reply);
-    if (all.size() < leading + 3)
-        return std::nullopt;
-    int counts[3] = {};
+    // Where each of the first five fields ends.
+    qsizetype ends[leading] = {};
+    qsizetype from = 0;
+    for (qsizetype &end : ends) {
+        end = reply.indexOf(u':', from);
+        if (end < 0)
+            return std::nullopt;
+        from = end + 1;
+    }
+    const auto between = [&reply](qsizetype start, qsizetype end) { return QStringView(reply).sliced(start, end - start); };
+    // A count is decimal digits, at least 1 and no more than the reply could hold.
+    qsizetype counts[3] = {};
     for (int i = 0; i < 3; ++i) {
-        bool ok = false;
-        counts[i] = all.at(2 + i).toInt(&ok);
-        if (!ok || counts[i] < 1 || counts[i] > all.size())
+        const QStringView digits = between(ends[1 + i] + 1, ends[2 + i]);
+        if (digits.isEmpty())
+            return std::nullopt;
+        for (const QChar c : digits) {
+            if (c < u'0' || c > u'9' || counts[i] > reply.size())
+                return std::nullopt;
+            counts[i] = counts[i] * 10 + (c.unicode() - u'0');
+        }
+        if (counts[i] < 1 || counts[i] > reply.size())
             return std::nullopt;
     }
-    if (all.size() != leading + counts[0] + counts[1] + counts[2])
+    // Each part ends after its number of fields; the last one at the end of the reply.
+    JournalEntry entry{reply.left(ends[0]), between(ends[0] + 1, ends[1]).toString(), {}, {}, {}};
+    QString *parts[3] = {&entry.payerPart, &entry.payeePart, &entry.purposePart};
+    qsizetype start = ends[leading - 1] + 1;
+    for (int i = 0; i < 3; ++i) {
+        qsizetype end = start - 1;
+        for (qsizetype field = 0; field < counts[i]; ++field) {
+            if (end >= reply.size())
+                return std::nullopt;
+            end = reply.indexOf(u':', end + 1);
+            if (end < 0)
+                end = reply.size();
+        }
+        *parts[i] = between(start, end).toString();
+        start = end + 1;
+    }
+    if (start != reply.size() + 1) // fields left over
         return std::nullopt;
-    const auto part = [&all](int from, int count) { return join(all.mid(from, count)); };
-    return JournalEntry{all.at(0), all.at(1), part(leading, counts[0]), part(leading + counts[0], counts[1]),
-                        part(leading + counts[0] + counts[1], counts[2])};
+    return entry;
 }
 
 } // namespace server::record

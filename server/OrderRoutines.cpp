@@ -28,9 +28,14 @@ struct OrderStep {
 
 OrderStep orderStep(Server &server, const Registers &r)
 {
-    const QStringList fields = record::fields(r.P0);
-    const QString year = record::field(fields, 1);
-    return {year, server.storage().nextOrder(year, record::field(fields, 2))};
+    // Only the first two fields count, and a journal's P0 is a whole order:
+    // they are taken without splitting the rest.
+    const qsizetype yearEnd = r.P0.indexOf(u':');
+    if (yearEnd < 0)
+        return {r.P0, server.storage().nextOrder(r.P0, QString())};
+    const qsizetype numberEnd = r.P0.indexOf(u':', yearEnd + 1);
+    const QString year = r.P0.left(yearEnd);
+    return {year, server.storage().nextOrder(year, r.P0.mid(yearEnd + 1, numberEnd < 0 ? -1 : numberEnd - yearEnd - 1))};
 }
 
 QString part(Server &server, const Registers &r, QString PaymentOrder::*which)

@@ -232,6 +232,8 @@ void TestExchange::refusals_data()
     row("... goes into CSV", [](ExchangeOrder &o) { o.payee.name = QStringLiteral("ТОВ ✓"); }, csv, QString());
     row("a character beyond 16 bits", [](ExchangeOrder &o) { o.purpose[1] = QStringLiteral("дякуємо 😀"); }, bank,
         QStringLiteral("призначення платежу: символ «😀» (U+1F600)"));
+    row("a question mark is in the code page", [](ExchangeOrder &o) { o.payee.name = QStringLiteral("Що? Де?"); }, bank,
+        QString());
     row("Russian letters are in the code page", [](ExchangeOrder &o) { o.payer.bank = QStringLiteral("ЭЫЪ ёэыъ"); }, bank,
         QString());
     row("a line break in a name", [](ExchangeOrder &o) { o.payer.name = QStringLiteral("Ліцей\nNo 1"); }, bank,
