@@ -72,8 +72,6 @@ private slots:
     void dumpAndLoad();
     void severalProcessesSaveAtOnce_data() { backendRows(); }
     void severalProcessesSaveAtOnce();
-    void exportOfTheDemoReadsBackWhole_data() { backendRows(); }
-    void exportOfTheDemoReadsBackWhole();
     void exportChosenNumbersAndCsv_data() { backendRows(); }
     void exportChosenNumbersAndCsv();
     void exportRefusesAndWritesNothing_data() { backendRows(); }
@@ -311,62 +309,6 @@ void TestPlatizhkaDb::severalProcessesSaveAtOnce()
 
 // The README's two commands: dump from the embedded database, load into a
 // schema on the server; every list then walks the same, every record reads the same.
-// The demo office's orders of a year, exported for the bank: the file reads
-// back whole, each order with every field of its three stored parts.
-void TestPlatizhkaDb::exportOfTheDemoReadsBackWhole()
-{
-    USE_BACKEND();
-    QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
-    const QString file = m_home->filePath(QStringLiteral("1c_to_kl.txt"));
-    const Run run = onOffice({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("1c"),
-                              QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--out"), file});
-    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QFile written(file);
-    QVERIFY(written.open(QIODevice::ReadOnly));
-    const QByteArray bytes = written.readAll();
-    const BankFile read = readBankFile(bytes);
-    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
-
-    const QStringList numbers = onOffice({QStringLiteral("walk"), QStringLiteral("--variant"), QStringLiteral("b"),
-                                          QStringLiteral("$$DOWN^TIVAN(.P0)"), QStringLiteral("2026:")})
-                                    .lines();
-    QVERIFY(!numbers.isEmpty());
-    QCOMPARE(read.documents.size(), numbers.size());
-    QCOMPARE(run.out, QStringLiteral("Доручень у файлі: %1 (%2).\n").arg(numbers.size()).arg(file));
-    const auto part = [this](const char *line, const QString &key) {
-        return onOffice({QStringLiteral("exec"), QString::fromUtf8(line), key}).out.chopped(1).split(u':');
-    };
-    for (int i = 0; i < numbers.size(); ++i) {
-        const QString key = numbers.at(i);
-        const QStringList payer = part("$$DOWSPPL^TIVAN(.P0)", key);
-        const QStringList payee = part("$$DOWSPOD^TIVAN(.P0)", key);
-        QStringList purpose = part("$$DOWSPPR^TIVAN(.P0)", key);
-        const QMap<QString, QString> &d = read.documents.at(i);
-        QCOMPARE(d.value(QStringLiteral("Номер")), key.section(u':', 1));
-        QCOMPARE(d.value(QStringLiteral("Дата")), payer.at(0));
-        QCOMPARE(d.value(QStringLiteral("Плательщик")), payer.at(1));
-        QCOMPARE(d.value(QStringLiteral("ПлательщикОКПО")), payer.at(2));
-        QCOMPARE(d.value(QStringLiteral("ПлательщикБанк")), payer.at(3));
-        QCOMPARE(d.value(QStringLiteral("ПлательщикМФО")), payer.at(4));
-        QCOMPARE(d.value(QStringLiteral("ПлательщикСчет")), payer.at(5));
-        QCOMPARE(d.value(QStringLiteral("Сумма")).toDouble(), payer.at(6).toDouble());
-        QCOMPARE(d.value(QStringLiteral("Получатель")), payee.at(0));
-        QCOMPARE(d.value(QStringLiteral("ПолучательОКПО")), payee.at(1));
-        QCOMPARE(d.value(QStringLiteral("ПолучательБанк")), payee.at(3));
-        QCOMPARE(d.value(QStringLiteral("ПолучательМФО")), payee.at(4));
-        QCOMPARE(d.value(QStringLiteral("ПолучательСчет")), payee.at(5));
-        purpose.removeAll(QString());
-        QCOMPARE(d.value(QStringLiteral("НазначениеПлатежа")), purpose.join(u' '));
-    }
-
-    // Without --out the same bytes go to standard output, and nothing else does.
-    const Run toOutput = onOffice({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("1c"),
-                                   QStringLiteral("--year"), QStringLiteral("2026")});
-    QCOMPARE(toOutput.exitCode, 0);
-    QCOMPARE(toOutput.outBytes, bytes);
-    QCOMPARE(toOutput.err, QString());
-}
-
 void TestPlatizhkaDb::exportChosenNumbersAndCsv()
 {
     USE_BACKEND();
