@@ -3,6 +3,8 @@
 #include "AmountInWords.h"
 #include "Storage.h"
 
+#include <checks/Checks.h>
+
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -18,45 +20,49 @@ struct Party {
     const char *name;
     const char *bank;
     const char *bankCode;
-    std::vector<const char *> accounts; // the last one is the record's account
+    std::vector<const char *> accounts; // the last one is the record's account; IBANs are made of them
 };
 
 const char treasury[] = "ДКСУ, м. Київ";
-const char treasuryCode[] = "820172";
+const char treasuryCode[] = "899998";
 
-// Codes are ЄДРПОУ codes; the ones with a leading zero sort after the others
-// (they are not whole numbers in canonical form), as they would on the old server.
+// Codes are ЄДРПОУ codes (one РНОКПП), every one with its right check digit;
+// the ones with a leading zero sort after the others (they are not whole
+// numbers in canonical form), as they would on the old server. Accounts are
+// written as the account part of an IBAN: the stored IBAN is made from the
+// bank code and this account, with its check digits computed. Budget
+// institutions and the tax office keep their accounts at the Treasury.
 const std::vector<Party> payers = {
-    {"02141567", "Ліцей № 1 Коростенської міської ради", treasury, treasuryCode, {"35418001002451", "35426001002451"}},
-    {"02141573", "Ліцей № 2 Коростенської міської ради", treasury, treasuryCode, {"35418001002468"}},
-    {"02141604", "Гімназія № 3 Коростенської міської ради", treasury, treasuryCode, {"35418001002475", "35426001002475"}},
-    {"20405321", "Ліцей № 5 Коростенської міської ради", treasury, treasuryCode, {"35418001002482"}},
-    {"20405338", "Гімназія № 7 Коростенської міської ради", treasury, treasuryCode,
+    {"02141561", "Ліцей № 1 Коростенської міської ради", treasury, treasuryCode, {"35418001002451", "35426001002451"}},
+    {"02141578", "Ліцей № 2 Коростенської міської ради", treasury, treasuryCode, {"35418001002468"}},
+    {"02141609", "Гімназія № 3 Коростенської міської ради", treasury, treasuryCode, {"35418001002475", "35426001002475"}},
+    {"20405325", "Ліцей № 5 Коростенської міської ради", treasury, treasuryCode, {"35418001002482"}},
+    {"20405331", "Гімназія № 7 Коростенської міської ради", treasury, treasuryCode,
      {"35418001002499", "35426001002499", "35412001002499"}},
-    {"24589113", "Заклад дошкільної освіти № 4 «Сонечко»", treasury, treasuryCode, {"35418001002505"}},
-    {"24589120", "Заклад дошкільної освіти № 9 «Калинка»", treasury, treasuryCode, {"35418001002512", "35426001002512"}},
-    {"24589137", "Заклад дошкільної освіти № 12 «Дзвіночок»", treasury, treasuryCode, {"35418001002529"}},
-    {"33716549", "Центр дитячої та юнацької творчості", treasury, treasuryCode, {"35418001002536"}},
-    {"33716556", "Дитячо-юнацька спортивна школа", treasury, treasuryCode, {"35418001002543", "35426001002543"}},
-    {"38102274", "Інклюзивно-ресурсний центр", treasury, treasuryCode, {"35418001002550"}},
-    {"43950112", "Відділ освіти Коростенської міської ради", treasury, treasuryCode,
+    {"24589115", "Заклад дошкільної освіти № 4 «Сонечко»", treasury, treasuryCode, {"35418001002505"}},
+    {"24589121", "Заклад дошкільної освіти № 9 «Калинка»", treasury, treasuryCode, {"35418001002512", "35426001002512"}},
+    {"24589138", "Заклад дошкільної освіти № 12 «Дзвіночок»", treasury, treasuryCode, {"35418001002529"}},
+    {"33716544", "Центр дитячої та юнацької творчості", treasury, treasuryCode, {"35418001002536"}},
+    {"33716554", "Дитячо-юнацька спортивна школа", treasury, treasuryCode, {"35418001002543", "35426001002543"}},
+    {"38102273", "Інклюзивно-ресурсний центр", treasury, treasuryCode, {"35418001002550"}},
+    {"43950119", "Відділ освіти Коростенської міської ради", treasury, treasuryCode,
      {"35413001002567", "35418001002567", "35426001002567"}},
 };
 
 const std::vector<Party> payees = {
     {"39588280", "ТОВ «Житомиргаз збут»", "АТ «Ощадбанк»", "300465", {"26034300123451"}},
-    {"03344083", "КП «Коростеньводоканал»", "АТ КБ «ПриватБанк»", "305299", {"26001052314567", "26003052314567"}},
+    {"03344088", "КП «Коростеньводоканал»", "АТ КБ «ПриватБанк»", "305299", {"26001052314567", "26003052314567"}},
     {"42093239", "ТОВ «Житомирська обласна енергопостачальна компанія»", "АТ «Укрсиббанк»", "351005",
      {"26032300071234"}},
     {"05416892", "КП «Коростеньтепло»", "АТ «Ощадбанк»", "300465", {"26002300456789", "26005300456789"}},
     {"21560766", "ПрАТ «Укртелеком»", "АТ «Райффайзен Банк»", "380805", {"26000010012345"}},
-    {"3124509876", "ФОП Бондар Сергій Іванович", "АТ КБ «ПриватБанк»", "305299", {"26007055012876"}},
-    {"40128345", "ТОВ «Полісся-Хліб»", "АТ «Універсал Банк»", "322001", {"26009924456123", "26001924456123"}},
-    {"37459012", "ТОВ «Канцтовари Полісся»", "АТ КБ «ПриватБанк»", "305299", {"26000052876543"}},
+    {"3124509879", "ФОП Бондар Сергій Іванович", "АТ КБ «ПриватБанк»", "305299", {"26007055012876"}},
+    {"40128348", "ТОВ «Полісся-Хліб»", "АТ «Універсал Банк»", "322001", {"26009924456123", "26001924456123"}},
+    {"37459015", "ТОВ «Канцтовари Полісся»", "АТ КБ «ПриватБанк»", "305299", {"26000052876543"}},
     {"43143039", "Головне управління ДПС у Житомирській області", treasury, treasuryCode,
      {"33211811006076", "33217811006076", "33215811006076"}},
     {"32855961", "ТОВ «Епіцентр К»", "АТ «ОТП Банк»", "300528", {"26002000012088"}},
-    {"41802377", "ПП «Будсервіс-Коростень»", "АТ «Укрсиббанк»", "351005", {"26007300055512", "26001300055512"}},
+    {"41802370", "ПП «Будсервіс-Коростень»", "АТ «Укрсиббанк»", "351005", {"26007300055512", "26001300055512"}},
     {"14360570", "АТ «Укрпошта»", "АТ «Ощадбанк»", "300465", {"26003300004562"}},
 };
 
@@ -106,11 +112,35 @@ const std::vector<Order> orders = {
     {"2026", "12", "16.03.2026", 10, 0, 11, 0, "415.20", {"Оплата за поштові послуги за лютий 2026 р.", "", ""}},
 };
 
-const char institution[] =
-    "Централізована бухгалтерія відділу освіти Коростенської міської ради:Савчук Олена Миколаївна:"
-    "2934801562:Гнатюк Тетяна Петрівна:3017205846:35413001002567:43950112";
+// The banks of the office's accounts, as the NBU's list names them, for an
+// office whose bank directory is still empty.
+struct DemoBank {
+    const char *code;
+    const char *shortName;
+    const char *fullName;
+};
+
+const std::vector<DemoBank> banks = {
+    {"899998", "Державна казначейська служба України", "Державна казначейська служба України"},
+    {"300465", "АТ \"Ощадбанк\"", "Акціонерне товариство \"Державний ощадний банк України\""},
+    {"305299", "АТ КБ \"ПриватБанк\"", "Акціонерне товариство комерційний банк \"ПриватБанк\""},
+    {"351005", "АТ \"УКРСИББАНК\"", "Акціонерне товариство \"УКРСИББАНК\""},
+    {"380805", "АТ \"Райффайзен Банк\"", "Акціонерне товариство \"Райффайзен Банк\""},
+    {"322001", "АТ \"Універсал Банк\"", "Акціонерне товариство \"Універсал Банк\""},
+    {"300528", "АТ \"ОТП БАНК\"", "Акціонерне товариство \"ОТП БАНК\""},
+};
 
 QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+
+QString iban(const Party &party, std::size_t account)
+{
+    return checks::makeIban(text(party.bankCode), text(party.accounts.at(account)));
+}
+
+const char institutionHead[] = "Централізована бухгалтерія відділу освіти Коростенської міської ради:"
+                               "Савчук Олена Миколаївна:2934801560:Гнатюк Тетяна Петрівна:3017205846";
+const char institutionAccount[] = "35413001002567";
+const char institutionCode[] = "43950119";
 
 } // namespace
 
@@ -126,9 +156,9 @@ void DemoOffice::fill(Storage &storage)
         }
         const auto storeParties = [&](const std::vector<Party> &parties, CounterpartyKind kind) {
             for (const Party &p : parties) {
-                for (const char *account : p.accounts)
+                for (std::size_t a = 0; a < p.accounts.size(); ++a)
                     storage.storeCounterparty(
-                        Counterparty{kind, text(p.code), text(p.name), text(p.bank), text(p.bankCode), text(account)});
+                        Counterparty{kind, text(p.code), text(p.name), text(p.bank), text(p.bankCode), iban(p, a)});
             }
         };
         storeParties(payers, CounterpartyKind::Payer);
@@ -139,15 +169,24 @@ void DemoOffice::fill(Storage &storage)
             const Party &payee = payees.at(std::size_t(o.payee));
             const QString sum = text(o.sum);
             const QStringList payerPart{text(o.date), text(payer.name), text(payer.code), text(payer.bank),
-                                        text(payer.bankCode), text(payer.accounts.at(std::size_t(o.payerAccount))), sum};
+                                        text(payer.bankCode), iban(payer, std::size_t(o.payerAccount)), sum};
             const QStringList payeePart{text(payee.name), text(payee.code), text(payer.code), text(payee.bank),
-                                        text(payee.bankCode), text(payee.accounts.at(std::size_t(o.payeeAccount))),
+                                        text(payee.bankCode), iban(payee, std::size_t(o.payeeAccount)),
                                         amountInWords(sum)};
             const QStringList purposePart{text(o.purpose[0]), text(o.purpose[1]), text(o.purpose[2])};
             storage.storeOrder(PaymentOrder{text(o.year), text(o.number), payerPart.join(u':'), payeePart.join(u':'),
                                             purposePart.join(u':')});
         }
-        storage.storeInstitution(text(institution));
+        storage.storeInstitution(text(institutionHead) + u':'
+                                 + checks::makeIban(text(treasuryCode), text(institutionAccount)) + u':'
+                                 + text(institutionCode));
+        if (storage.bankCount() == 0) {
+            std::vector<Bank> directory;
+            for (const DemoBank &b : banks)
+                directory.push_back(Bank{text(b.code), text(b.code), text(b.shortName), text(b.fullName),
+                                         QStringLiteral("0"), QStringLiteral("Нормальний")});
+            storage.replaceBanks(directory);
+        }
     });
 }
 

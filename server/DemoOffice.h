@@ -9,7 +9,8 @@ class Storage;
 // orders of a dozen schools and kindergartens (the payers) to a dozen
 // suppliers, utilities and the tax office (the payees), with one to three
 // accounts each, orders over two years with their purposes, and the office's
-// own details.
+// own details. Every code, IBAN and bank code passes the checks of checks/;
+// when the bank directory is still empty, the banks of those accounts fill it.
 class DemoOffice {
 public:
     // Stores the office in one transaction. Refuses (std::runtime_error) a

@@ -37,6 +37,8 @@ const QHash<QString, Routine> &table()
         {lines::USW, institution},
         {lines::USR, storeInstitution},
         {lines::PRNSUM, sumsReport},
+        {lines::BNK, bankRecord},
+        {lines::BNKN, bankCount},
         {lines::DR, currentYear},
         {lines::DDMR, today},
         {lines::DS, amountInWords},

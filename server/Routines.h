@@ -58,6 +58,10 @@ QString historyPageDown(Server &server, Registers &r); // DOWDOWN
 QString institution(Server &server, Registers &r);      // USW
 QString storeInstitution(Server &server, Registers &r); // USR (command)
 
+// TIVAN: the bank directory
+QString bankRecord(Server &server, Registers &r); // BNK
+QString bankCount(Server &server, Registers &r);  // BNKN
+
 // PRG
 QString currentYear(Server &server, Registers &r);   // DR
 QString today(Server &server, Registers &r);         // DDMR

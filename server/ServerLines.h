@@ -43,6 +43,10 @@ inline const QString USW = QStringLiteral("$$USW^TIVAN(.P0)");
 inline const QString USR = QStringLiteral("D USR^TIVAN(.P0)");
 inline const QString PRNSUM = QStringLiteral("$$PRNSUM^TIVAN(.P0)");
 
+// TIVAN: the bank directory (a bank by its code, how many banks it holds)
+inline const QString BNK = QStringLiteral("$$BNK^TIVAN(.P0)");
+inline const QString BNKN = QStringLiteral("$$BNKN^TIVAN(.P0)");
+
 // PRG: current year, today's date, amount in words
 inline const QString DR = QStringLiteral("$$DR^PRG(.P0)");
 inline const QString DDMR = QStringLiteral("$$DDMR^PRG(.P0)");
@@ -57,6 +61,7 @@ inline const QStringList all{
     DOWR, DOWN, DOWSPPL, DOWSPOD, DOWSPPR, DOR, DORK, DOWJ,
     DOWSZPR, DOWEND, DOWPUP, DOWDOWN,
     USW, USR, PRNSUM,
+    BNK, BNKN,
     DR, DDMR, DS,
     VersionIntoP0,
 };

@@ -74,6 +74,15 @@ const char *const schemaSteps[] = {
     "CREATE INDEX counterparty_account_order ON counterparty_account (kind, code, account_key, account);"
     "DROP INDEX payment_order_numbers;"
     "CREATE INDEX payment_order_numbers ON payment_order (year, number_key, number);",
+
+    // 3: the bank directory, filled from the NBU's list of banks.
+    "CREATE TABLE bank ("
+    "  code TEXT PRIMARY KEY,"
+    "  head_code TEXT NOT NULL,"
+    "  short_name TEXT NOT NULL,"
+    "  full_name TEXT NOT NULL,"
+    "  type TEXT NOT NULL,"
+    "  state TEXT NOT NULL);",
 };
 
 const char createVersionTable[] = "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)";
@@ -122,6 +131,10 @@ enum Storage::Query : int {
     DeleteAllCounterparties,
     DeleteAllOrders,
     DeleteInstitution,
+    SelectBank,
+    BankCount,
+    DeleteAllBanks,
+    InsertBank,
     QueryCount
 };
 
@@ -194,6 +207,12 @@ std::string Storage::queryText(Query query, const Dialect &d)
     case DeleteAllCounterparties: return d.sql("DELETE FROM counterparty");
     case DeleteAllOrders: return d.sql("DELETE FROM payment_order");
     case DeleteInstitution: return d.sql("DELETE FROM institution");
+    case SelectBank:
+        return d.sql("SELECT code, head_code, short_name, full_name, type, state FROM bank WHERE code = ?");
+    case BankCount: return d.sql("SELECT COUNT(*) FROM bank");
+    case DeleteAllBanks: return d.sql("DELETE FROM bank");
+    case InsertBank:
+        return d.sql("INSERT INTO bank (code, head_code, short_name, full_name, type, state) VALUES (?, ?, ?, ?, ?, ?)");
     case QueryCount: break;
     }
     throw std::logic_error("unknown storage query");
@@ -587,6 +606,41 @@ void Storage::storeInstitution(const QString &record)
         q->bind(1, qint64(1));
         q->bind(2, record);
         q->run();
+    });
+}
+
+std::optional<Bank> Storage::bank(const QString &code)
+{
+    StatementUse q(statement(SelectBank));
+    q->bind(1, code);
+    if (!q->next())
+        return std::nullopt;
+    return Bank{q->text(0), q->text(1), q->text(2), q->text(3), q->text(4), q->text(5)};
+}
+
+int Storage::bankCount()
+{
+    StatementUse q(statement(BankCount));
+    return q->next() ? int(q->integer(0)) : 0;
+}
+
+void Storage::replaceBanks(const std::vector<Bank> &banks)
+{
+    write([&] {
+        {
+            StatementUse q(statement(DeleteAllBanks));
+            q->run();
+        }
+        for (const Bank &b : banks) {
+            StatementUse q(statement(InsertBank));
+            q->bind(1, b.code);
+            q->bind(2, b.headCode);
+            q->bind(3, b.shortName);
+            q->bind(4, b.fullName);
+            q->bind(5, b.type);
+            q->bind(6, b.state);
+            q->run();
+        }
     });
 }
 

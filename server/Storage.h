@@ -41,6 +41,17 @@ struct PaymentOrder {
     QString purposePart;
 };
 
+// One bank of the bank directory: a record of the NBU's list of banks, one per
+// bank code (МФО). Texts as the list gives them.
+struct Bank {
+    QString code;      // MFO, 6 digits
+    QString headCode;  // GLMFO: the bank's head office
+    QString shortName; // SHORTNAME
+    QString fullName;  // FULLNAME
+    QString type;      // TYP: "0" for a bank's head office
+    QString state;     // N_STAN: "Нормальний", "Ліквідація", ...
+};
+
 // One entry of a year's purpose history: an order whose purpose is not empty.
 struct PurposeEntry {
     QString number;
@@ -106,6 +117,13 @@ public:
     // The institution's record; the empty text before one was stored.
     QString institution();
     void storeInstitution(const QString &record);
+
+    // The bank directory. It is reference data, not the office's records:
+    // isEmpty(), the backups and removeEverything() leave it out.
+    std::optional<Bank> bank(const QString &code);
+    int bankCount();
+    // Replaces the whole directory with these banks (codes unique).
+    void replaceBanks(const std::vector<Bank> &banks);
 
     // The whole namespace, for backups and the demonstration office.
     bool isEmpty();

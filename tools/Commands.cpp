@@ -65,6 +65,23 @@ int demo(const Invocation &call)
     return DbCommands(call.settings).demo();
 }
 
+int banks(const Invocation &call)
+{
+    if (call.positional.size() != 2 || call.positional.at(0) != QLatin1String("import"))
+        throw WrongUse(tr("banks: потрібно «banks import ФАЙЛ»."));
+    return DbCommands(call.settings).importBanks(call.positional.at(1));
+}
+
+int check(const Invocation &call)
+{
+    noArguments(call, QStringLiteral("check"));
+    const bool withYear = call.options.isSet(QStringLiteral("year"));
+    const QString year = call.options.value(QStringLiteral("year"));
+    if (withYear && year.isEmpty())
+        throw WrongUse(tr("check: після --year потрібен рік."));
+    return DbCommands(call.settings).check(year);
+}
+
 int exportOrders(const Invocation &call)
 {
     noArguments(call, QStringLiteral("export"));
@@ -106,7 +123,18 @@ const std::vector<Command> &commands()
          tr("завантажити такі записи (в порожню базу, або з --replace)"),
          tr("Без файла читає стандартний ввід. Усе завантажується однією транзакцією або нічого."),
          {QCommandLineOption(QStringLiteral("replace"), tr("спершу стерти всі записи простору даних"))}, load},
-        {QStringLiteral("demo"), QString(), tr("заповнити порожню базу демонстраційною установою"), QString(), {}, demo},
+        {QStringLiteral("demo"), QString(), tr("заповнити порожню базу демонстраційною установою"),
+         tr("Якщо довідник банків порожній, записує в нього банки демонстраційних рахунків."), {}, demo},
+        {QStringLiteral("banks"), tr("import ФАЙЛ"), tr("замінити довідник банків списком банків НБУ (JSON)"),
+         tr("Файл — відкриті дані НБУ: https://bank.gov.ua/NBU_BankInfo/get_data_branch?json (записи з полями\n"
+            "MFO, GLMFO, SHORTNAME, FULLNAME, TYP, N_STAN). Довідник замінюється однією транзакцією, а якщо\n"
+            "файл не такий список, не змінюється; програма сама нічого не завантажує."),
+         {}, banks},
+        {QStringLiteral("check"), tr("[--year РІК]"), tr("перевірити коди, коди банків і рахунки (IBAN)"),
+         tr("Перевіряє коди, коди банків і рахунки платників, одержувачів і установи, а з --year ще й доручення\n"
+            "року. Друкує рядок на кожне поле з помилкою чи попередженням, через табуляцію:\n"
+            "запис, ключ, поле, значення, «вердикт: причина». Вихід 1, якщо є хоч одна помилка."),
+         {QCommandLineOption(QStringLiteral("year"), tr("перевірити й доручення цього року"), tr("РІК"))}, check},
         {QStringLiteral("export"), tr("--format 1c|csv --year РІК [--numbers N,M,...] [--out ФАЙЛ]"),
          tr("доручення року у файл для банку (1c) або таблицю (csv)"),
          tr("1c: 1CClientBankExchange 1.03 (Windows-1251, CR LF), файл, який бере клієнт-банк; csv: стовпці\n"

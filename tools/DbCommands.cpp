@@ -5,8 +5,10 @@
 #include <dblink/ServerLines.h>
 #include <dblink/TVisM.h>
 #include <journal/JournalOrders.h>
+#include <server/BankDirectory.h>
 #include <server/Backup.h>
 #include <server/DemoOffice.h>
+#include <server/OfficeCheck.h>
 #include <server/Server.h>
 #include <server/Storage.h>
 #include <server/StorageFactory.h>
@@ -145,6 +147,30 @@ int DbCommands::demo()
     server::DemoOffice::fill(server->storage());
     print(QCoreApplication::translate("tools", "Демонстраційну установу записано: %1").arg(server->name()));
     return 0;
+}
+
+int DbCommands::importBanks(const QString &fileName)
+{
+    QFile in(fileName);
+    if (!in.open(QIODevice::ReadOnly)) {
+        printLine(stderr, QCoreApplication::translate("tools", "Не вдалося відкрити «%1»: %2").arg(fileName, in.errorString()));
+        return 1;
+    }
+    const auto server = server::Server::open(m_settings);
+    const int count = server::BankDirectory::import(server->storage(), in);
+    print(QCoreApplication::translate("tools", "Банків у довіднику: %1 (%2).").arg(count).arg(server->name()));
+    return 0;
+}
+
+int DbCommands::check(const QString &year)
+{
+    const auto server = server::Server::open(m_settings);
+    bool invalid = false;
+    for (const server::Finding &f : server::OfficeCheck::run(server->storage(), year)) {
+        print(QStringList{f.record, f.key, f.field, f.value, checks::describe(f.verdict)}.join(u'\t'));
+        invalid = invalid || f.verdict.kind == checks::Kind::Invalid;
+    }
+    return invalid ? 1 : 0;
 }
 
 int DbCommands::exportOrders(exchange::Format format, const QString &year, const QStringList &numbers,

@@ -22,6 +22,12 @@ public:
     int dump(const QString &fileName);
     int load(const QString &fileName, bool replace);
     int demo();
+    // Replaces the bank directory with the banks of the NBU's list in the file.
+    int importBanks(const QString &fileName);
+    // Prints one line per field that fails its check, tab-separated:
+    // record, key, field, value, "verdict: reason". 1 when any is invalid,
+    // 0 otherwise (warnings alone included).
+    int check(const QString &year);
     // The year's orders (or those numbered, in that order) as a bank exchange
     // file or a CSV table, into the file or onto standard output; nothing
     // written, the refused orders listed on standard error and 1 returned when

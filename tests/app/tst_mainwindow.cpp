@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QDate>
 #include <QLabel>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>

@@ -6,6 +6,7 @@
 #include <dblink/Fields.h>
 #include <server/Backup.h>
 #include <server/DemoOffice.h>
+#include <server/OfficeCheck.h>
 
 #include <QBuffer>
 
@@ -280,6 +281,14 @@ void TestStorage::demoOffice()
     const QString payer = ServerFixture::call(DOWSPPL, years.first() + QStringLiteral(":2"));
     QVERIFY(!dblink::RecordField(7, payee).isEmpty());
     QCOMPARE(dblink::RecordField(7, payee), ServerFixture::call(DS, dblink::RecordField(7, payer)));
+    // Every code, IBAN and bank code passes its check, and the directory knows every bank.
+    QVERIFY(ServerFixture::call(BNKN).toInt() > 0);
+    for (const QString &year : years) {
+        for (const server::Finding &f : server::OfficeCheck::run(fixture.storage(), year)) {
+            const QStringList finding{f.record, f.key, f.field, f.value, checks::describe(f.verdict)};
+            QFAIL(qPrintable(finding.join(u' ')));
+        }
+    }
 
     try {
         server::DemoOffice::fill(fixture.storage());

@@ -72,6 +72,13 @@ private slots:
     void dumpAndLoad();
     void severalProcessesSaveAtOnce_data() { backendRows(); }
     void severalProcessesSaveAtOnce();
+    void demoPassesItsChecks_data() { backendRows(); }
+    void demoPassesItsChecks();
+    void checkFindsPlantedFaults_data() { backendRows(); }
+    void checkFindsPlantedFaults();
+    void faultyBankListChangesNothing();
+    void exportOfTheDemoReadsBackWhole_data() { backendRows(); }
+    void exportOfTheDemoReadsBackWhole();
     void exportChosenNumbersAndCsv_data() { backendRows(); }
     void exportChosenNumbersAndCsv();
     void exportRefusesAndWritesNothing_data() { backendRows(); }
@@ -215,16 +222,17 @@ void TestPlatizhkaDb::walksPrintWhatTheCallerUses()
     QCOMPARE(payers.exitCode, 0);
     QCOMPARE(payers.lines().size(), 12);
     // Whole numbers first, in numeric order; codes with a leading zero after them.
-    QCOMPARE(payers.lines().first(), QStringLiteral("20405321"));
-    QCOMPARE(payers.lines().last(), QStringLiteral("02141604"));
+    QCOMPARE(payers.lines().first(), QStringLiteral("20405325"));
+    QCOMPARE(payers.lines().last(), QStringLiteral("02141609"));
     QCOMPARE(onOffice({QStringLiteral("walk"), QStringLiteral("--variant"), QStringLiteral("a"),
                        QStringLiteral("$$PLRSP^TIVAN(.P0)")})
                  .out,
              payers.out);
 
     const Run accounts = onOffice({QStringLiteral("walk"), QStringLiteral("--variant"), QStringLiteral("b"),
-                                   QStringLiteral("$$PLWSPK^TIVAN(.P0)"), QStringLiteral("20405338:")});
-    QCOMPARE(accounts.out, QStringLiteral("20405338:35412001002499\n20405338:35418001002499\n20405338:35426001002499\n"));
+                                   QStringLiteral("$$PLWSPK^TIVAN(.P0)"), QStringLiteral("20405331:")});
+    QCOMPARE(accounts.out, QStringLiteral("20405331:UA138999980000035412001002499\n20405331:UA348999980000035418001002499\n"
+                                          "20405331:UA628999980000035426001002499\n"));
 
     // Variant (c) prints the ending record too.
     const Run history = onOffice({QStringLiteral("walk"), QStringLiteral("--variant"), QStringLiteral("c"),
@@ -275,6 +283,98 @@ void TestPlatizhkaDb::dumpAndLoad()
     QCOMPARE(onCopy({QStringLiteral("load"), QStringLiteral("--replace"), file}).exitCode, 0);
 }
 
+void TestPlatizhkaDb::demoPassesItsChecks()
+{
+    USE_BACKEND();
+    QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
+    for (const QStringList &arguments : {QStringList{QStringLiteral("check"), QStringLiteral("--year"), QStringLiteral("2026")},
+                                         QStringList{QStringLiteral("check"), QStringLiteral("--year"), QStringLiteral("2025")},
+                                         QStringList{QStringLiteral("check")}}) {
+        const Run check = onOffice(arguments);
+        QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
+        QCOMPARE(check.out, QString());
+        QCOMPARE(check.err, QString());
+    }
+}
+
+// A directory of banks from the NBU list's fixture, and faults of every kind
+// planted through the server lines: one line per fault, in record order.
+void TestPlatizhkaDb::checkFindsPlantedFaults()
+{
+    USE_BACKEND();
+    const QString list = QFINDTESTDATA("../data/nbu-banks.json");
+    const Run import = onOffice({QStringLiteral("banks"), QStringLiteral("import"), list});
+    QVERIFY2(import.exitCode == 0, qPrintable(import.err));
+    QVERIFY2(import.out.startsWith(QStringLiteral("Банків у довіднику: 5 ")), qPrintable(import.out));
+
+    const auto exec = [this](const QStringList &arguments) {
+        const Run run = onOffice(QStringList{QStringLiteral("exec")} + arguments);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    };
+    const QString closedBankIban = QStringLiteral("UA413802360000000026001234567");
+    exec({QStringLiteral("$$PLR^TIVAN(.P0)"),
+          QStringLiteral("32855968:ТОВ «Помилка»:АТ «Укрексімбанк»:322313:UA213223130000026007233566001")});
+    exec({QStringLiteral("$$ODR^TIVAN(.P0)"), QStringLiteral("1759013776:ФОП Вдовенко:АТ «Дельта Банк»:380236:") + closedBankIban});
+    exec({QStringLiteral("$$ODR^TIVAN(.P0)"), QStringLiteral("00012530:ТОВ «Спірний»:АТ «Ощадбанк»:300465:26001052314567")});
+    exec({QStringLiteral("D USR^TIVAN(.P0)"), QStringLiteral("Установа:Керівник:1759013770:Бухгалтер:3017205846:"
+                                                           "UA213223130000026007233566002:43950119")});
+    exec({QStringLiteral("D DOR^TIVAN(.P0,.P1,.P2,.P3)"), QStringLiteral("2026:1"),
+          QStringLiteral("05.01.2026:Школа:43950119:ДКСУ:300465:UA698999980000035418001002451:10.00"),
+          QStringLiteral("ТОВ:32855961:43950119:ПриватБанк:305299:UA613052990000026001052314567:десять"),
+          QStringLiteral("::")});
+    exec({QStringLiteral("D DOR^TIVAN(.P0,.P1,.P2,.P3)"), QStringLiteral("2025:1"),
+          QStringLiteral("05.01.2025:Школа:1:ДКСУ:1:UA00:10.00"), QStringLiteral("ТОВ:2::::UA01:десять"),
+          QStringLiteral("::")});
+
+    const QString closed = QStringLiteral("АТ \"ДЕЛЬТА БАНК\": банк у стані «Ліквідація», платежів не приймає");
+    const QStringList expected{
+        QStringLiteral("платник\t32855968\tкод\t32855968\tпомилка: ЄДРПОУ: контрольна цифра 8 не збігається (має бути 1)"),
+        QStringLiteral("одержувач\t1759013776\tкод банку\t380236\tпопередження: код банку 380236 — ") + closed,
+        QStringLiteral("одержувач\t1759013776\tрахунок\t") + closedBankIban
+            + QStringLiteral("\tпопередження: IBAN, банк 380236 — ") + closed,
+        QStringLiteral("одержувач\t00012530\tкод\t00012530\tпопередження: ЄДРПОУ: обидва обчислення контрольної цифри "
+                       "дають 10; одні перевірки беруть 0, інші відхиляють такий код"),
+        QStringLiteral("установа\t-\tкод керівника\t1759013770\tпомилка: РНОКПП: контрольна цифра 0 не збігається (має бути 6)"),
+        QStringLiteral("установа\t-\tрахунок\tUA213223130000026007233566002\tпомилка: IBAN: контрольна сума не збігається"),
+        QStringLiteral("доручення\t2026:1\tкод банку платника\t300465\tпомилка: не збігається з IBAN: 899998"),
+    };
+    const Run check = onOffice({QStringLiteral("check"), QStringLiteral("--year"), QStringLiteral("2026")});
+    QCOMPARE(check.lines(), expected);
+    QCOMPARE(check.exitCode, 1);
+    QCOMPARE(check.err, QString());
+    // Without a year the orders are left out.
+    QCOMPARE(onOffice({QStringLiteral("check")}).lines(), expected.mid(0, 6));
+
+    // Warnings alone: the bank in liquidation, in an office of its own.
+    QCOMPARE(onCopy({QStringLiteral("banks"), QStringLiteral("import"), list}).exitCode, 0);
+    QCOMPARE(onCopy({QStringLiteral("exec"), QStringLiteral("$$ODR^TIVAN(.P0)"),
+                     QStringLiteral("1759013776:ФОП Вдовенко:АТ «Дельта Банк»:380236:") + closedBankIban})
+                 .exitCode,
+             0);
+    const Run warnings = onCopy({QStringLiteral("check")});
+    QCOMPARE(warnings.lines(), expected.mid(1, 2));
+    QCOMPARE(warnings.exitCode, 0);
+}
+
+void TestPlatizhkaDb::faultyBankListChangesNothing()
+{
+    const Run missing = onOffice({QStringLiteral("banks"), QStringLiteral("import"), m_home->filePath(QStringLiteral("none.json"))});
+    QCOMPARE(missing.exitCode, 1);
+    QVERIFY2(missing.err.contains(QStringLiteral("none.json")), qPrintable(missing.err));
+
+    QCOMPARE(onOffice({QStringLiteral("banks"), QStringLiteral("import"), QFINDTESTDATA("../data/nbu-banks.json")}).exitCode, 0);
+    QFile faulty(m_home->filePath(QStringLiteral("faulty.json")));
+    QVERIFY(faulty.open(QIODevice::WriteOnly));
+    faulty.write(R"([{"MFO":"351005","SHORTNAME":"АТ \"УКРСИББАНК\""},{"MFO":"35100","SHORTNAME":"?"}])");
+    faulty.close();
+    const Run refused = onOffice({QStringLiteral("banks"), QStringLiteral("import"), faulty.fileName()});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains(QStringLiteral("Запис 2")), qPrintable(refused.err));
+    QCOMPARE(onOffice({QStringLiteral("exec"), QStringLiteral("$$BNKN^TIVAN(.P0)")}).out, QStringLiteral("5\n"));
+    QCOMPARE(onOffice({QStringLiteral("exec"), QStringLiteral("$$BNK^TIVAN(.P0)"), QStringLiteral("351005")}).out,
+             QStringLiteral("\n"));
+}
+
 // Workstations as separate processes, all saving at once: each order under a
 // key of its own is kept, and the key they share holds one whole order.
 void TestPlatizhkaDb::severalProcessesSaveAtOnce()
@@ -309,6 +409,62 @@ void TestPlatizhkaDb::severalProcessesSaveAtOnce()
 
 // The README's two commands: dump from the embedded database, load into a
 // schema on the server; every list then walks the same, every record reads the same.
+// The demo office's orders of a year, exported for the bank: the file reads
+// back whole, each order with every field of its three stored parts.
+void TestPlatizhkaDb::exportOfTheDemoReadsBackWhole()
+{
+    USE_BACKEND();
+    QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
+    const QString file = m_home->filePath(QStringLiteral("1c_to_kl.txt"));
+    const Run run = onOffice({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("1c"),
+                              QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--out"), file});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    const BankFile read = readBankFile(bytes);
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+
+    const QStringList numbers = onOffice({QStringLiteral("walk"), QStringLiteral("--variant"), QStringLiteral("b"),
+                                          QStringLiteral("$$DOWN^TIVAN(.P0)"), QStringLiteral("2026:")})
+                                    .lines();
+    QVERIFY(!numbers.isEmpty());
+    QCOMPARE(read.documents.size(), numbers.size());
+    QCOMPARE(run.out, QStringLiteral("Доручень у файлі: %1 (%2).\n").arg(numbers.size()).arg(file));
+    const auto part = [this](const char *line, const QString &key) {
+        return onOffice({QStringLiteral("exec"), QString::fromUtf8(line), key}).out.chopped(1).split(u':');
+    };
+    for (int i = 0; i < numbers.size(); ++i) {
+        const QString key = numbers.at(i);
+        const QStringList payer = part("$$DOWSPPL^TIVAN(.P0)", key);
+        const QStringList payee = part("$$DOWSPOD^TIVAN(.P0)", key);
+        QStringList purpose = part("$$DOWSPPR^TIVAN(.P0)", key);
+        const QMap<QString, QString> &d = read.documents.at(i);
+        QCOMPARE(d.value(QStringLiteral("Номер")), key.section(u':', 1));
+        QCOMPARE(d.value(QStringLiteral("Дата")), payer.at(0));
+        QCOMPARE(d.value(QStringLiteral("Плательщик")), payer.at(1));
+        QCOMPARE(d.value(QStringLiteral("ПлательщикОКПО")), payer.at(2));
+        QCOMPARE(d.value(QStringLiteral("ПлательщикБанк")), payer.at(3));
+        QCOMPARE(d.value(QStringLiteral("ПлательщикМФО")), payer.at(4));
+        QCOMPARE(d.value(QStringLiteral("ПлательщикСчет")), payer.at(5));
+        QCOMPARE(d.value(QStringLiteral("Сумма")).toDouble(), payer.at(6).toDouble());
+        QCOMPARE(d.value(QStringLiteral("Получатель")), payee.at(0));
+        QCOMPARE(d.value(QStringLiteral("ПолучательОКПО")), payee.at(1));
+        QCOMPARE(d.value(QStringLiteral("ПолучательБанк")), payee.at(3));
+        QCOMPARE(d.value(QStringLiteral("ПолучательМФО")), payee.at(4));
+        QCOMPARE(d.value(QStringLiteral("ПолучательСчет")), payee.at(5));
+        purpose.removeAll(QString());
+        QCOMPARE(d.value(QStringLiteral("НазначениеПлатежа")), purpose.join(u' '));
+    }
+
+    // Without --out the same bytes go to standard output, and nothing else does.
+    const Run toOutput = onOffice({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("1c"),
+                                   QStringLiteral("--year"), QStringLiteral("2026")});
+    QCOMPARE(toOutput.exitCode, 0);
+    QCOMPARE(toOutput.outBytes, bytes);
+    QCOMPARE(toOutput.err, QString());
+}
+
 void TestPlatizhkaDb::exportChosenNumbersAndCsv()
 {
     USE_BACKEND();
@@ -474,7 +630,11 @@ void TestPlatizhkaDb::wrongUse()
     for (const QStringList &arguments :
          {QStringList{}, QStringList{QStringLiteral("frobnicate")}, QStringList{QStringLiteral("exec")},
           QStringList{QStringLiteral("walk"), QStringLiteral("$$PLRSP^TIVAN(.P0)")},
-          QStringList{QStringLiteral("walk"), QStringLiteral("--variant"), QStringLiteral("e"), QStringLiteral("x")}}) {
+          QStringList{QStringLiteral("walk"), QStringLiteral("--variant"), QStringLiteral("e"), QStringLiteral("x")},
+          QStringList{QStringLiteral("banks")}, QStringList{QStringLiteral("banks"), QStringLiteral("list.json")},
+          QStringList{QStringLiteral("check"), QStringLiteral("2026")},
+          QStringList{QStringLiteral("check"), QStringLiteral("--year")},
+          QStringList{QStringLiteral("demo"), QStringLiteral("--year"), QStringLiteral("2026")}}) {
         const Run run = onOffice(arguments);
         QVERIFY2(run.exitCode == 2, qPrintable(arguments.join(u' ')));
         QVERIFY(run.err.contains(QStringLiteral("Використання")));

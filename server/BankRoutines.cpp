@@ -1,0 +1,26 @@
+// TIVAN's bank directory entries: BNK (one bank by its code) and BNKN (how
+// many banks the directory holds).
+#include "Record.h"
+#include "Routines.h"
+#include "Server.h"
+#include "Storage.h"
+
+namespace server::routines {
+
+// P0 is a bank code: "code:short name:state" for a bank of the directory, the
+// empty text for any other code.
+QString bankRecord(Server &server, Registers &r)
+{
+    const auto bank = server.storage().bank(r.P0);
+    if (!bank)
+        return QStringLiteral("");
+    return record::join({bank->code, bank->shortName, bank->state});
+}
+
+// "0" until a list of banks has been imported.
+QString bankCount(Server &server, Registers &)
+{
+    return QString::number(server.storage().bankCount());
+}
+
+} // namespace server::routines

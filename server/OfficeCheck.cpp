@@ -1,0 +1,151 @@
+#include "OfficeCheck.h"
+
+#include "Record.h"
+#include "Storage.h"
+
+#include <QCoreApplication>
+#include <QHash>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace server {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("server", text); }
+
+// Asks the bank directory once per bank code.
+class Banks {
+public:
+    explicit Banks(Storage &storage)
+        : m_storage(storage)
+    {
+    }
+
+    checks::BankInfo of(const QString &code)
+    {
+        if (!m_loaded)
+            m_loaded = m_storage.bankCount() > 0;
+        if (!*m_loaded)
+            return {};
+        const auto known = m_answers.constFind(code);
+        if (known != m_answers.constEnd())
+            return *known;
+        checks::BankInfo info{checks::BankInfo::Status::Unknown, {}, {}};
+        if (const auto bank = m_storage.bank(code))
+            info = {checks::BankInfo::Status::Known, bank->shortName, bank->state};
+        m_answers.insert(code, info);
+        return info;
+    }
+
+private:
+    Storage &m_storage;
+    std::optional<bool> m_loaded;
+    QHash<QString, checks::BankInfo> m_answers;
+};
+
+class Collector {
+public:
+    explicit Collector(Storage &storage)
+        : m_banks(storage)
+    {
+    }
+
+    void code(const QString &record, const QString &key, const QString &field, const QString &value)
+    {
+        add(record, key, field, value, checks::checkPayerCode(value));
+    }
+    void account(const QString &record, const QString &key, const QString &field, const QString &value)
+    {
+        add(record, key, field, value,
+            checks::withBank(checks::checkAccount(value), m_banks.of(checks::ibanBankCode(value))));
+    }
+    void bankCode(const QString &record, const QString &key, const QString &field, const QString &value,
+                  const QString &account)
+    {
+        add(record, key, field, value,
+            checks::withBank(checks::checkBankCode(value, account), m_banks.of(checks::withoutBlanks(value))));
+    }
+
+    std::vector<Finding> findings;
+
+private:
+    void add(const QString &record, const QString &key, const QString &field, const QString &value,
+             const checks::Verdict &verdict)
+    {
+        if (verdict.isProblem())
+            findings.push_back(Finding{record, key, field, value, verdict});
+    }
+
+    Banks m_banks;
+};
+
+void checkCounterparties(Storage &storage, Collector &c)
+{
+    // Every account a code keeps, the record's own first.
+    std::map<std::pair<int, QString>, QStringList> accounts;
+    for (const CounterpartyAccount &a : storage.allAccounts())
+        accounts[{int(a.kind), a.code}] << a.account;
+    std::vector<Counterparty> all = storage.allCounterparties();
+    // Payers first; each kind stays in code order.
+    std::stable_partition(all.begin(), all.end(),
+                          [](const Counterparty &p) { return p.kind == CounterpartyKind::Payer; });
+    for (const Counterparty &p : all) {
+        const QString record = p.kind == CounterpartyKind::Payer ? tr("платник") : tr("одержувач");
+        c.code(record, p.code, tr("код"), p.code);
+        c.bankCode(record, p.code, tr("код банку"), p.bankCode, p.account);
+        QStringList kept = accounts[{int(p.kind), p.code}];
+        kept.removeAll(p.account);
+        if (!p.account.isEmpty())
+            kept.prepend(p.account);
+        for (const QString &account : kept)
+            c.account(record, p.code, tr("рахунок"), account);
+    }
+}
+
+void checkInstitution(Storage &storage, Collector &c)
+{
+    const QStringList fields = record::fields(storage.institution());
+    const QString record = tr("установа");
+    const QString key = QStringLiteral("-");
+    c.code(record, key, tr("код керівника"), record::field(fields, 3));
+    c.code(record, key, tr("код головного бухгалтера"), record::field(fields, 5));
+    c.account(record, key, tr("рахунок"), record::field(fields, 6));
+    c.code(record, key, tr("код установи"), record::field(fields, 7));
+}
+
+void checkOrders(Storage &storage, const QString &year, Collector &c)
+{
+    const QString record = tr("доручення");
+    QString number = QStringLiteral("");
+    while (const auto order = storage.nextOrder(year, number)) {
+        number = order->number;
+        const QString key = year + u':' + number;
+        const QStringList payer = record::fields(order->payerPart);
+        const QStringList payee = record::fields(order->payeePart);
+        c.code(record, key, tr("код платника"), record::field(payer, 3));
+        c.bankCode(record, key, tr("код банку платника"), record::field(payer, 5), record::field(payer, 6));
+        c.account(record, key, tr("рахунок платника"), record::field(payer, 6));
+        c.code(record, key, tr("код одержувача"), record::field(payee, 2));
+        c.bankCode(record, key, tr("код банку одержувача"), record::field(payee, 5), record::field(payee, 6));
+        c.account(record, key, tr("рахунок одержувача"), record::field(payee, 6));
+    }
+}
+
+} // namespace
+
+std::vector<Finding> OfficeCheck::run(Storage &storage, const QString &year)
+{
+    Collector collector(storage);
+    storage.readTransaction([&] {
+        checkCounterparties(storage, collector);
+        checkInstitution(storage, collector);
+        if (!year.isEmpty())
+            checkOrders(storage, year, collector);
+    });
+    return collector.findings;
+}
+
+} // namespace server

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <checks/Checks.h>
+
+#include <QString>
+
+#include <vector>
+
+namespace server {
+
+class Storage;
+
+// One field that does not pass its check.
+struct Finding {
+    QString record; // "платник", "одержувач", "установа", "доручення"
+    QString key;    // the code, "-" for the institution, "year:number" for an order
+    QString field;  // which field: "код", "код банку", "рахунок", "код платника", ...
+    QString value;  // the field as stored
+    checks::Verdict verdict;
+};
+
+// The bank details an office keeps, checked as the windows' marks check them:
+// every counterparty's code, bank code and accounts, the institution's codes
+// and account, and with a year every order of that year (the payer's and the
+// payee's code, bank code and account). Bank codes and IBANs are also looked
+// up in the bank directory when one has been imported.
+class OfficeCheck {
+public:
+    // Every warning and every invalid field, counterparties first (payers,
+    // payees, each in code order), then the institution, then the orders in
+    // number order. Read in one snapshot. An empty year checks no orders.
+    static std::vector<Finding> run(Storage &storage, const QString &year = QString());
+};
+
+} // namespace server
