@@ -46,6 +46,21 @@ FillRule ruleFor(PurposeHistory::Fill fill)
 
 QString field(int n, const QString &record) { return dblink::TakeField(n, record, QString(dblink::FieldSeparator)); }
 
+// A first display line starts with the number right-aligned in this many
+// places and a blank; the copy skips the first six characters of a line.
+constexpr int NumberPlaces = 5;
+constexpr int FirstLineSkipped = NumberPlaces + 1;
+
+// The first line as the copy reads it: a number longer than its five places
+// pushes the purpose to the right, so its prefix is cut back to six characters.
+QString copiedFirstLine(const QString &number, const QString &shown)
+{
+    const QString prefix = QStringLiteral("%1 ").arg(number, NumberPlaces);
+    if (number.isEmpty() || prefix.size() == FirstLineSkipped || !shown.startsWith(prefix))
+        return shown;
+    return QString(FirstLineSkipped, u' ') + shown.mid(prefix.size());
+}
+
 } // namespace
 
 PurposeHistory::PurposeHistory(toolkit::TComboBox *list, StatusLine status)
@@ -59,26 +74,39 @@ void PurposeHistory::fill(Fill fill, const QString &year)
     const FillRule rule = ruleFor(fill);
     QString start = YearPrefix(year);
     if (rule.pages)
-        start += pagingWord(m_list->count() > 0 ? m_list->itemText(0) : QString());
+        start += m_firstNumber;
     m_list->clearList();
+    m_copied.clear();
+    m_firstNumber.clear();
+    bool first = true;
     dblink::KeyWalkC(rule.line, start, [&](const QString &record) {
-        m_list->addItemSilently(field(3, record));
-        m_list->addItemSilently(field(4, record));
-        m_list->addItemSilently(field(5, record));
-        m_list->addItemSilently(QStringLiteral(""));
+        if (first)
+            m_firstNumber = pagingKey(record);
+        first = false;
+        append(field(3, record), copiedFirstLine(field(2, record), field(3, record)));
+        append(field(4, record), field(4, record));
+        append(field(5, record), field(5, record));
+        append(QStringLiteral(""), QString());
         if (rule.showStatus)
             m_status(dblink::Channel::control().ErrorName());
     });
     if (rule.trimmed) {
-        for (int i = 0; i < ItemsPerRecord && m_list->count() > 0; ++i)
+        for (int i = 0; i < ItemsPerRecord && m_list->count() > 0; ++i) {
             m_list->removeItemSilently(m_list->count() - 1);
+            m_copied.removeLast();
+        }
     }
 }
 
-QString PurposeHistory::pagingWord(const QString &firstItem)
+void PurposeHistory::append(const QString &shown, const QString &copied)
 {
-    return dblink::TakeField(1, firstItem, QStringLiteral(" "));
+    m_list->addItemSilently(shown);
+    m_copied.append(copied);
 }
+
+PurposePart PurposeHistory::copy(int index) const { return copyFrom(m_copied, index); }
+
+QString PurposeHistory::pagingKey(const QString &firstRecord) { return field(2, firstRecord); }
 
 PurposePart PurposeHistory::copyFrom(const QStringList &items, int index)
 {
@@ -87,7 +115,10 @@ PurposePart PurposeHistory::copyFrom(const QStringList &items, int index)
             return QString();
         return items.at(i).mid(from - 1, count);
     };
-    return PurposePart{part(index, 7, 81), part(index + 1, 9, 81), part(index + 2, 9, 81)};
+    // From the character after the prefix: six on a first line, eight on the others.
+    constexpr int Copied = 81;
+    return PurposePart{part(index, FirstLineSkipped + 1, Copied), part(index + 1, 9, Copied),
+                       part(index + 2, 9, Copied)};
 }
 
 } // namespace payorder

@@ -133,6 +133,7 @@ private:
     void fillNumberList();
     void showPurpose(const payorder::PurposePart &purpose);
     void showCopy(const payorder::PaymentOrderRecord &record);
+    bool connectPrint();
     void setUpPrint();
     void attachToOpenTemplate();
     void writePrintCells();

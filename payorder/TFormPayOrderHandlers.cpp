@@ -194,7 +194,7 @@ void TFormPayOrder::BitBtn2Click()
 
 void TFormPayOrder::ComboBox6Click()
 {
-    showPurpose(PurposeHistory::copyFrom(ComboBox6->items(), ComboBox6->itemIndex()));
+    showPurpose(m_history->copy(ComboBox6->itemIndex()));
 }
 
 void TFormPayOrder::ComboBox6Enter() { ComboBox6->setMaxVisibleItems(44); }

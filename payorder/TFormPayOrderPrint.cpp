@@ -4,6 +4,7 @@
 
 #include "TFormPayOrder.h"
 
+#include <spreadsheet/Errors.h>
 #include <spreadsheet/OpenArguments.h>
 #include <spreadsheet/OpenWorkbooks.h>
 #include <spreadsheet/TemplatePath.h>
@@ -30,15 +31,8 @@ const QString PrintCaption = QStringLiteral("Платіжка: друк плат
 
 void TFormPayOrder::BitBtn4Click()
 {
-    // Only reaching the application is guarded: whatever goes wrong there,
-    // the user learns that there is no spreadsheet to print with, and nothing
-    // else happens. Later failures end the handler through the error box.
-    try {
-        ExcelApplication1.Connect();
-    } catch (...) {
-        toolkit::MessageBoxes::current().errorDialog(this, QStringLiteral("No Microsoft Excel"));
+    if (!connectPrint())
         return;
-    }
     if (PrintOpen == 0) {
         PrintOpen = 1; // before the set-up: a set-up that fails half-way still counts as open
         setUpPrint();
@@ -49,7 +43,33 @@ void TFormPayOrder::BitBtn4Click()
         // its own and the texts would never reach the template.
         attachToOpenTemplate();
     }
-    writePrintCells();
+    try {
+        writePrintCells();
+    } catch (const spreadsheet::Disconnected &) {
+        // The user closed the template's workbook, or the whole application:
+        // the sheet held here is gone. The print starts again as a first one.
+        ExcelWorksheet1.Disconnect();
+        ExcelWorkbook1.Disconnect();
+        ExcelApplication1.Disconnect();
+        if (!connectPrint())
+            return;
+        setUpPrint();
+        writePrintCells();
+    }
+}
+
+bool TFormPayOrder::connectPrint()
+{
+    // Only reaching the application is guarded: whatever goes wrong there,
+    // the user learns that there is no spreadsheet to print with, and nothing
+    // else happens. Later failures end the handler through the error box.
+    try {
+        ExcelApplication1.Connect();
+        return true;
+    } catch (...) {
+        toolkit::MessageBoxes::current().errorDialog(this, QStringLiteral("No Microsoft Excel"));
+        return false;
+    }
 }
 
 void TFormPayOrder::setUpPrint()

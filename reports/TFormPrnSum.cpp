@@ -20,6 +20,9 @@ TFormPrnSum::TFormPrnSum(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormPrnSum"));
     setWindowTitle(QStringLiteral("Друк сум"));
+    // The window's font, with its stand-ins: the system's default is wider
+    // and cut the button's caption at both ends.
+    setFont(toolkit::windowFont(11));
     setFixedClientSize(383, 45);
     centreOnScreen();
 

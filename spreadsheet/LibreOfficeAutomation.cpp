@@ -143,4 +143,12 @@ void exportPdf(Workbook &workbook, const QString &pdfPath)
     uno->exportPdf(pdfPath);
 }
 
+void closeWorkbook(Workbook &workbook)
+{
+    auto *uno = dynamic_cast<lo::UnoWorkbook *>(&workbook);
+    if (!uno)
+        throw Error(QStringLiteral("Закрити можна лише книгу LibreOffice."));
+    uno->close();
+}
+
 } // namespace spreadsheet

@@ -68,4 +68,8 @@ private:
 // office would print them. For looking at the template, not used by the program.
 void exportPdf(Workbook &workbook, const QString &pdfPath);
 
+// Closes a workbook of the LibreOffice driver without saving, as the user
+// closing its window does. For tests; not used by the program.
+void closeWorkbook(Workbook &workbook);
+
 } // namespace spreadsheet

@@ -10,8 +10,14 @@ namespace spreadsheet {
 //
 // Not every application understands every argument: the LibreOffice driver
 // maps Filename, ReadOnly, UpdateLinks (0: no update, otherwise quiet update),
-// Password and Notify (a file that another program holds opens read-only),
-// always loads with macros off, and ignores the rest.
+// Password, Notify (a file that another program holds opens read-only) and
+// Editable, always loads with macros off, and ignores the rest.
+//
+// Editable false (the default, and the print's) opens the file as the
+// spreadsheet opens a template: the workbook is a new one made from the file,
+// which nothing done in it ever writes (saving it asks for a file of its
+// own); its FullName stays the file's, so that it is found again. True opens
+// the file itself, for editing.
 struct OpenArguments {
     OpenArguments() = default;
     explicit OpenArguments(QString filename)

@@ -19,6 +19,7 @@
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 
 #include <QFileInfo>
 #include <QUrl>
@@ -123,10 +124,55 @@ QString localPath(const rtl::OUString &url)
     return parsed.isLocalFile() ? parsed.toLocalFile() : parsed.toString();
 }
 
+// The file a workbook belongs to: its own, or, for a workbook opened from a
+// file as a template and not saved since, that file (which it never writes).
+// Empty for a new workbook.
+QString workbookFile(const Model &model)
+{
+    const rtl::OUString own = model->getURL();
+    if (!own.isEmpty())
+        return localPath(own);
+    const Sequence<css::beans::PropertyValue> args = model->getArgs();
+    bool asTemplate = false;
+    rtl::OUString source;
+    for (const css::beans::PropertyValue &arg : args) {
+        if (arg.Name == "AsTemplate")
+            arg.Value >>= asTemplate;
+        else if (arg.Name == "URL")
+            arg.Value >>= source;
+    }
+    return asTemplate && !source.isEmpty() ? localPath(source) : QString();
+}
+
 QString workbookName(const Model &model)
 {
-    const QString path = localPath(model->getURL());
+    const QString path = workbookFile(model);
     return path.isEmpty() ? QStringLiteral("без назви") : QFileInfo(path).fileName();
+}
+
+// Whether the workbook has been closed (by the user, or with the office).
+bool isClosed(const Model &model)
+{
+    try {
+        model->getURL();
+        return false;
+    } catch (const css::lang::DisposedException &) {
+        return true;
+    }
+}
+
+// Runs f on the objects of one workbook. A workbook closed meanwhile fails
+// as Disconnected, not with the office's internal text for a dead sheet.
+template <typename F>
+auto inWorkbook(const Model &model, F f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const css::uno::RuntimeException &) {
+        if (!isClosed(model))
+            throw;
+    }
+    throw Disconnected(QStringLiteral("Книгу закрито в LibreOffice."));
 }
 
 Sheet sheetByName(const Model &model, const QString &name)
@@ -205,6 +251,7 @@ void UnoApplication::WorkbooksOpen(const OpenArguments &arguments)
     const auto descriptor = [&arguments](bool readOnly) {
         Sequence<css::beans::PropertyValue> result = properties({
             property("Hidden", Any(true)),
+            property("AsTemplate", Any(!arguments.Editable)),
             property("ReadOnly", Any(readOnly)),
             property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
             property("UpdateDocMode", Any(arguments.UpdateLinks == 0 ? css::document::UpdateDocMode::NO_UPDATE
@@ -232,7 +279,7 @@ void UnoApplication::WorkbooksOpen(const OpenArguments &arguments)
         // A workbook that is already open is not opened a second time: it
         // becomes the active one again.
         for (const Model &model : spreadsheetDocuments(desktop)) {
-            if (QFileInfo(localPath(model->getURL())).canonicalFilePath() == canonical)
+            if (QFileInfo(workbookFile(model)).canonicalFilePath() == canonical)
                 return model;
         }
         const auto load = [&](const Sequence<css::beans::PropertyValue> &how) {
@@ -361,14 +408,21 @@ UnoWorkbook::UnoWorkbook(std::shared_ptr<Session> session, Model model)
 QString UnoWorkbook::FullName()
 {
     const Model model = m_model;
-    return m_session->call([model] { return localPath(model->getURL()); });
+    return m_session->call([model] { return inWorkbook(model, [&] { return workbookFile(model); }); });
 }
 
 std::shared_ptr<Worksheet> UnoWorkbook::WorksheetsItem(const QString &name)
 {
     const Model model = m_model;
-    const Sheet sheet = m_session->call([model, name] { return sheetByName(model, name); });
+    const Sheet sheet =
+        m_session->call([model, name] { return inWorkbook(model, [&] { return sheetByName(model, name); }); });
     return std::make_shared<UnoWorksheet>(m_session, m_model, sheet);
+}
+
+void UnoWorkbook::close()
+{
+    const Model model = m_model;
+    m_session->call([model] { Reference<css::util::XCloseable>(model, UNO_QUERY_THROW)->close(true); });
 }
 
 void UnoWorkbook::exportPdf(const QString &pdfPath)
@@ -395,25 +449,28 @@ void UnoWorksheet::Activate(qint32 /*lcid: the office takes no locale here*/)
 {
     const Model model = m_model;
     const Sheet sheet = m_sheet;
-    m_session->call([model, sheet] { activate(model, sheet); });
+    m_session->call([model, sheet] { inWorkbook(model, [&] { activate(model, sheet); }); });
     m_session->activeSheets.emplace_back(m_model, m_sheet);
 }
 
 QVariant UnoWorksheet::CellsItemValue(qint32 row, qint32 column)
 {
     checkCell(row, column);
+    const Model model = m_model;
     const Sheet sheet = m_sheet;
-    return m_session->call([sheet, row, column]() -> QVariant {
-        const Reference<css::table::XCell> cell = sheet->getCellByPosition(column - 1, row - 1);
-        switch (cell->getType()) {
-        case css::table::CellContentType_EMPTY:
-            return QVariant();
-        case css::table::CellContentType_VALUE:
-            return cell->getValue();
-        default:
-            // Text, or a formula: the text the cell shows.
-            return fromOU(Reference<css::text::XText>(cell, UNO_QUERY_THROW)->getString());
-        }
+    return m_session->call([model, sheet, row, column] {
+        return inWorkbook(model, [&]() -> QVariant {
+            const Reference<css::table::XCell> cell = sheet->getCellByPosition(column - 1, row - 1);
+            switch (cell->getType()) {
+            case css::table::CellContentType_EMPTY:
+                return QVariant();
+            case css::table::CellContentType_VALUE:
+                return cell->getValue();
+            default:
+                // Text, or a formula: the text the cell shows.
+                return fromOU(Reference<css::text::XText>(cell, UNO_QUERY_THROW)->getString());
+            }
+        });
     });
 }
 
@@ -426,12 +483,20 @@ void UnoWorksheet::setCellsItemValue(qint32 row, qint32 column, const QVariant &
         || value.typeId() == QMetaType::ULongLong;
     const double numeric = number ? value.toDouble() : 0.0;
     const rtl::OUString text = toOU(value.isValid() ? value.toString() : QString());
-    m_session->call([sheet, row, column, number, numeric, text] {
-        const Reference<css::table::XCell> cell = sheet->getCellByPosition(column - 1, row - 1);
-        if (number)
-            cell->setValue(numeric);
-        else
-            Reference<css::text::XText>(cell, UNO_QUERY_THROW)->setString(text);
+    const Model model = m_model;
+    m_session->call([model, sheet, row, column, number, numeric, text] {
+        inWorkbook(model, [&] {
+            const Reference<css::table::XCell> cell = sheet->getCellByPosition(column - 1, row - 1);
+            if (number)
+                cell->setValue(numeric);
+            else
+                Reference<css::text::XText>(cell, UNO_QUERY_THROW)->setString(text);
+            // A workbook without a file of its own (opened from a template, or
+            // new) holds nothing to save: the office must not ask about it
+            // when it ends, with Save as the default answer.
+            if (model->getURL().isEmpty())
+                Reference<css::util::XModifiable>(model, UNO_QUERY_THROW)->setModified(false);
+        });
     });
 }
 

@@ -38,6 +38,8 @@ public:
 
     // Stores the document as PDF (the office's own print layout).
     void exportPdf(const QString &pdfPath);
+    // Closes the document without saving, as the user closing its window does.
+    void close();
 
 private:
     std::shared_ptr<Session> m_session;

@@ -58,10 +58,11 @@ private:
 };
 
 // The office closed the connection (it is ending, or restarting): unlike an
-// office that does not answer, one that may be worth trying again.
-class ConnectionClosed : public Error {
+// office that does not answer, one that may be worth trying again. Every
+// object of the connection is gone with it.
+class ConnectionClosed : public Disconnected {
 public:
-    using Error::Error;
+    using Disconnected::Disconnected;
 };
 
 // The pipe connection to an office and the URP bridge over it.

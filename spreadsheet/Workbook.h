@@ -14,7 +14,8 @@ public:
     virtual ~Workbook() = default;
 
     // Workbook.FullName: the path of the workbook's file, empty for a new
-    // workbook never saved.
+    // workbook never saved. A workbook opened from a file as a template (see
+    // OpenArguments::Editable) gives that file until it is saved elsewhere.
     virtual QString FullName() = 0;
 
     // Workbook.Worksheets.Item(name): the worksheet of that name; throws

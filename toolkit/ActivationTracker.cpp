@@ -47,13 +47,6 @@ void ActivationTracker::setNotCounting(QWidget *window)
     window->setProperty(notCountingProperty, true);
 }
 
-void ActivationTracker::otherWindowClosed()
-{
-    ActivationTracker &tracker = instance();
-    if (TForm *form = tracker.activeForm())
-        tracker.activateLater(form);
-}
-
 void ActivationTracker::formShown(TForm *form)
 {
     m_justShown.removeAll(QPointer<TForm>());
@@ -103,15 +96,6 @@ void ActivationTracker::activateLater(TForm *form)
                 emit target->activate();
         },
         Qt::QueuedConnection);
-}
-
-TForm *ActivationTracker::activeForm() const
-{
-    if (auto *form = qobject_cast<TForm *>(widgetOf(m_last)); form && form->isVisible())
-        return form;
-    if (auto *form = qobject_cast<TForm *>(QApplication::activeWindow()); form && form->isVisible())
-        return form;
-    return qobject_cast<TForm *>(QApplication::activeModalWidget());
 }
 
 } // namespace toolkit

@@ -16,9 +16,8 @@ class TForm;
 // application, so the tracker watches the program's focus window instead:
 // a null focus window (another application has the focus), popups (a combo
 // box's list, a menu, a tool tip) and windows marked as not counting (the
-// default error box, the questions) leave the last window as it was. A TForm
-// that gets the focus after a different window of the program had it raises
-// activate().
+// message boxes) leave the last window as it was. A TForm that gets the focus
+// after a different window of the program had it raises activate().
 //
 // Every activate() is delivered from the event loop, right after the change
 // that caused it: a test processes events before looking.
@@ -31,11 +30,6 @@ public:
     // program: the focus going to it and coming back raises no activation.
     static void setNotCounting(QWidget *window);
 
-    // A window of the program that Qt never saw (a recording stand-in for a
-    // message dialog) had the focus and has given it back: the program's active
-    // form raises activate() again, as when a real dialog closes.
-    static void otherWindowClosed();
-
     // TForm: the form was shown; it raises activate() once, and the focus
     // reaching it afterwards does not raise another.
     void formShown(TForm *form);
@@ -44,7 +38,6 @@ private:
     ActivationTracker();
     void focusWindowChanged(QWindow *window);
     void activateLater(TForm *form);
-    TForm *activeForm() const;
 
     QPointer<QWindow> m_last;
     QList<QPointer<TForm>> m_justShown;

@@ -1,6 +1,7 @@
 #include "MessageBoxes.h"
 
 #include "ActivationTracker.h"
+#include "TForm.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -12,16 +13,25 @@ namespace {
 
 QWidget *ownerWindow(QWidget *parent)
 {
-    if (parent)
-        return parent->window();
+    if (parent) {
+        QWidget *window = parent->window();
+        // A box raised while its window is being created would stand over
+        // the place Qt keeps a window not yet shown (the screen's corner).
+        if (auto *form = qobject_cast<TForm *>(window); form && !form->isVisible())
+            form->placeBeforeShowing();
+        return window;
+    }
     if (QWidget *modal = QApplication::activeModalWidget())
         return modal;
     return QApplication::activeWindow();
 }
 
+// The program's name as its users know it. Not the application's display
+// name: the file's name stands there, and setting it would make Qt add it to
+// every window's caption.
 QString title()
 {
-    return QGuiApplication::applicationDisplayName();
+    return QStringLiteral("Платіжка");
 }
 
 class QtMessageBoxes : public MessageBoxes {
@@ -35,9 +45,8 @@ public:
 
     void errorDialog(QWidget *parent, const QString &text) override
     {
-        // Counts as a window of the program: when it closes, the focus goes
-        // back to the form under it and the form is activated again.
         QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok, ownerWindow(parent));
+        ActivationTracker::setNotCounting(&box);
         box.exec();
     }
 

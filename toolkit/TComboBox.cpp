@@ -121,8 +121,17 @@ QString TComboBox::text() const
 void TComboBox::setText(const QString &text)
 {
     lineEdit()->setText(text);
+    showFromBeginning();
     if (d->selected >= 0 && itemText(d->selected) != text)
         d->selected = -1;
+}
+
+// QLineEdit puts the cursor after a text set from code, which scrolls a long
+// one to its end.
+void TComboBox::showFromBeginning()
+{
+    if (!hasFocus())
+        lineEdit()->setCursorPosition(0);
 }
 
 void TComboBox::addItemSilently(const QString &item)
@@ -167,6 +176,7 @@ void TComboBox::setItemIndexSilently(int index)
     d->selected = index;
     setCurrentIndex(index);
     lineEdit()->setText(itemText(index));
+    showFromBeginning();
 }
 
 int TComboBox::findExact(const QString &text) const
@@ -203,6 +213,9 @@ int TComboBox::firstBeginningWith(const QString &text) const
 
 void TComboBox::showPopup()
 {
+    // The open list takes the keys while it is up; a window that acts on the
+    // box's keys acts on them there too (installed again, it stays one filter).
+    view()->installEventFilter(this);
     QComboBox::showPopup();
     int row = d->selected;
     if (row < 0 && !text().isEmpty())
@@ -268,6 +281,13 @@ void TComboBox::userEdited()
     if (d->selected >= 0 && (d->selected >= count() || itemText(d->selected) != text()))
         d->selected = -1;
     emit change();
+}
+
+bool TComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view() && event->type() == QEvent::KeyPress)
+        emit keyDown(static_cast<QKeyEvent *>(event));
+    return QComboBox::eventFilter(watched, event);
 }
 
 void TComboBox::keyPressEvent(QKeyEvent *event)

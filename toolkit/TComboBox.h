@@ -43,7 +43,8 @@ public:
     // The text in the edit field (whether or not it is an item of the list).
     QString text() const;
     // Silent: raises no event. The selected item stays selected only when the
-    // text is that item.
+    // text is that item. Unless the box has the focus (the user may be typing
+    // in it), the text is shown from its beginning.
     void setText(const QString &text);
 
     // Silent list operations; none of them changes the text. clearList()
@@ -53,8 +54,8 @@ public:
     void removeItemSilently(int index);
     // The selected item's index, -1 when none.
     int itemIndex() const;
-    // Silent. Sets the text to the item; -1 (or an index out of the list)
-    // selects none and empties the text.
+    // Silent. Sets the text to the item, shown as setText() shows it; -1 (or an
+    // index out of the list) selects none and empties the text.
     void setItemIndexSilently(int index);
     // The index of the first item equal to the text, letter case ignored; -1 when none.
     int findExact(const QString &text) const;
@@ -70,13 +71,15 @@ public:
 signals:
     void click();
     void change();
-    // A key pressed while the box has the focus, before the box's own handling
-    // of it (which follows: the key is not consumed).
+    // A key pressed while the box or its open list has the focus, before the
+    // box's or the list's own handling of it (which follows: the key is not
+    // consumed). A handler may refill the list while it is open.
     void keyDown(QKeyEvent *event);
     // The box received the focus.
     void entered();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -86,6 +89,7 @@ protected:
 
 private:
     void detachItemLookUp();
+    void showFromBeginning();
     void chooseItem(int index);
     void moveSelection(int step);
     bool completeTyped(const QString &typed);

@@ -11,6 +11,12 @@ TEdit::TEdit(QWidget *parent)
     // textChanged covers the user's edits and the code's setText alike, and
     // QLineEdit does not emit it when the text set is the text it already has.
     connect(this, &QLineEdit::textChanged, this, &TEdit::change);
+    // QLineEdit puts the cursor after a text set from code, which scrolls a
+    // long one to its end.
+    connect(this, &QLineEdit::textChanged, this, [this]() {
+        if (!hasFocus())
+            setCursorPosition(0);
+    });
 }
 
 void TEdit::setRefusedCharacters(const QString &characters)

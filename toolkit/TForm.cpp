@@ -143,6 +143,13 @@ void TForm::centreOnScreen()
     d->centred = true;
 }
 
+void TForm::placeBeforeShowing()
+{
+    // The frame is not known before the showing: centred as if there were none.
+    if (!isVisible() && d->centred)
+        centre(QMargins());
+}
+
 void TForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

@@ -10,7 +10,7 @@ namespace toolkit {
 // it is shown and again whenever it becomes the program's active window after
 // another window of the program had the focus. Switching to another program
 // and back does not count; neither do popups (a combo box's list, a menu) nor
-// the default error box and questions (see MessageBoxes). The activate()
+// the message boxes (see MessageBoxes). The activate()
 // events come from the event loop (see ActivationTracker): after show(), a
 // test processes events before looking.
 // Escape does not close a form, and Enter typed in a field presses no button.
@@ -42,6 +42,11 @@ public:
     void setOuterSize(int width, int height);
     // Centre on the screen, frame included, when shown.
     void centreOnScreen();
+    // A window not shown yet moves to the place its showing will give it (a
+    // centred one to the screen's centre), so that what is put over it in
+    // the meantime, an error box raised while it is created, stands where
+    // the window will. Does nothing for a window that is shown.
+    void placeBeforeShowing();
 
 signals:
     void activate();

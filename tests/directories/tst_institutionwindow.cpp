@@ -28,6 +28,7 @@ private slots:
     void load_data();
     void load();
     void load_failureLeavesTheBoxes();
+    void load_longTextsShowTheirBeginning();
     void clear();
     void boxesRefuseTheSeparator();
 
@@ -154,6 +155,23 @@ void TestInstitutionWindow::load_failureLeavesTheBoxes()
 
     QCOMPARE(boxes->log(), QStringList{QStringLiteral("error: сервер недоступний")});
     QCOMPARE(boxTexts(edits()), details);
+}
+
+void TestInstitutionWindow::load_longTextsShowTheirBeginning()
+{
+    QStringList wide = details;
+    wide[0] = QStringLiteral("Відділ освіти виконавчого комітету Білоцерківської міської ради Київської області");
+    wide[5] = QStringLiteral("UA21305299000002600723356600112345678901234567890");
+    fake->queue(lines::USW, {wide.join(u':')});
+
+    QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
+
+    QCOMPARE(boxTexts(edits()), wide);
+    for (const int i : {0, 5}) {
+        toolkit::TEdit *box = edits().at(i);
+        QVERIFY(box->fontMetrics().horizontalAdvance(box->text()) > box->width());
+        QVERIFY2(box->cursorPosition() == 0, qPrintable(box->objectName()));
+    }
 }
 
 void TestInstitutionWindow::clear()

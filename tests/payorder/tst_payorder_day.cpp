@@ -1,4 +1,5 @@
 #include <dblink/Channel.h>
+#include <dblink/Fields.h>
 #include <dblink/ServerCall.h>
 #include <dblink/ServerLines.h>
 #include <dblink/TVisM.h>
@@ -32,6 +33,7 @@ private slots:
     void cleanup();
 
     void wholeDay();
+    void historyCopiesTheStoredPurposeOfAnyNumber();
 
 private:
     // Opens a fresh window as the menu does and waits for its first activation.
@@ -210,7 +212,8 @@ void TestPayOrderDay::wholeDay()
     // 23 numbers: 24 is stored, and so is every number up to 29.
     QCOMPARE(m_form->ComboBox1->text(), u"30"_qs);
     // Entries: 1 and 2 (order 4 has no purpose, so no entry), then 10..29; eleven to a page.
-    const auto pageStart = [this]() { return payorder::PurposeHistory::pagingWord(m_form->ComboBox6->itemText(0)); };
+    // The number in the first line of the page's first entry.
+    const auto pageStart = [this]() { return dblink::TakeField(1, m_form->ComboBox6->itemText(0), u" "_qs); };
     QCOMPARE(m_form->ComboBox6->count(), 44);
     QCOMPARE(pageStart(), u"1"_qs);
     QCOMPARE(m_form->ComboBox6->itemText(0).mid(6), u"Оплата за ґрунт"_qs);
@@ -234,6 +237,32 @@ void TestPayOrderDay::wholeDay()
     QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton);
     QCOMPARE(stored(u"30"_qs)->purposePart, u"Оплата за лютий::"_qs);
     QVERIFY(m_boxes->texts(RecordingMessageBoxes::Kind::ErrorBox).isEmpty());
+}
+
+// The history's lines as the server shows them, whatever the length of the
+// order's number: choosing an entry gives back the purpose as it was stored.
+void TestPayOrderDay::historyCopiesTheStoredPurposeOfAnyNumber()
+{
+    const QStringList numbers{u"7"_qs, u"123456"_qs, u"1234567"_qs, u"12 3"_qs};
+    for (const QString &number : numbers) {
+        m_control->server().storage().storeOrder(server::PaymentOrder{
+            u"2026"_qs, number, u"05.03.2026::::::1"_qs, u"::::::"_qs,
+            u"Оплата № "_qs + number + u":за січень:рахунок 7"_qs});
+    }
+    QVERIFY(openWindow());
+    QCOMPARE(m_form->ComboBox6->count(), 4 * numbers.size());
+
+    m_form->ComboBox6->setFocus();
+    QStringList copied;
+    for (int entry = 0; entry < numbers.size(); ++entry) {
+        m_form->ComboBox6->setItemIndexSilently(4 * entry - 1);
+        QTest::keyClick(m_form->ComboBox6, Qt::Key_Down);
+        copied << m_form->Memo1->toPlainText();
+    }
+    QStringList stored;
+    for (const QString &number : numbers)
+        stored << u"Оплата № "_qs + number + u"\nза січень\nрахунок 7"_qs;
+    QCOMPARE(copied, stored);
 }
 
 QTEST_MAIN(TestPayOrderDay)

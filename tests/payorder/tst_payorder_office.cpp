@@ -166,7 +166,8 @@ spreadsheet::LibreOfficeOptions TestPayOrderOffice::options() const
 }
 
 // The order loaded from the server, printed; the cells read back through a
-// connection of their own. A window opened after the first one closed
+// connection of their own. The user closing the filled workbook in the office
+// does not stop the next print. A window opened after the first one closed
 // without Close print prints into the same template; one opened as by a new
 // start of the program (PrintOpen 0) finds the template still open and reads
 // the last printed number from D2. Close print ends the office.
@@ -231,6 +232,11 @@ void TestPayOrderOffice::printIntoTheTemplate()
     for (const Cell &c : expected)
         wanted << c.text;
 
+    QFile templateFile(path);
+    QVERIFY(templateFile.open(QIODevice::ReadOnly));
+    const QByteArray templateBytes = templateFile.readAll();
+    templateFile.close();
+
     QVERIFY(open());
     form->ComboBox1->setText(QString());
     typeInto(form->ComboBox1, u"17"_qs);
@@ -243,6 +249,27 @@ void TestPayOrderOffice::printIntoTheTemplate()
     QCOMPARE(PrintOpen, 1);
     QCOMPARE(form->Label21->text(), QString()); // D2 is empty in the shipped template
     std::shared_ptr<spreadsheet::Worksheet> sheet = templateSheet();
+    QVERIFY(sheet);
+    QCOMPARE(cellsOf(*sheet, expected), wanted);
+    sheet.reset();
+
+    // The user closes the filled workbook in the office; the next Open print
+    // opens the template again, as the first did, and fills it.
+    {
+        spreadsheet::LibreOfficeAutomation user(automation.options());
+        spreadsheet::Automation::install(&user);
+        const auto restore = qScopeGuard([&] { spreadsheet::Automation::install(&automation); });
+        spreadsheet::TExcelApplication app;
+        const std::shared_ptr<spreadsheet::Workbook> book = spreadsheet::openWorkbookOf(app, path);
+        QVERIFY(book);
+        spreadsheet::closeWorkbook(*book);
+        QCOMPARE(app.WorkbooksCount(), 0);
+    }
+    form->Label21->setText(u"стан"_qs);
+    press(form->BitBtn4);
+    QVERIFY2(boxes->shown.isEmpty(), qPrintable(boxes->log().join(u'\n')));
+    QCOMPARE(form->Label21->text(), QString()); // D2 of the template opened again
+    sheet = templateSheet();
     QVERIFY(sheet);
     QCOMPARE(cellsOf(*sheet, expected), wanted);
     sheet.reset();
@@ -279,11 +306,14 @@ void TestPayOrderOffice::printIntoTheTemplate()
     QVERIFY2(boxes->shown.isEmpty(), qPrintable(boxes->log().join(u'\n')));
     QCOMPARE(PrintOpen, 0);
     QTRY_VERIFY_WITH_TIMEOUT(processesWith(marker()).isEmpty(), 60000);
+    // Nothing of the prints reached the template's file.
+    QVERIFY(templateFile.open(QIODevice::ReadOnly));
+    QCOMPARE(templateFile.readAll(), templateBytes);
 }
 
 // With the setting print/office naming a program that is not there, Open
 // print answers "No Microsoft Excel" well within the connect deadline, and
-// the window reloads its order when the message closes.
+// the order typed in the window stays.
 void TestPayOrderOffice::missingOfficeProgram()
 {
     const QString missing = dir->filePath(QStringLiteral("no-office/soffice"));
@@ -304,6 +334,8 @@ void TestPayOrderOffice::missingOfficeProgram()
     spreadsheet::LibreOfficeAutomation automation(o);
     spreadsheet::Automation::install(&automation);
     QVERIFY(open());
+    form->Edit2->setText(u"Ліцей № 3"_qs);
+    control->clearLog();
 
     QElapsedTimer clock;
     clock.start();
@@ -315,7 +347,9 @@ void TestPayOrderOffice::missingOfficeProgram()
     QCOMPARE(form->Label21->text(), u"Excel"_qs);
     QVERIFY(!form->ExcelApplication1.Connected());
     QCOMPARE(automation.startedProcessId(), 0);
-    QTRY_COMPARE(control->count(lines::DOWSPPL), 1);
+    QTest::qWait(50); // a reload would come from the event loop
+    QCOMPARE(control->count(lines::DOWSPPL), 0);
+    QCOMPARE(form->Edit2->text(), u"Ліцей № 3"_qs);
 }
 
 #else

@@ -147,6 +147,8 @@ private slots:
     void laterWindowFindsTheTemplate();
     void failedSetUpIsNotWrittenPast_data();
     void failedSetUpIsNotWrittenPast();
+    void closedByTheUserStartsOver_data();
+    void closedByTheUserStartsOver();
 
 private:
     bool open();
@@ -356,9 +358,8 @@ void TestPayOrderPrint::connectFails_data()
     QTest::newRow("any other failure") << true << 0 << QStringList{};
 }
 
-// A failing connect shows "No Microsoft Excel" and nothing else happens; the
-// message is a window of the program, so the order window is activated again
-// when it closes, and reloads its order.
+// A failing connect shows "No Microsoft Excel" and nothing else happens: the
+// order being typed stays as it is, nothing is reloaded when the message closes.
 void TestPayOrderPrint::connectFails()
 {
     QFETCH(bool, installed);
@@ -372,6 +373,8 @@ void TestPayOrderPrint::connectFails()
         spreadsheet::Automation::install(&broken);
     const auto reinstall = qScopeGuard([this] { sheets->install(); });
     PrintOpen = printOpen;
+    const OrderTexts typed;
+    fill(typed);
     form->Label21->setText(u"стан"_qs);
 
     press(form->BitBtn4);
@@ -381,7 +384,11 @@ void TestPayOrderPrint::connectFails()
     QCOMPARE(PrintOpen, printOpen);
     QCOMPARE(form->Label21->text(), u"стан"_qs);
     QVERIFY(!form->ExcelApplication1.Connected());
-    QTRY_COMPARE(control->count(lines::DOWSPPL), 1);
+    QTest::qWait(50); // a reload would come from the event loop
+    QCOMPARE(control->count(lines::DOWSPPL), 0);
+    QCOMPARE(form->Edit2->text(), typed.payer);
+    QCOMPARE(form->ComboBox3->text(), typed.debit);
+    QCOMPARE(form->Memo1->toPlainText(), typed.memo);
     QCOMPARE(sheets->log(), log);
 }
 
@@ -683,6 +690,50 @@ void TestPayOrderPrint::failedSetUpIsNotWrittenPast()
     QCOMPARE(boxes->shown.size(), log.filter(u" !! "_qs).size());
     QCOMPARE(sheets->openWorkbooks(), QStringList{u"Mivanta.xls"_qs});
     QCOMPARE(PrintOpen, 1);
+}
+
+void TestPayOrderPrint::closedByTheUserStartsOver_data()
+{
+    QTest::addColumn<Prepare>("close");
+    QTest::addColumn<QString>("connect");
+    QTest::newRow("the template's workbook") << Prepare([this](FakeSpreadsheet &s) { s.closeWorkbook(path); })
+                                             << u"connect Application: running"_qs;
+    QTest::newRow("the whole application") << Prepare([](FakeSpreadsheet &s) { s.closeApplication(); })
+                                           << u"connect Application: new"_qs;
+}
+
+// The user closed what the print had set up, and Open print is pressed again:
+// the sheet this window holds is gone, so the template is opened again as for
+// a first print, and the texts go there; no error is shown.
+void TestPayOrderPrint::closedByTheUserStartsOver()
+{
+    QFETCH(Prepare, close);
+    QFETCH(QString, connect);
+    addTemplate();
+    QVERIFY(open());
+    fill(OrderTexts{});
+    press(form->BitBtn4);
+    QCOMPARE(PrintOpen, 1);
+    close(*sheets);
+    OrderTexts second;
+    second.number = u"18"_qs;
+    second.payer = u"Ліцей № 3"_qs;
+    fill(second);
+    form->Label21->setText(u"стан"_qs);
+    sheets->clearLog();
+
+    press(form->BitBtn4);
+
+    QVERIFY2(boxes->shown.isEmpty(), qPrintable(boxes->log().join(u'\n')));
+    const QStringList written = writes(expectedCells(second));
+    const QStringList startOver{written.first() + u" !! The object invoked has disconnected from its clients."_qs,
+                                u"release "_qs + Sheet, u"release [Mivanta.xls]"_qs, u"release Application"_qs,
+                                connect};
+    QCOMPARE(sheets->log(), startOver + setUpLog(path, QString()) + written);
+    QCOMPARE(templateCells(expectedCells(second)), textsOf(expectedCells(second)));
+    QCOMPARE(form->Label21->text(), QString());
+    QCOMPARE(PrintOpen, 1);
+    QCOMPARE(sheets->openWorkbooks(), QStringList{u"Mivanta.xls"_qs});
 }
 
 QTEST_MAIN(TestPayOrderPrint)

@@ -18,8 +18,8 @@ private slots:
     void partsReadBackInPlace();
     void proposal_data();
     void proposal();
-    void pagingWord_data();
-    void pagingWord();
+    void pagingKey_data();
+    void pagingKey();
     void copyFromHistory_data();
     void copyFromHistory();
     void virtualKeys_data();
@@ -98,23 +98,24 @@ void TestPayOrderRecord::proposal()
     QCOMPARE(ProposeNumber(stored), proposed);
 }
 
-void TestPayOrderRecord::pagingWord_data()
+void TestPayOrderRecord::pagingKey_data()
 {
-    QTest::addColumn<QString>("firstItem");
-    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("firstRecord");
+    QTest::addColumn<QString>("key");
 
-    QTest::newRow("blanks then 12") << u"   12 Оплата за січень"_qs << u"12"_qs;
-    QTest::newRow("no blanks") << u"7 Оплата"_qs << u"7"_qs;
-    QTest::newRow("one word") << u"   12"_qs << u"12"_qs;
+    QTest::newRow("blanks then 12") << u"2026#1:12:   12 Оплата за січень::"_qs << u"12"_qs;
+    QTest::newRow("no blanks") << u"2026#1:1234567:1234567 Оплата::"_qs << u"1234567"_qs;
+    QTest::newRow("a blank in the number") << u"2026#1:12 3: 12 3 Оплата::"_qs << u"12 3"_qs;
+    QTest::newRow("one word") << u"2026#1:12:   12 ::"_qs << u"12"_qs;
     QTest::newRow("empty list") << QString() << QString();
-    QTest::newRow("blank item") << u"    "_qs << QString();
+    QTest::newRow("ending record") << u"2026#0::::"_qs << QString();
 }
 
-void TestPayOrderRecord::pagingWord()
+void TestPayOrderRecord::pagingKey()
 {
-    QFETCH(QString, firstItem);
-    QFETCH(QString, word);
-    QCOMPARE(PurposeHistory::pagingWord(firstItem), word);
+    QFETCH(QString, firstRecord);
+    QFETCH(QString, key);
+    QCOMPARE(PurposeHistory::pagingKey(firstRecord), key);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <toolkit/TEdit.h>
 #include <toolkit/TMemo.h>
 
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,6 +74,7 @@ private slots:
     void typingANumberLoadsEachPrefix();
     void loading_data();
     void loading();
+    void loadedTextsShowTheirBeginning();
     void sumInWordsAtEveryKeystroke();
     void counterpartyChosen_data();
     void counterpartyChosen();
@@ -89,6 +91,8 @@ private slots:
     void historyKeys();
     void copyFromHistory_data();
     void copyFromHistory();
+    void historyEntryOfAnyNumber_data();
+    void historyEntryOfAnyNumber();
     void historyDropDownHeight();
     void colonRefused_data();
     void colonRefused();
@@ -294,6 +298,30 @@ void TestPayOrderWindow::loading()
 
     QCOMPARE(fake->linesRun(), lines);
     QCOMPARE(fields(), expected);
+}
+
+// The texts of a loaded order that are wider than their boxes show their
+// beginning: a name, a bank, an account reads from its start.
+void TestPayOrderWindow::loadedTextsShowTheirBeginning()
+{
+    const QString name = u"Відділ освіти виконавчого комітету Білоцерківської міської ради Київської області"_qs;
+    const QString account = u"UA213052990000026007233566001"_qs;
+    office->orders[u"2026:4"_qs] =
+        StoredOrder{u"01.02.2026:"_qs + name + u":11111111:"_qs + name + u":300465:"_qs + account + u":150.00"_qs,
+                    name + u":33333333:11111111:"_qs + name + u":322313:"_qs + account + u":"_qs + name, u"::"_qs};
+    QVERIFY(open());
+
+    QStringList showingTheirEnd;
+    for (QWidget *w : {control(u"Edit2"_qs), control(u"Edit3"_qs), control(u"ComboBox3"_qs), control(u"Edit7"_qs),
+                       control(u"Edit10"_qs), control(u"ComboBox5"_qs), control(u"Edit11"_qs)}) {
+        auto *box = qobject_cast<QLineEdit *>(w);
+        if (auto *combo = qobject_cast<toolkit::TComboBox *>(w))
+            box = combo->lineEdit();
+        QVERIFY2(box && box->fontMetrics().horizontalAdvance(box->text()) > box->width(), qPrintable(w->objectName()));
+        if (box->cursorPosition() != 0)
+            showingTheirEnd << w->objectName();
+    }
+    QCOMPARE(showingTheirEnd, QStringList{});
 }
 
 void TestPayOrderWindow::sumInWordsAtEveryKeystroke()
@@ -587,23 +615,34 @@ void TestPayOrderWindow::historyKeys_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("firstP0");
     QTest::addColumn<bool>("status");
+    QTest::addColumn<bool>("listOpen");
 
     const int none = Qt::NoModifier;
-    QTest::newRow("End") << int(Qt::Key_End) << none << false << lines::DOWEND << u"2026:"_qs << true;
-    QTest::newRow("Home") << int(Qt::Key_Home) << none << false << lines::DOWSZPR << u"2026:"_qs << true;
-    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << none << false << lines::DOWPUP << u"2026:12"_qs << false;
-    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << none << false << lines::DOWDOWN << u"2026:12"_qs << true;
+    QTest::newRow("End") << int(Qt::Key_End) << none << false << lines::DOWEND << u"2026:"_qs << true << false;
+    QTest::newRow("Home") << int(Qt::Key_Home) << none << false << lines::DOWSZPR << u"2026:"_qs << true << false;
+    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << none << false << lines::DOWPUP << u"2026:12"_qs << false << false;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << none << false << lines::DOWDOWN << u"2026:12"_qs << true << false;
     QTest::newRow("Shift+Page Down") << int(Qt::Key_PageDown) << int(Qt::ShiftModifier) << false << lines::DOWDOWN
-                                     << u"2026:12"_qs << true;
+                                     << u"2026:12"_qs << true << false;
     QTest::newRow("Ctrl+Alt+End") << int(Qt::Key_End) << int(Qt::ControlModifier | Qt::AltModifier) << false
-                                  << lines::DOWEND << u"2026:"_qs << true;
-    QTest::newRow("Page Up, empty list") << int(Qt::Key_PageUp) << none << true << lines::DOWPUP << u"2026:"_qs << false;
+                                  << lines::DOWEND << u"2026:"_qs << true << false;
+    QTest::newRow("Page Up, empty list") << int(Qt::Key_PageUp) << none << true << lines::DOWPUP << u"2026:"_qs << false << false;
     QTest::newRow("Page Down, empty list") << int(Qt::Key_PageDown) << none << true << lines::DOWDOWN << u"2026:"_qs
-                                           << true;
-    QTest::newRow("Home, empty year") << int(Qt::Key_Home) << none << true << lines::DOWSZPR << u"2026:"_qs << true;
-    QTest::newRow("letter") << int(Qt::Key_A) << none << false << QString() << QString() << false;
-    QTest::newRow("Down") << int(Qt::Key_Down) << none << false << QString() << QString() << false;
-    QTest::newRow("Up") << int(Qt::Key_Up) << none << false << QString() << QString() << false;
+                                           << true << false;
+    QTest::newRow("Home, empty year") << int(Qt::Key_Home) << none << true << lines::DOWSZPR << u"2026:"_qs << true << false;
+    QTest::newRow("letter") << int(Qt::Key_A) << none << false << QString() << QString() << false << false;
+    QTest::newRow("Down") << int(Qt::Key_Down) << none << false << QString() << QString() << false << false;
+    QTest::newRow("Up") << int(Qt::Key_Up) << none << false << QString() << QString() << false << false;
+    // The list is one page high so that it can be paged while it is open.
+    QTest::newRow("End, list open") << int(Qt::Key_End) << none << false << lines::DOWEND << u"2026:"_qs << true
+                                    << true;
+    QTest::newRow("Home, list open") << int(Qt::Key_Home) << none << false << lines::DOWSZPR << u"2026:"_qs << true
+                                     << true;
+    QTest::newRow("Page Up, list open") << int(Qt::Key_PageUp) << none << false << lines::DOWPUP << u"2026:12"_qs
+                                        << false << true;
+    QTest::newRow("Page Down, list open") << int(Qt::Key_PageDown) << none << false << lines::DOWDOWN
+                                          << u"2026:12"_qs << true << true;
+    QTest::newRow("Down, list open") << int(Qt::Key_Down) << none << false << QString() << QString() << false << true;
 }
 
 void TestPayOrderWindow::historyKeys()
@@ -614,6 +653,7 @@ void TestPayOrderWindow::historyKeys()
     QFETCH(QString, line);
     QFETCH(QString, firstP0);
     QFETCH(bool, status);
+    QFETCH(bool, listOpen);
     if (emptyHistory)
         office->history[lines::DOWSZPR].clear();
     QVERIFY(open());
@@ -622,7 +662,14 @@ void TestPayOrderWindow::historyKeys()
     fake->errorNameAfterRun = u"сторінка"_qs;
 
     form->ComboBox6->setFocus();
-    QTest::keyClick(form->ComboBox6, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (listOpen) {
+        form->ComboBox6->showPopup();
+        QTRY_VERIFY(form->ComboBox6->view()->isVisible());
+        QTest::keyClick(form->ComboBox6->view(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(form->ComboBox6->view()->isVisible());
+    } else {
+        QTest::keyClick(form->ComboBox6, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    }
 
     const QStringList historyLines{lines::DOWSZPR, lines::DOWEND, lines::DOWPUP, lines::DOWDOWN};
     if (line.isEmpty()) {
@@ -672,6 +719,38 @@ void TestPayOrderWindow::copyFromHistory()
     QCOMPARE(form->ComboBox6->itemIndex(), index);
     QCOMPARE(form->Memo1->toPlainText(), memo);
     QCOMPARE(fake->calls.size(), 0);
+}
+
+void TestPayOrderWindow::historyEntryOfAnyNumber_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("shown"); // the first line as the server shows it
+    QTest::newRow("one digit") << u"7"_qs << u"    7 Оплата за воду"_qs;
+    QTest::newRow("five digits") << u"12345"_qs << u"12345 Оплата за воду"_qs;
+    QTest::newRow("six digits") << u"123456"_qs << u"123456 Оплата за воду"_qs;
+    QTest::newRow("seven digits") << u"1234567"_qs << u"1234567 Оплата за воду"_qs;
+    QTest::newRow("a blank in the number") << u"12 3"_qs << u" 12 3 Оплата за воду"_qs;
+    QTest::newRow("a long number with a blank") << u"2026 A-17"_qs << u"2026 A-17 Оплата за воду"_qs;
+}
+
+// Whatever the number, choosing the entry copies exactly its stored purpose,
+// and the next page is asked for from that number.
+void TestPayOrderWindow::historyEntryOfAnyNumber()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, shown);
+    office->history[lines::DOWSZPR] = {OfficeScript::historyRecord(1, number, shown, Indent + u"за січень"_qs,
+                                                                   Indent + u"рахунок № 7"_qs)};
+    QVERIFY(open());
+    QCOMPARE(form->ComboBox6->itemText(0), shown);
+
+    form->ComboBox6->setFocus();
+    QTest::keyClick(form->ComboBox6, Qt::Key_Down);
+    QCOMPARE(form->ComboBox6->itemIndex(), 0);
+    QCOMPARE(form->Memo1->toPlainText(), u"Оплата за воду\nза січень\nрахунок № 7"_qs);
+
+    QTest::keyClick(form->ComboBox6, Qt::Key_PageDown);
+    QCOMPARE(p0s(*fake, lines::DOWDOWN).value(0), u"2026:"_qs + number);
 }
 
 void TestPayOrderWindow::historyDropDownHeight()

@@ -80,6 +80,9 @@ private slots:
         QCOMPARE(form.Button1->text(), QStringLiteral("Друк в текстовий файл File.txt"));
         QCOMPARE(form.Button1->pos(), QPoint(192, 8));
         QCOMPARE(form.Button1->width(), 177);
+        // The caption fits the button whole: neither end cut.
+        QVERIFY2(form.Button1->sizeHint().width() <= form.Button1->width(),
+                 qPrintable(QString::number(form.Button1->sizeHint().width())));
 
         // Focus on the button at opening; Tab goes to the year and back.
         QCOMPARE(QApplication::focusWidget(), form.Button1);

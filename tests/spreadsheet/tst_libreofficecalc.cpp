@@ -42,9 +42,10 @@ using namespace officetest;
 
 namespace {
 
-// An X server of the test's own. Xvfb picks a free display number and writes
-// it to its output only once it accepts clients: an office started earlier
-// could not open the display and would end at once.
+// An X server of the test's own, which DISPLAY names from start() until the
+// end of the scope. Xvfb picks a free display number and writes it to its
+// output only once it accepts clients: an office started earlier could not
+// open the display and would end at once.
 class VirtualDisplay {
 public:
     bool start()
@@ -66,10 +67,15 @@ public:
         if (!valid)
             return false;
         m_name = u':' + QString::fromLatin1(number.trimmed());
+        m_oldDisplay = qgetenv("DISPLAY");
+        qputenv("DISPLAY", m_name.toLatin1());
+        m_shown = true;
         return true;
     }
     ~VirtualDisplay()
     {
+        if (m_shown)
+            qputenv("DISPLAY", m_oldDisplay);
         if (m_server.state() != QProcess::NotRunning) {
             m_server.terminate();
             if (!m_server.waitForFinished(5000)) {
@@ -78,12 +84,19 @@ public:
             }
         }
     }
-    QString name() const { return m_name; }
 
 private:
     QProcess m_server;
     QString m_name;
+    QByteArray m_oldDisplay;
+    bool m_shown = false;
 };
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // Scope guard: installs an automation for the components and removes it again.
 struct Installed {
@@ -224,6 +237,7 @@ private slots:
         const OfficeReaper reaper(marker());
         const QString path = templatePath();
         QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
+        const QByteArray templateBytes = bytesOf(path);
 
         LibreOfficeAutomation automation(options());
         const Installed installed(automation);
@@ -305,6 +319,18 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("(A4)")), qPrintable(text));
         }
 
+        // The user closes the workbook in the office: its objects say so, and
+        // the template opens again.
+        closeWorkbook(*book.DefaultInterface());
+        QVERIFY_THROWS_EXCEPTION(Disconnected, sheet.setCellsItemValue(7, 2, printCells[2].text));
+        QVERIFY_THROWS_EXCEPTION(Disconnected, sheet.CellsItemValue(7, 2));
+        QVERIFY_THROWS_EXCEPTION(Disconnected, book.FullName());
+        QCOMPARE(app.WorkbooksCount(), 0);
+        app.WorkbooksOpen(OpenArguments{path});
+        book.ConnectTo(app.WorkbooksItem(1));
+        sheet.ConnectTo(app.WorksheetsItem(templateSheetName()));
+        QCOMPARE(sheet.CellsItemValue(7, 2), QVariant()); // what was written never reached the file
+
         // Close print: release the sheet and the workbook, quit, release.
         sheet.Disconnect();
         book.Disconnect();
@@ -319,12 +345,53 @@ private slots:
         app.Quit();
         app.Disconnect();
         QTRY_VERIFY_WITH_TIMEOUT(processesWith(marker()).isEmpty(), 60000);
+        QCOMPARE(bytesOf(path), templateBytes);
     }
 
-    // With windows, as on the user's desktop (under a virtual display): a
-    // workbook that another office holds (its lock file says so) opens
-    // read-only and takes the writes, the caption and showing work, and Quit
-    // does not wait while the office asks whether to save a changed workbook.
+    // The print's workbook on the user's desktop (under a virtual display):
+    // filled and shown, then the office told to quit. It ends without asking
+    // whether to save (nobody would be there to answer, and Save is the
+    // default), and the template's file is as it was.
+    void templateNeverChanges()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            QSKIP("Xvfb is not installed: the office cannot show windows here");
+        VirtualDisplay display;
+        const OfficeReaper reaper(marker()); // stops the office before the display goes
+        QVERIFY2(display.start(), "Xvfb did not start");
+        const QString path = dir->filePath(QStringLiteral("Mivanta.xls"));
+        QVERIFY(QFile::copy(templatePath(), path));
+        const QByteArray templateBytes = bytesOf(path);
+
+        LibreOfficeOptions o = options();
+        o.display = LibreOfficeOptions::Display::Windows;
+        LibreOfficeAutomation automation(o);
+        const Installed installed(automation);
+        {
+            TExcelApplication app;
+            TExcelWorksheet sheet;
+            app.setCaption(QStringLiteral("Платіжка: друк доручення"));
+            app.WorkbooksOpen(OpenArguments{path});
+            sheet.ConnectTo(app.WorksheetsItem(templateSheetName()));
+            sheet.Activate();
+            app.setVisible(true);
+            for (const Cell &cell : printCells)
+                sheet.setCellsItemValue(cell.row, cell.column, cell.text);
+            // The print set up again finds the same workbook.
+            app.WorkbooksOpen(OpenArguments{path});
+            QCOMPARE(app.WorkbooksCount(), 1);
+            sheet.Disconnect();
+            app.Quit();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(processesWith(marker()).isEmpty(), 60000);
+        QCOMPARE(bytesOf(path), templateBytes);
+    }
+
+    // With windows, as on the user's desktop (under a virtual display): a file
+    // opened for editing that another office holds (its lock file says so)
+    // opens read-only and takes the writes, the caption and showing work, and
+    // Quit does not wait while the office asks whether to save a changed
+    // workbook.
     void withWindows()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
@@ -332,9 +399,6 @@ private slots:
         VirtualDisplay display;
         const OfficeReaper reaper(marker()); // stops the office before the display goes
         QVERIFY2(display.start(), "Xvfb did not start");
-        const QByteArray oldDisplay = qgetenv("DISPLAY");
-        qputenv("DISPLAY", display.name().toLatin1());
-        const auto restore = qScopeGuard([&] { qputenv("DISPLAY", oldDisplay); });
 
         LibreOfficeOptions o = options();
         o.display = LibreOfficeOptions::Display::Windows;
@@ -369,7 +433,9 @@ private slots:
         TExcelApplication app;
         app.setCaption(QStringLiteral("Платіжка: друк доручення"));
         for (const QString &copy : copies) {
-            app.WorkbooksOpen(OpenArguments{copy});
+            OpenArguments forEditing{copy};
+            forEditing.Editable = true; // the file itself, not a workbook made from it
+            app.WorkbooksOpen(forEditing);
             TExcelWorksheet sheet;
             sheet.ConnectTo(app.WorksheetsItem(templateSheetName()));
             sheet.Activate();

@@ -94,7 +94,7 @@ struct FakeSpreadsheet::State {
     {
         const QString error = QStringLiteral("The object invoked has disconnected from its clients.");
         log << line + QStringLiteral(" !! ") + error;
-        throw Error(error);
+        throw Disconnected(error);
     }
 
     Book *openBook(const QString &name)
@@ -436,6 +436,20 @@ void FakeSpreadsheet::failNext(const QString &operation, const QString &error)
 void FakeSpreadsheet::setInstalled(bool installed) { d->installed = installed; }
 
 void FakeSpreadsheet::closeApplication() { d->endInstance(); }
+
+void FakeSpreadsheet::closeWorkbook(const QString &path)
+{
+    Book *book = d->openBookOfPath(path);
+    Q_ASSERT_X(book, "FakeSpreadsheet::closeWorkbook", "the file is not open");
+    if (!book)
+        return;
+    const int index = int(book - d->open.data());
+    d->open.removeAt(index);
+    if (d->active == index)
+        d->active = d->open.isEmpty() ? -1 : int(d->open.size()) - 1;
+    else if (d->active > index)
+        --d->active;
+}
 
 bool FakeSpreadsheet::running() const { return d->instance != 0; }
 bool FakeSpreadsheet::visible() const { return d->visible; }

@@ -34,7 +34,8 @@ namespace spreadsheet {
 //
 // A failing operation logs its line with " !! <error>" appended and throws
 // Error (ConnectError for the connects). Objects of an instance that has
-// quit, or that the user closed (closeApplication), fail every call.
+// quit, or that the user closed (closeApplication), and those of a workbook
+// the user closed (closeWorkbook) fail every call with Disconnected.
 //
 // Handles may outlive the fake: they keep its state alive.
 class FakeSpreadsheet : public Automation {
@@ -69,6 +70,9 @@ public:
 
     // The user ends the running application (its objects stop answering).
     void closeApplication();
+    // The user closes the open workbook of that file, without saving (the
+    // workbook's objects stop answering; the application runs on).
+    void closeWorkbook(const QString &path);
 
     bool running() const;
     bool visible() const;

@@ -1,7 +1,5 @@
 #include "RecordingMessageBoxes.h"
 
-#include <toolkit/ActivationTracker.h>
-
 namespace {
 
 // The implementation in use before the newest recording one was installed.
@@ -70,7 +68,6 @@ void RecordingMessageBoxes::errorBox(QWidget *, const QString &text)
 void RecordingMessageBoxes::errorDialog(QWidget *, const QString &text)
 {
     shown.append({Kind::ErrorDialog, text});
-    toolkit::ActivationTracker::otherWindowClosed();
 }
 
 bool RecordingMessageBoxes::question(QWidget *, const QString &text)

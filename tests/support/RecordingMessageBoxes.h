@@ -10,10 +10,6 @@
 // nothing is shown. question() takes its answers from a queue and answers "no"
 // when the queue is empty. Installed for as long as it lives (the previous
 // implementation comes back when it is destroyed).
-//
-// errorDialog() behaves as the real dialog does for the activation rule: it is
-// another window of the program, so the active form raises activate() again
-// after it (from the event loop).
 class RecordingMessageBoxes : public toolkit::MessageBoxes {
 public:
     enum class Kind { ErrorBox, ErrorDialog, Question };

@@ -1,3 +1,4 @@
+#include <toolkit/TComboBox.h>
 #include <toolkit/TEdit.h>
 #include <toolkit/TMemo.h>
 
@@ -107,6 +108,8 @@ private slots:
 
     void edit_data();
     void edit();
+    void textSetByCodeShowsItsBeginning_data();
+    void textSetByCodeShowsItsBeginning();
 
     void memoLines_data();
     void memoLines();
@@ -156,6 +159,55 @@ void TstEditMemo::edit()
     }
     QCOMPARE(edit->text(), text);
     QCOMPARE(changed, changes);
+}
+
+void TstEditMemo::textSetByCodeShowsItsBeginning_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("edit box") << QStringLiteral("edit") << false;
+    QTest::newRow("combo box text") << QStringLiteral("combo") << false;
+    QTest::newRow("combo box item") << QStringLiteral("item") << false;
+    // The box the user is typing in: the cursor stays where the typing goes on.
+    QTest::newRow("edit box with the focus") << QStringLiteral("edit") << true;
+    QTest::newRow("combo box with the focus") << QStringLiteral("combo") << true;
+}
+
+// A text wider than its box, put there by the window's code, shows its
+// beginning (a name, an account), not its end.
+void TstEditMemo::textSetByCodeShowsItsBeginning()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, focused);
+    const QString text = QStringLiteral("Відділ освіти Білоцерківської міської ради");
+
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *edit = new TEdit(&window);
+    auto *combo = new toolkit::TComboBox(&window);
+    combo->addItemSilently(text);
+    auto *elsewhere = new QLineEdit(&window);
+    for (QWidget *w : {static_cast<QWidget *>(edit), static_cast<QWidget *>(combo), static_cast<QWidget *>(elsewhere)}) {
+        w->setFixedWidth(105);
+        layout->addWidget(w);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const bool inEdit = how == QLatin1String("edit");
+    QWidget *box = inEdit ? static_cast<QWidget *>(edit) : combo;
+    QLineEdit *shown = inEdit ? edit : combo->lineEdit();
+    QVERIFY(shown->fontMetrics().horizontalAdvance(text) > shown->width());
+    (focused ? box : elsewhere)->setFocus();
+
+    if (inEdit)
+        edit->setText(text);
+    else if (how == QLatin1String("combo"))
+        combo->setText(text);
+    else
+        combo->setItemIndexSilently(0);
+
+    QCOMPARE(shown->text(), text);
+    QCOMPARE(shown->cursorPosition(), focused ? text.size() : 0);
 }
 
 void TstEditMemo::memoLines_data()

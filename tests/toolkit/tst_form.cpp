@@ -99,9 +99,10 @@ private slots:
     void activatedAfterAnotherWindowOfTheProgram();
     void notActivatedAfterAnotherApplication();
     void notActivatedAfterPopups();
-    void errorBoxDoesNotCountButErrorDialogDoes();
+    void messageBoxesDoNotCountAsLeavingTheWindow_data();
+    void messageBoxesDoNotCountAsLeavingTheWindow();
     void questionIsAskedInUkrainianWithNoAsDefault();
-    void recordingErrorDialogActivatesAgain();
+    void recordingBoxesDoNotActivateAgain();
     void handlerGuardShowsTheErrorAndSwallowsIt_data();
     void handlerGuardShowsTheErrorAndSwallowsIt();
     void boundHandlerIsGuarded();
@@ -109,6 +110,7 @@ private slots:
     void fixedSizeWithCloseBoxOnly();
     void sizeAndPlaceWithTheFrame_data();
     void sizeAndPlaceWithTheFrame();
+    void errorWhileCreatingStandsOverTheWindow();
     void childrenStayOutOfTheWindowsEvents();
 };
 
@@ -203,31 +205,46 @@ void TstForm::notActivatedAfterPopups()
     QCOMPARE(form.activations, 1);
 }
 
-void TstForm::errorBoxDoesNotCountButErrorDialogDoes()
+void TstForm::messageBoxesDoNotCountAsLeavingTheWindow_data()
 {
+    QTest::addColumn<int>("kind"); // 0: error box, 1: error dialog, 2: question
+    QTest::addColumn<int>("icon");
+    QTest::newRow("error box") << 0 << int(QMessageBox::Critical);
+    // "No Microsoft Excel": the order typed in the window under it must survive it.
+    QTest::newRow("error dialog") << 1 << int(QMessageBox::Critical);
+    QTest::newRow("question") << 2 << int(QMessageBox::Question);
+}
+
+// Every box is titled with the program's name (not the file's), and closing
+// it gives the focus back to the form without activating it again.
+void TstForm::messageBoxesDoNotCountAsLeavingTheWindow()
+{
+    QFETCH(int, kind);
+    QFETCH(int, icon);
     CountingForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTRY_COMPARE(form.activations, 1);
 
     QString title;
-    bool critical = false;
+    int shownIcon = -1;
     whenMessageBoxUp([&](QMessageBox *box) {
         title = box->windowTitle();
-        critical = box->icon() == QMessageBox::Critical;
+        shownIcon = box->icon();
         box->accept();
     });
-    toolkit::MessageBoxes::current().errorBox(&form, QStringLiteral("Збій"));
-    QVERIFY(critical);
-    QCOMPARE(title, QGuiApplication::applicationDisplayName());
+    toolkit::MessageBoxes &boxes = toolkit::MessageBoxes::current();
+    if (kind == 0)
+        boxes.errorBox(&form, QStringLiteral("Збій"));
+    else if (kind == 1)
+        boxes.errorDialog(&form, QStringLiteral("No Microsoft Excel"));
+    else
+        boxes.question(&form, QStringLiteral("Замінити?"));
+    QCOMPARE(title, QStringLiteral("Платіжка"));
+    QCOMPARE(shownIcon, icon);
     QVERIFY(bringBack(&form));
-    QCoreApplication::processEvents();
+    QTest::qWait(50);
     QCOMPARE(form.activations, 1);
-
-    whenMessageBoxUp([](QMessageBox *box) { box->accept(); });
-    toolkit::MessageBoxes::current().errorDialog(&form, QStringLiteral("No Microsoft Excel"));
-    QVERIFY(bringBack(&form));
-    QTRY_COMPARE(form.activations, 2);
 }
 
 void TstForm::questionIsAskedInUkrainianWithNoAsDefault()
@@ -263,7 +280,7 @@ void TstForm::questionIsAskedInUkrainianWithNoAsDefault()
     QCOMPARE(form.activations, 1);
 }
 
-void TstForm::recordingErrorDialogActivatesAgain()
+void TstForm::recordingBoxesDoNotActivateAgain()
 {
     RecordingMessageBoxes boxes;
     CountingForm form;
@@ -274,14 +291,12 @@ void TstForm::recordingErrorDialogActivatesAgain()
     toolkit::runHandler(&form, [&]() {
         toolkit::MessageBoxes::current().errorDialog(&form, QStringLiteral("No Microsoft Excel"));
     });
-    QTRY_COMPARE(form.activations, 2);
-
     toolkit::MessageBoxes::current().errorBox(&form, QStringLiteral("Збій"));
     boxes.answerNext(true);
     QVERIFY(toolkit::MessageBoxes::current().question(&form, QStringLiteral("Так?")));
     QVERIFY(!toolkit::MessageBoxes::current().question(&form, QStringLiteral("Ні?")));
-    QCoreApplication::processEvents();
-    QCOMPARE(form.activations, 2);
+    QTest::qWait(50);
+    QCOMPARE(form.activations, 1);
     QCOMPARE(boxes.log(), QStringList({QStringLiteral("dialog: No Microsoft Excel"), QStringLiteral("error: Збій"),
                                        QStringLiteral("question: Так?"), QStringLiteral("question: Ні?")}));
 }
@@ -435,6 +450,29 @@ void TstForm::sizeAndPlaceWithTheFrame()
     QCoreApplication::processEvents();
     QCOMPARE(form.size(), userSize);
     QCOMPARE(form.geometry().topLeft(), userPlace);
+}
+
+// An error raised while a window is created (its creation handler runs before
+// it is shown) appears over the place where the window then shows, not over
+// the screen's corner where Qt keeps a window not yet shown.
+void TstForm::errorWhileCreatingStandsOverTheWindow()
+{
+    QPoint boxCentre;
+    whenMessageBoxUp([&](QMessageBox *box) {
+        boxCentre = box->geometry().center();
+        box->accept();
+    });
+    TForm form;
+    form.setFixedClientSize(500, 400);
+    form.centreOnScreen();
+    toolkit::runHandler(&form, []() { throw std::runtime_error("Збій під час створення вікна"); });
+    QVERIFY(!boxCentre.isNull());
+
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY2((outerRect(form).center() - boxCentre).manhattanLength() <= 8,
+                 qPrintable(describe(outerRect(form)) + QStringLiteral(", the box around ")
+                            + describe(QRect(boxCentre, boxCentre))));
 }
 
 namespace {
