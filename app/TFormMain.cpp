@@ -1,6 +1,5 @@
 #include "TFormMain.h"
 
-#include "OpenWindow.h"
 #include "Pictures.h"
 #include "TFormAbout.h"
 #include "TFormView.h"
@@ -10,10 +9,12 @@
 #include <directories/TFormKodOd.h>
 #include <directories/TFormKodPl.h>
 #include <directories/TFormKodUst.h>
+#include <journal/TFormJournal.h>
 #include <payorder/TFormPayOrder.h>
 #include <reports/TFormPrnSum.h>
 #include <toolkit/FormControls.h>
 #include <toolkit/Handler.h>
+#include <toolkit/OpenWindow.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,7 +26,7 @@
 
 #include <stdexcept>
 
-using app::openWindow;
+using toolkit::openWindow;
 
 QPointer<TFormMain> FormMain;
 
@@ -71,6 +72,7 @@ TFormMain::TFormMain(QWidget *parent)
     N1 = MainMenu1->addMenu(QStringLiteral("Платіжне доручення"));
     N2 = N1->addAction(QStringLiteral("Друк/Редагування/Знищення"));
     N8 = N1->addAction(QStringLiteral("Друк перерахувань"));
+    N13 = N1->addAction(QStringLiteral("Журнал доручень"));
     N5 = MainMenu1->addMenu(QStringLiteral("Довідники"));
     N9 = N5->addAction(QStringLiteral("Данні про установу"));
     N6 = N5->addAction(QStringLiteral("Коди платників"));
@@ -81,7 +83,7 @@ TFormMain::TFormMain(QWidget *parent)
     N10 = N3->addAction(QStringLiteral("Програма"));
     N4 = MainMenu1->addAction(QStringLiteral("Вихід"));
     const std::pair<QObject *, const char *> names[] = {
-        {N1, "N1"}, {N2, "N2"}, {N8, "N8"}, {N5, "N5"}, {N9, "N9"},   {N6, "N6"},
+        {N1, "N1"}, {N2, "N2"}, {N8, "N8"}, {N13, "N13"}, {N5, "N5"}, {N9, "N9"}, {N6, "N6"},
         {N7, "N7"}, {ache1, "ache1"}, {N11, "N11"}, {N3, "N3"}, {N10, "N10"}, {N4, "N4"},
     };
     for (const auto &[item, name] : names)
@@ -97,6 +99,7 @@ TFormMain::TFormMain(QWidget *parent)
 
     toolkit::bindHandler(N2, &QAction::triggered, this, &TFormMain::N2Click);
     toolkit::bindHandler(N8, &QAction::triggered, this, &TFormMain::N8Click);
+    toolkit::bindHandler(N13, &QAction::triggered, this, &TFormMain::N13Click);
     toolkit::bindHandler(N9, &QAction::triggered, this, &TFormMain::N9Click);
     toolkit::bindHandler(N6, &QAction::triggered, this, &TFormMain::N6Click);
     toolkit::bindHandler(N7, &QAction::triggered, this, &TFormMain::N7Click);
@@ -129,6 +132,11 @@ void TFormMain::N2Click()
 void TFormMain::N8Click()
 {
     openWindow<TFormPrnSum>(FormPrnSum);
+}
+
+void TFormMain::N13Click()
+{
+    openWindow<TFormJournal>(FormJournal);
 }
 
 void TFormMain::N9Click()

@@ -30,6 +30,7 @@ public:
     QMenu *N1;
     QAction *N2;
     QAction *N8;
+    QAction *N13;
     QMenu *N5;
     QAction *N9;
     QAction *N6;
@@ -42,6 +43,7 @@ public:
 
     void N2Click();  // the payment order window
     void N8Click();  // the sums report window
+    void N13Click(); // the orders journal
     void N9Click();  // the institution details
     void N6Click();  // the payer directory
     void N7Click();  // the payee directory

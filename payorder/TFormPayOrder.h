@@ -130,6 +130,19 @@ public:
     // Where "Зберегти PDF…" proposes to write: Платіжна-<year>-<number>.pdf in the documents folder.
     QString proposedPdfFile() const;
 
+    // Opening on an order that another window chose (the orders journal),
+    // before the window is shown: what the user's choosing it here runs. The
+    // year, when it is not the one in hand, as if chosen in ComboBox7
+    // (ComboBox7Change), then the number as if chosen in ComboBox1
+    // (ComboBox1Click); the activation that follows loads it again, as it does
+    // for every opening. Each step runs under the handlers' guard.
+    void chooseOrder(const QString &year, const QString &number);
+    // Opening on a copy of an order, not yet saved: when the first activation
+    // has loaded the number in hand (the year's proposal), every field of the
+    // record goes into its box as loading puts it there, and the date is
+    // today's. The key of the record is not used. Call before the window is shown.
+    void copyOnOpening(const payorder::PaymentOrderRecord &record);
+
 private:
     void createControls();
     void createPaperControls();
@@ -138,6 +151,7 @@ private:
     void bindHandlers();
     void fillNumberList();
     void showPurpose(const payorder::PurposePart &purpose);
+    void showCopy(const payorder::PaymentOrderRecord &record);
     bool connectPrint();
     void setUpPrint();
     void attachToOpenTemplate();

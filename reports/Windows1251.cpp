@@ -42,6 +42,13 @@ QByteArray toWindows1251(QStringView text)
     return bytes;
 }
 
+void appendWindows1251(QByteArray &bytes, QStringView text)
+{
+    const qsizetype start = bytes.size();
+    bytes.resize(start + text.size());
+    bytes.truncate(writeWindows1251(bytes.data() + start, text) - bytes.constData());
+}
+
 char *writeWindows1251(char *out, QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -57,5 +64,7 @@ char *writeWindows1251(char *out, QStringView text)
     }
     return out;
 }
+
+bool isInWindows1251(char32_t c) { return c == U'?' || (c <= 0xFFFF && encode(char16_t(c)) != '?'); }
 
 } // namespace reports

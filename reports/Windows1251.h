@@ -14,5 +14,10 @@ QByteArray toWindows1251(QStringView text);
 // The same, written at `out`, which has room for text.size() bytes; returns
 // the end of what was written. A report line is built this way in place.
 char *writeWindows1251(char *out, QStringView text);
+// The same, appended to the bytes (no array of its own for each text).
+void appendWindows1251(QByteArray &bytes, QStringView text);
+
+// Whether the code page has the character (a code point; '?' included).
+bool isInWindows1251(char32_t c);
 
 } // namespace reports

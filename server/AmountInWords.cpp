@@ -108,12 +108,13 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// The amount in kopecks, or nothing when the text is not an amount we can be
-// sure of. Blanks inside the hryvnias are taken only as thousands grouping
-// (a first group of one to three digits, then groups of exactly three): a
-// blank typed in place of the separator ("100 00") must not silently become
-// a hundred times the amount.
-std::optional<std::int64_t> parseKopecks(const QString &amount)
+} // namespace
+
+// Blanks inside the hryvnias are taken only as thousands grouping (a first
+// group of one to three digits, then groups of exactly three): a blank typed
+// in place of the separator ("100 00") must not silently become a hundred
+// times the amount.
+std::optional<std::int64_t> amountInKopecks(const QString &amount)
 {
     qsizetype begin = 0;
     qsizetype end = amount.size();
@@ -179,11 +180,9 @@ std::optional<std::int64_t> parseKopecks(const QString &amount)
     return hryvnias * 100 + fraction;
 }
 
-} // namespace
-
 QString amountInWords(const QString &amount)
 {
-    const std::optional<std::int64_t> kopecks = parseKopecks(amount);
+    const std::optional<std::int64_t> kopecks = amountInKopecks(amount);
     if (!kopecks)
         return QString();
 

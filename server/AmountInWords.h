@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
+
 namespace server {
 
 // An amount as a person types it, in Ukrainian words: the hryvnias in words
@@ -17,5 +20,10 @@ namespace server {
 // anywhere else may stand for a mistyped separator. Range 0 to
 // 999 999 999 999.99. Anything else gives the empty text, never a wrong amount.
 QString amountInWords(const QString &amount);
+
+// The amount in kopecks, by the same rules; nothing for a text that is not an
+// amount amountInWords() would write out. The one reading of a typed sum: the
+// journal sorts and adds sums and the bank exchange file writes them with it.
+std::optional<std::int64_t> amountInKopecks(const QString &amount);
 
 } // namespace server

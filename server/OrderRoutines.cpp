@@ -1,5 +1,6 @@
 // TIVAN's order entries: DOWR, DOWN, DOWSPPL/DOWSPOD/DOWSPPR, DOR, DORK,
-// PRNSUM, and the institution's USW and USR.
+// PRNSUM, DOWJ, and the institution's USW and USR.
+#include "JournalReply.h"
 #include "Record.h"
 #include "Routines.h"
 #include "Server.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace server::routines {
@@ -17,6 +19,25 @@ namespace {
 // The fields of PayerPart; in a sums reply they follow the year and the number,
 // so the sum is field 9.
 constexpr int payerPartFields = 7;
+
+// A step of a walk over a year's orders: P0 is "year:" or the previous reply,
+// whose field 2 is the number to go on after.
+struct OrderStep {
+    QString year;
+    std::optional<PaymentOrder> next;
+};
+
+OrderStep orderStep(Server &server, const Registers &r)
+{
+    // Only the first two fields count, and a journal's P0 is a whole order:
+    // they are taken without splitting the rest.
+    const qsizetype yearEnd = r.P0.indexOf(u':');
+    if (yearEnd < 0)
+        return {r.P0, server.storage().nextOrder(r.P0, QString())};
+    const qsizetype numberEnd = r.P0.indexOf(u':', yearEnd + 1);
+    const QString year = r.P0.left(yearEnd);
+    return {year, server.storage().nextOrder(year, r.P0.mid(yearEnd + 1, numberEnd < 0 ? -1 : numberEnd - yearEnd - 1))};
+}
 
 QString part(Server &server, const Registers &r, QString PaymentOrder::*which)
 {
@@ -102,6 +123,18 @@ QString sumsReport(Server &server, Registers &r)
     for (int n = 1; n <= payerPartFields; ++n)
         reply << record::field(fields, n);
     return record::join(reply);
+}
+
+// P0 is "year:" or the previous reply; a reply is the year's next order with
+// its three parts as JournalReply.h lays it out, "year:" after the last. The
+// storage reads the orders ahead in batches, so a walk over a year costs a
+// few queries, not one an order.
+QString orderJournal(Server &server, Registers &r)
+{
+    const auto [year, next] = orderStep(server, r);
+    if (!next)
+        return year + u':';
+    return record::journalReply({year, next->number, next->payerPart, next->payeePart, next->purposePart});
 }
 
 QString institution(Server &server, Registers &) { return server.storage().institution(); }

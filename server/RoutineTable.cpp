@@ -29,6 +29,7 @@ const QHash<QString, Routine> &table()
         {lines::DOWSPPR, orderPurposePart},
         {lines::DOR, storeOrder},
         {lines::DORK, removeOrder},
+        {lines::DOWJ, orderJournal},
         {lines::DOWSZPR, historyFirst},
         {lines::DOWEND, historyLast},
         {lines::DOWPUP, historyPageUp},

@@ -46,6 +46,7 @@ QString orderPurposePart(Server &server, Registers &r); // DOWSPPR
 QString storeOrder(Server &server, Registers &r);       // DOR (command)
 QString removeOrder(Server &server, Registers &r);      // DORK
 QString sumsReport(Server &server, Registers &r);       // PRNSUM
+QString orderJournal(Server &server, Registers &r);     // DOWJ
 
 // TIVAN: purpose history pages
 QString historyFirst(Server &server, Registers &r);    // DOWSZPR

@@ -29,6 +29,8 @@ inline const QString DOWSPOD = QStringLiteral("$$DOWSPOD^TIVAN(.P0)");
 inline const QString DOWSPPR = QStringLiteral("$$DOWSPPR^TIVAN(.P0)");
 inline const QString DOR = QStringLiteral("D DOR^TIVAN(.P0,.P1,.P2,.P3)");
 inline const QString DORK = QStringLiteral("$$DORK^TIVAN(.P0)");
+// The orders journal: a year's orders with their three parts (JournalReply.h).
+inline const QString DOWJ = QStringLiteral("$$DOWJ^TIVAN(.P0)");
 
 // TIVAN: purpose-of-payment history pages
 inline const QString DOWSZPR = QStringLiteral("$$DOWSZPR^TIVAN(.P0)");
@@ -56,7 +58,7 @@ inline const QString VersionIntoP0 = QStringLiteral("S P0=$ZV");
 // Every line above, in the order above.
 inline const QStringList all{
     PLRSP, ODRSP, PLWSP, ODWSP, PLWSPK, ODWSPK, PLR, ODR, PLDEL, ODDEL,
-    DOWR, DOWN, DOWSPPL, DOWSPOD, DOWSPPR, DOR, DORK,
+    DOWR, DOWN, DOWSPPL, DOWSPOD, DOWSPPR, DOR, DORK, DOWJ,
     DOWSZPR, DOWEND, DOWPUP, DOWDOWN,
     USW, USR, PRNSUM,
     BNK, BNKN,

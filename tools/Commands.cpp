@@ -4,6 +4,8 @@
 #include "Command.h"
 #include "DbCommands.h"
 
+#include <exchange/Export.h>
+
 #include <QCoreApplication>
 
 namespace tools {
@@ -94,6 +96,25 @@ int pdf(const Invocation &call)
     return DbCommands(call.settings).pdf(year, number, out, call.options.isSet(QStringLiteral("two-copies")));
 }
 
+int exportOrders(const Invocation &call)
+{
+    noArguments(call, QStringLiteral("export"));
+    const auto format = exchange::formatNamed(call.options.value(QStringLiteral("format")));
+    if (!format)
+        throw WrongUse(tr("export: потрібен --format 1c або csv."));
+    const QString year = call.options.value(QStringLiteral("year"));
+    if (year.isEmpty())
+        throw WrongUse(tr("export: потрібен --year РІК."));
+    QStringList numbers;
+    if (call.options.isSet(QStringLiteral("numbers"))) {
+        for (const QString &number : call.options.value(QStringLiteral("numbers")).split(u','))
+            numbers << number.trimmed();
+        if (numbers.contains(QString()))
+            throw WrongUse(tr("export: --numbers — номери через кому, без порожніх."));
+    }
+    return DbCommands(call.settings).exportOrders(*format, year, numbers, call.options.value(QStringLiteral("out")));
+}
+
 } // namespace
 
 const std::vector<Command> &commands()
@@ -138,6 +159,18 @@ const std::vector<Command> &commands()
           QCommandLineOption(QStringLiteral("out"), tr("файл PDF"), tr("ФАЙЛ")),
           QCommandLineOption(QStringLiteral("two-copies"), tr("два примірники на сторінці"))},
          pdf, true},
+        {QStringLiteral("export"), tr("--format 1c|csv --year РІК [--numbers N,M,...] [--out ФАЙЛ]"),
+         tr("доручення року у файл для банку (1c) або таблицю (csv)"),
+         tr("1c: 1CClientBankExchange 1.03 (Windows-1251, CR LF), файл, який бере клієнт-банк; csv: стовпці\n"
+            "журналу доручень (UTF-8, «;»). Без --numbers — усі доручення року в порядку номерів. Без --out\n"
+            "пише на стандартний вивід; файл пишеться цілим або ніяк. Якщо якесь доручення банк не прийме\n"
+            "(рахунок, код, сума, призначення, символи), нічого не пише, а називає ці доручення й причини\n"
+            "(статус 1)."),
+         {QCommandLineOption(QStringLiteral("format"), tr("1c або csv"), QStringLiteral("1c|csv")),
+          QCommandLineOption(QStringLiteral("year"), tr("рік доручень"), tr("РІК")),
+          QCommandLineOption(QStringLiteral("numbers"), tr("лише ці номери, через кому"), QStringLiteral("N,M,...")),
+          QCommandLineOption(QStringLiteral("out"), tr("файл; без нього — стандартний вивід"), tr("ФАЙЛ"))},
+         exportOrders},
     };
     return all;
 }

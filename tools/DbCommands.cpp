@@ -6,6 +6,7 @@
 #include <dblink/TVisM.h>
 #include <payorder/PrintedOrders.h>
 #include <printform/OrderDocument.h>
+#include <journal/JournalOrders.h>
 #include <server/BankDirectory.h>
 #include <server/Backup.h>
 #include <server/DemoOffice.h>
@@ -203,6 +204,34 @@ int DbCommands::pdf(const QString &year, const QString &number, const QString &f
                               : QCoreApplication::translate("tools", "Платіжна інструкція № %1 за %2 рік").arg(number, year);
     printform::writePdf(fileName, orders, twoCopies ? printform::Copies::Two : printform::Copies::One, title);
     print(QCoreApplication::translate("tools", "Сторінок у PDF: %1 (%2).").arg(orders.size()).arg(fileName));
+    return 0;
+}
+
+int DbCommands::exportOrders(exchange::Format format, const QString &year, const QStringList &numbers,
+                             const QString &fileName)
+{
+    InstalledControl installed(m_settings);
+    const QList<journal::JournalOrder> stored = journal::ReadJournal(year);
+    if (stored.isEmpty()) {
+        printLine(stderr, QCoreApplication::translate("tools", "За %1 рік не записано жодного доручення.").arg(year));
+        return 1;
+    }
+    const QList<journal::JournalOrder> orders =
+        numbers.isEmpty() ? stored : journal::OrdersNumbered(stored, year, numbers);
+    const exchange::Prepared prepared = exchange::prepare(journal::ExchangeOrdersOf(orders), format);
+    if (!prepared.refused.isEmpty()) {
+        printLine(stderr, QCoreApplication::translate("tools", "Файл не записано: банк не прийме доручень (%1):")
+                              .arg(prepared.refused.size()));
+        for (const exchange::Refusal &refusal : prepared.refused)
+            printLine(stderr, refusal.text());
+        return 1;
+    }
+    if (fileName.isEmpty()) {
+        std::fwrite(prepared.bytes.constData(), 1, std::size_t(prepared.bytes.size()), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    exchange::saveFile(fileName, prepared.bytes);
+    print(QCoreApplication::translate("tools", "Доручень у файлі: %1 (%2).").arg(orders.size()).arg(fileName));
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exchange/Export.h>
 #include <server/ServerSettings.h>
 
 #include <QStringList>
@@ -30,6 +31,12 @@ public:
     // The stored orders of a year (or the one numbered), one a page in number
     // order, as a PDF file; two copies a page when asked.
     int pdf(const QString &year, const QString &number, const QString &fileName, bool twoCopies);
+    // The year's orders (or those numbered, in that order) as a bank exchange
+    // file or a CSV table, into the file or onto standard output; nothing
+    // written, the refused orders listed on standard error and 1 returned when
+    // a bank would refuse any of them.
+    int exportOrders(exchange::Format format, const QString &year, const QStringList &numbers,
+                     const QString &fileName);
 
 private:
     server::ServerSettings m_settings;

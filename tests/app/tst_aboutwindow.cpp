@@ -4,7 +4,7 @@
 
 #include "ShellTestKit.h"
 
-#include <app/OpenWindow.h>
+#include <toolkit/OpenWindow.h>
 #include <app/Pictures.h>
 #include <app/TFormAbout.h>
 #include <support/RecordingMessageBoxes.h>
@@ -113,7 +113,7 @@ private slots:
             QVERIFY(copyShippedPicture(name, m_folder->path()));
 
         bool shownBitmap = false, shownAnimation = false, isGlobal = false;
-        const ModalResult modal = withModal([]() { app::openWindow(FormAbout); },
+        const ModalResult modal = withModal([]() { toolkit::openWindow(FormAbout); },
                                             [&](QWidget *window) {
                                                 auto *about = qobject_cast<TFormAbout *>(window);
                                                 if (!about)
@@ -147,7 +147,7 @@ private slots:
         const QString changed = QStringLiteral("змінено");
 
         QPointer<TFormAbout> first;
-        withModal([]() { app::openWindow(FormAbout); },
+        withModal([]() { toolkit::openWindow(FormAbout); },
                   [&](QWidget *) {
                       first = FormAbout;
                       if (first)
@@ -157,7 +157,7 @@ private slots:
         QVERIFY(!FormAbout);
 
         QString secondText;
-        const ModalResult second = withModal([]() { app::openWindow(FormAbout); },
+        const ModalResult second = withModal([]() { toolkit::openWindow(FormAbout); },
                                              [&](QWidget *) {
                                                  if (FormAbout)
                                                      secondText = FormAbout->Label1->text();

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QDate>
 #include <QLabel>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -307,6 +308,7 @@ private slots:
         QTest::addColumn<QString>("form");
         QTest::newRow("N2 payment order") << QStringLiteral("N2") << QStringLiteral("TFormPayOrder");
         QTest::newRow("N8 sums report") << QStringLiteral("N8") << QStringLiteral("TFormPrnSum");
+        QTest::newRow("N13 orders journal") << QStringLiteral("N13") << QStringLiteral("TFormJournal");
         QTest::newRow("N9 institution") << QStringLiteral("N9") << QStringLiteral("TFormKodUst");
         QTest::newRow("N6 payers") << QStringLiteral("N6") << QStringLiteral("TFormKodPl");
         QTest::newRow("N7 payees") << QStringLiteral("N7") << QStringLiteral("TFormKodOd");
@@ -325,6 +327,16 @@ private slots:
         QVERIFY2(modal.appeared, qPrintable(m_boxes->log().join(u'\n')));
         QCOMPARE(modal.className, form);
         QVERIFY(!modal.window); // freed on closing
+    }
+
+    // The journal joins the order menu after the items it had, which keep their places.
+    void orderMenuItems()
+    {
+        QStringList items;
+        for (const QAction *action : m_window->N1->actions())
+            items << action->objectName() + u' ' + action->text();
+        QCOMPARE(items, (QStringList{QStringLiteral("N2 Друк/Редагування/Знищення"), QStringLiteral("N8 Друк перерахувань"),
+                                     QStringLiteral("N13 Журнал доручень")}));
     }
 
     void checkMarkOnN2Stays()

@@ -3,6 +3,10 @@
 // institution's record.
 #include "ServerFixture.h"
 
+#include <server/JournalReply.h>
+
+#include <tuple>
+
 using namespace dblink::lines;
 
 class TestOrders : public QObject {
@@ -21,6 +25,9 @@ private slots:
     void saveRefusesAKeyWithoutYearOrNumber();
     void deleteAnswersInASentence();
     void sumsReport();
+    void journalGivesEveryPartAsStored();
+    void journalReplyThatIsDamaged_data();
+    void journalReplyThatIsDamaged();
     void institution();
 
 private:
@@ -130,6 +137,60 @@ void TestOrders::sumsReport()
     for (const QString &reply : replies)
         QCOMPARE(reply.count(u':'), 8);
     QCOMPARE(ServerFixture::call(PRNSUM, replies.last()), QStringLiteral("2026:"));
+}
+
+// Whatever a stored part holds (a ':' inside a field, fields missing, an
+// empty part), the journal gives all three back exactly, in number order.
+void TestOrders::journalGivesEveryPartAsStored()
+{
+    QCOMPARE(ServerFixture::walkB(DOWJ, QStringLiteral("2026:")), QStringList());
+    const std::tuple<const char *, const char *, const char *, const char *> stored[] = {
+        {"2026:10", "05.03.2026:Платник:32855961:Банк:322313:UA21:10.00", "Одержувач:1759013776:32855961:Б:305299:UA97:Десять",
+         "Оплата:згідно з рахунком № 4:ПДВ: 20%"},
+        {"2026:2", "::::::2.50", ":::::", "::"},
+        {"2026:3", "03.02.2026", "", ""},
+        {"2026:1а", "a:b:c:d:e:f:4.00:extra:more", "x", "один рядок"},
+        {"2025:1", "other year", "x", "::"},
+    };
+    for (const auto &[key, payer, payee, purpose] : stored)
+        ServerFixture::saveOrder(QString::fromUtf8(key), QString::fromUtf8(payer), QString::fromUtf8(payee),
+                                 QString::fromUtf8(purpose));
+
+    const QStringList replies = ServerFixture::walkB(DOWJ, QStringLiteral("2026:"));
+    QCOMPARE(replies.size(), 4);
+    const int inNumberOrder[] = {1, 2, 0, 3};
+    for (int i = 0; i < replies.size(); ++i) {
+        const auto &[key, payer, payee, purpose] = stored[inNumberOrder[i]];
+        const auto entry = server::record::readJournalReply(replies.at(i));
+        QVERIFY2(entry, qPrintable(replies.at(i)));
+        QCOMPARE(entry->year + u':' + entry->number, QString::fromUtf8(key));
+        QCOMPARE(entry->payerPart, QString::fromUtf8(payer));
+        QCOMPARE(entry->payeePart, QString::fromUtf8(payee));
+        QCOMPARE(entry->purposePart, QString::fromUtf8(purpose));
+    }
+    QCOMPARE(replies.at(1), QStringLiteral("2026:3:1:1:1:03.02.2026::"));
+    QCOMPARE(ServerFixture::call(DOWJ, replies.last()), QStringLiteral("2026:"));
+    QCOMPARE(ServerFixture::call(DOWJ, QStringLiteral("2026:5")), replies.at(2)); // from a number not stored
+    QCOMPARE(ServerFixture::call(DOWJ, QStringLiteral("2024:")), QStringLiteral("2024:"));
+}
+
+void TestOrders::journalReplyThatIsDamaged_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("end of the walk") << QStringLiteral("2026:");
+    QTest::newRow("a field too many") << QStringLiteral("2026:1:1:1:1:a:b:c:d");
+    QTest::newRow("a field too few") << QStringLiteral("2026:1:2:1:1:a:b:c");
+    QTest::newRow("count not a number") << QStringLiteral("2026:1:x:1:1:a:b:c");
+    QTest::newRow("count of nothing") << QStringLiteral("2026:1:0:2:1:a:b:c");
+    QTest::newRow("negative count") << QStringLiteral("2026:1:-1:3:1:a:b:c");
+    QTest::newRow("a number reply") << QStringLiteral("2026:1");
+}
+
+// A reply that does not add up is refused, never split at a guess.
+void TestOrders::journalReplyThatIsDamaged()
+{
+    QFETCH(QString, reply);
+    QVERIFY(!server::record::readJournalReply(reply));
 }
 
 void TestOrders::institution()

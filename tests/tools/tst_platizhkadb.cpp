@@ -2,6 +2,8 @@
 // and its exit status. The tests with a "backend" column run once on the
 // embedded database and once on the PostgreSQL server that
 // PLATIZHKA_TEST_PG_URL names (skipped without one, but never under CI).
+#include <support/ExchangeReaders.h>
+
 #include <server/PgConnection.h>
 #include <server/Storage.h>
 #include <server/StorageFactory.h>
@@ -22,6 +24,7 @@ namespace {
 
 struct Run {
     int exitCode = -1;
+    QByteArray outBytes; // standard output as written (a file in Windows-1251, say)
     QString out;
     QString err;
     QStringList lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
@@ -79,6 +82,12 @@ private slots:
     void checkFindsPlantedFaults_data() { backendRows(); }
     void checkFindsPlantedFaults();
     void faultyBankListChangesNothing();
+    void exportOfTheDemoReadsBackWhole_data() { backendRows(); }
+    void exportOfTheDemoReadsBackWhole();
+    void exportChosenNumbersAndCsv_data() { backendRows(); }
+    void exportChosenNumbersAndCsv();
+    void exportRefusesAndWritesNothing_data() { backendRows(); }
+    void exportRefusesAndWritesNothing();
     void movingAnOfficeFromSqliteToPostgresql();
     void urlFromTheSettingsFileElseTheEmbeddedDefault();
     void wrongUse();
@@ -101,6 +110,12 @@ private:
         return {QStringLiteral("--server"), m_url, QStringLiteral("--namespace"), nameSpace};
     }
     Run onOffice(const QStringList &arguments) { return db(in(m_office) + arguments); }
+    void saveOrder(const QString &key, const QString &payer, const QString &payee, const QString &purpose)
+    {
+        const Run save = onOffice({QStringLiteral("exec"), QStringLiteral("D DOR^TIVAN(.P0,.P1,.P2,.P3)"), key, payer,
+                                   payee, purpose});
+        QVERIFY2(save.exitCode == 0, qPrintable(save.err));
+    }
     Run onCopy(const QStringList &arguments, const QByteArray &input = QByteArray())
     {
         return db(in(m_copy) + arguments, input);
@@ -160,7 +175,8 @@ Run TestPlatizhkaDb::db(const QStringList &arguments, const QByteArray &input)
     process.closeWriteChannel();
     process.waitForFinished(60000);
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.outBytes = process.readAllStandardOutput();
+    run.out = QString::fromUtf8(run.outBytes);
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
@@ -436,6 +452,148 @@ void TestPlatizhkaDb::severalProcessesSaveAtOnce()
 
 // The README's two commands: dump from the embedded database, load into a
 // schema on the server; every list then walks the same, every record reads the same.
+// The demo office's orders of a year, exported for the bank: the file reads
+// back whole, each order with every field of its three stored parts.
+void TestPlatizhkaDb::exportOfTheDemoReadsBackWhole()
+{
+    USE_BACKEND();
+    QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
+    const QString file = m_home->filePath(QStringLiteral("1c_to_kl.txt"));
+    const Run run = onOffice({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("1c"),
+                              QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--out"), file});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    const BankFile read = readBankFile(bytes);
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+
+    const QStringList numbers = onOffice({QStringLiteral("walk"), QStringLiteral("--variant"), QStringLiteral("b"),
+                                          QStringLiteral("$$DOWN^TIVAN(.P0)"), QStringLiteral("2026:")})
+                                    .lines();
+    QVERIFY(!numbers.isEmpty());
+    QCOMPARE(read.documents.size(), numbers.size());
+    QCOMPARE(run.out, QStringLiteral("Доручень у файлі: %1 (%2).\n").arg(numbers.size()).arg(file));
+    const auto part = [this](const char *line, const QString &key) {
+        return onOffice({QStringLiteral("exec"), QString::fromUtf8(line), key}).out.chopped(1).split(u':');
+    };
+    for (int i = 0; i < numbers.size(); ++i) {
+        const QString key = numbers.at(i);
+        const QStringList payer = part("$$DOWSPPL^TIVAN(.P0)", key);
+        const QStringList payee = part("$$DOWSPOD^TIVAN(.P0)", key);
+        QStringList purpose = part("$$DOWSPPR^TIVAN(.P0)", key);
+        const QMap<QString, QString> &d = read.documents.at(i);
+        QCOMPARE(d.value(QStringLiteral("Номер")), key.section(u':', 1));
+        QCOMPARE(d.value(QStringLiteral("Дата")), payer.at(0));
+        QCOMPARE(d.value(QStringLiteral("Плательщик")), payer.at(1));
+        QCOMPARE(d.value(QStringLiteral("ПлательщикОКПО")), payer.at(2));
+        QCOMPARE(d.value(QStringLiteral("ПлательщикБанк")), payer.at(3));
+        QCOMPARE(d.value(QStringLiteral("ПлательщикМФО")), payer.at(4));
+        QCOMPARE(d.value(QStringLiteral("ПлательщикСчет")), payer.at(5));
+        QCOMPARE(d.value(QStringLiteral("Сумма")).toDouble(), payer.at(6).toDouble());
+        QCOMPARE(d.value(QStringLiteral("Получатель")), payee.at(0));
+        QCOMPARE(d.value(QStringLiteral("ПолучательОКПО")), payee.at(1));
+        QCOMPARE(d.value(QStringLiteral("ПолучательБанк")), payee.at(3));
+        QCOMPARE(d.value(QStringLiteral("ПолучательМФО")), payee.at(4));
+        QCOMPARE(d.value(QStringLiteral("ПолучательСчет")), payee.at(5));
+        purpose.removeAll(QString());
+        QCOMPARE(d.value(QStringLiteral("НазначениеПлатежа")), purpose.join(u' '));
+    }
+
+    // Without --out the same bytes go to standard output, and nothing else does.
+    const Run toOutput = onOffice({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("1c"),
+                                   QStringLiteral("--year"), QStringLiteral("2026")});
+    QCOMPARE(toOutput.exitCode, 0);
+    QCOMPARE(toOutput.outBytes, bytes);
+    QCOMPARE(toOutput.err, QString());
+}
+
+void TestPlatizhkaDb::exportChosenNumbersAndCsv()
+{
+    USE_BACKEND();
+    const QString payer = QStringLiteral("05.03.2026:Ліцей № 1:32855961:АТ «Банк»:322313:UA213223130000026007233566001:");
+    const QString payee = QStringLiteral("ТОВ \"Світанок\"; філія:1759013776:32855961:Банк=2:305299:"
+                                         "UA973052994369564079521919193:слова");
+    for (const char *number : {"1", "2", "3"})
+        saveOrder(QStringLiteral("2026:") + QString::fromUtf8(number), payer + QString::fromUtf8(number) + QStringLiteral(".00"),
+                  payee, QStringLiteral("Оплата ґ є і ї:№ %1:").arg(QString::fromUtf8(number)));
+
+    const Run bank = onOffice({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("1c"),
+                               QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--numbers"),
+                               QStringLiteral("3,1")});
+    QVERIFY2(bank.exitCode == 0, qPrintable(bank.err));
+    const BankFile read = readBankFile(bank.outBytes);
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+    QCOMPARE(read.documents.size(), 2);
+    QCOMPARE(read.documents.at(0).value(QStringLiteral("Номер")), QStringLiteral("3"));
+    QCOMPARE(read.documents.at(0).value(QStringLiteral("Сумма")), QStringLiteral("3.00"));
+    QCOMPARE(read.documents.at(0).value(QStringLiteral("Получатель")), QStringLiteral("ТОВ \"Світанок\"; філія"));
+    QCOMPARE(read.documents.at(0).value(QStringLiteral("ПолучательБанк")), QStringLiteral("Банк=2"));
+    QCOMPARE(read.documents.at(1).value(QStringLiteral("Номер")), QStringLiteral("1"));
+    QCOMPARE(read.documents.at(1).value(QStringLiteral("НазначениеПлатежа")), QStringLiteral("Оплата ґ є і ї № 1"));
+
+    const QString file = m_home->filePath(QStringLiteral("journal.csv"));
+    const Run csv = onOffice({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("csv"),
+                              QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--out"), file});
+    QVERIFY2(csv.exitCode == 0, qPrintable(csv.err));
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QList<QStringList> rows;
+    const QString error = readCsv(written.readAll(), rows);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.at(2), (QStringList{QStringLiteral("2"), QStringLiteral("05.03.2026"), QStringLiteral("32855961"),
+                                      QStringLiteral("1759013776"), QStringLiteral("ТОВ \"Світанок\"; філія"),
+                                      QStringLiteral("UA973052994369564079521919193"), QStringLiteral("2.00"),
+                                      QStringLiteral("Оплата ґ є і ї")}));
+}
+
+// An order a bank would refuse keeps the whole file from being written: an
+// earlier file stays as it was, and the refused orders are named with why.
+void TestPlatizhkaDb::exportRefusesAndWritesNothing()
+{
+    USE_BACKEND();
+    const QString payee = QStringLiteral("Одержувач:1759013776:32855961:Банк:305299:UA973052994369564079521919193:с");
+    saveOrder(QStringLiteral("2026:1"), QStringLiteral("05.03.2026:Платник:32855961:Банк:322313:UA213223130000026007233566001:1.00"),
+              payee, QStringLiteral("Оплата::"));
+    saveOrder(QStringLiteral("2026:2"), QStringLiteral("05.03.2026:Платник:32855962:Банк:322313:UA213223130000026007233566001:"),
+              payee, QStringLiteral("::"));
+    const QString file = m_home->filePath(QStringLiteral("1c_to_kl.txt"));
+    QFile earlier(file);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+
+    const QStringList start{QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("1c"),
+                            QStringLiteral("--year")};
+    const Run refused = onOffice(start + QStringList{QStringLiteral("2026"), QStringLiteral("--out"), file});
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.out, QString());
+    const QStringList lines = refused.err.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), QStringLiteral("Файл не записано: банк не прийме доручень (1):"));
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("№ 2: порожня сума; порожнє призначення платежу; код платника — ЄДРПОУ")),
+             qPrintable(lines.at(1)));
+    QFile kept(file);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("earlier"));
+    QCOMPARE(QDir(m_home->path()).entryList({QStringLiteral("1c_to_kl*")}, QDir::Files),
+             QStringList{QStringLiteral("1c_to_kl.txt")});
+
+    // The good order alone goes.
+    const Run one = onOffice(start + QStringList{QStringLiteral("2026"), QStringLiteral("--numbers"), QStringLiteral("1")});
+    QVERIFY2(one.exitCode == 0, qPrintable(one.err));
+    QCOMPARE(readBankFile(one.outBytes).documents.size(), 1);
+
+    const Run unknown = onOffice(start + QStringList{QStringLiteral("2026"), QStringLiteral("--numbers"), QStringLiteral("1,7")});
+    QCOMPARE(unknown.exitCode, 1);
+    QCOMPARE(unknown.err, QStringLiteral("Доручення № 7 за 2026 рік немає.\n"));
+    const Run none = onOffice(start + QStringList{QStringLiteral("2025")});
+    QCOMPARE(none.exitCode, 1);
+    QCOMPARE(none.err, QStringLiteral("За 2025 рік не записано жодного доручення.\n"));
+    QCOMPARE(none.outBytes, QByteArray());
+}
+
 void TestPlatizhkaDb::movingAnOfficeFromSqliteToPostgresql()
 {
     if (postgresUrl().isEmpty()) {
@@ -646,6 +804,20 @@ void TestPlatizhkaDb::wrongUseSaysWhy_data()
                                     << QStringLiteral("Команда init не має параметрів.");
     QTest::newRow("two files to dump") << QStringList{QStringLiteral("dump"), QStringLiteral("a"), QStringLiteral("b")}
                                        << QStringLiteral("dump: щонайбільше один файл.");
+    const QStringList year{QStringLiteral("--year"), QStringLiteral("2026")};
+    QTest::newRow("export without a format") << QStringList{QStringLiteral("export")} + year
+                                             << QStringLiteral("export: потрібен --format 1c або csv.");
+    QTest::newRow("export to an unknown format")
+        << QStringList{QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("xml")} + year
+        << QStringLiteral("export: потрібен --format 1c або csv.");
+    QTest::newRow("export without a year") << QStringList{QStringLiteral("export"), QStringLiteral("--format=1c")}
+                                           << QStringLiteral("export: потрібен --year РІК.");
+    QTest::newRow("export of an empty number")
+        << QStringList{QStringLiteral("export"), QStringLiteral("--format=csv"), QStringLiteral("--numbers=1,,2")} + year
+        << QStringLiteral("export: --numbers — номери через кому, без порожніх.");
+    QTest::newRow("export with a file given plainly")
+        << QStringList{QStringLiteral("export"), QStringLiteral("--format=csv")} + year + QStringList{QStringLiteral("f.csv")}
+        << QStringLiteral("Команда export не має параметрів.");
 }
 
 // Wrong use changes nothing: the message says why, the command's usage follows.
@@ -670,7 +842,7 @@ void TestPlatizhkaDb::help_data()
                              << QStringList{start + QStringLiteral("КОМАНДА"), QStringLiteral("\n  init "),
                                             QStringLiteral("\n  exec [--p0] "), QStringLiteral("\n  walk --variant "),
                                             QStringLiteral("\n  dump "), QStringLiteral("\n  load [--replace] "),
-                                            QStringLiteral("\n  demo ")};
+                                            QStringLiteral("\n  demo "), QStringLiteral("\n  export --format 1c|csv ")};
     QTest::newRow("exec") << QStringList{QStringLiteral("exec"), QStringLiteral("--help")}
                           << QStringList{start + QStringLiteral("exec [--p0] РЯДОК [P0 [P1 P2 P3]]\n"),
                                          QStringLiteral("\n  --p0 ")};
@@ -680,6 +852,10 @@ void TestPlatizhkaDb::help_data()
     QTest::newRow("load") << QStringList{QStringLiteral("load"), QStringLiteral("--help")}
                           << QStringList{start + QStringLiteral("load [--replace] [ФАЙЛ]\n"),
                                          QStringLiteral("\n  --replace ")};
+    QTest::newRow("export") << QStringList{QStringLiteral("export"), QStringLiteral("--help")}
+                            << QStringList{start + QStringLiteral("export --format 1c|csv --year РІК [--numbers N,M,...] "
+                                                                  "[--out ФАЙЛ]\n"),
+                                           QStringLiteral("\n  --format 1c|csv "), QStringLiteral("\n  --numbers N,M,... ")};
     QTest::newRow("init") << QStringList{QStringLiteral("init"), QStringLiteral("--help")}
                           << QStringList{start + QStringLiteral("init\n")};
 }

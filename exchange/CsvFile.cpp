@@ -1,0 +1,46 @@
+// The journal's columns as CSV for a spreadsheet.
+#include "Export.h"
+#include "JournalColumns.h"
+
+namespace exchange {
+
+namespace {
+
+// A field as CSV holds it: quoted when it holds the separator, a quote or a
+// line break, its quotes doubled.
+QString csvField(const QString &text)
+{
+    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
+    QString quoted = text;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QByteArray csvLine(const QStringList &fields)
+{
+    QStringList written;
+    for (const QString &field : fields)
+        written << csvField(field);
+    return written.join(u';').toUtf8() + "\r\n";
+}
+
+} // namespace
+
+QByteArray csvFile(const QList<ExchangeOrder> &orders)
+{
+    QByteArray bytes("\xEF\xBB\xBF"); // UTF-8's byte order mark
+    QStringList titles;
+    for (int c = 0; c < columnCount; ++c)
+        titles << columnTitle(Column(c));
+    bytes += csvLine(titles);
+    for (const ExchangeOrder &order : orders) {
+        QStringList fields;
+        for (int c = 0; c < columnCount; ++c)
+            fields << columnText(order, Column(c));
+        bytes += csvLine(fields);
+    }
+    return bytes;
+}
+
+} // namespace exchange

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace exchange {
+
+// One side of a payment: who pays or who is paid, at which bank.
+struct Party {
+    QString name;
+    QString code;     // ЄДРПОУ or РНОКПП
+    QString bank;
+    QString bankCode; // МФО
+    QString account;  // IBAN (or an older account)
+};
+
+// An order as the files hand it on: the texts as they are stored, nothing
+// reformatted yet.
+struct ExchangeOrder {
+    QString number;
+    QString date;         // as typed, normally dd.mm.yyyy
+    QString sum;          // as typed
+    Party payer;
+    Party payee;
+    QStringList purpose;  // the purpose's lines, as stored (three, some maybe empty)
+};
+
+} // namespace exchange

@@ -1,0 +1,71 @@
+#include "JournalFilter.h"
+
+#include "JournalModel.h"
+
+namespace journal {
+
+namespace {
+
+// Unreadable values first, then by value; equal values by number order.
+template <typename Value>
+bool valueLess(const std::optional<Value> &a, const std::optional<Value> &b, int rowA, int rowB)
+{
+    if (a.has_value() != b.has_value())
+        return !a.has_value();
+    if (a && *a != *b)
+        return *a < *b;
+    return rowA < rowB;
+}
+
+} // namespace
+
+JournalFilter::JournalFilter(JournalModel *model, QObject *parent)
+    : QSortFilterProxyModel(parent)
+    , m_model(model)
+    , m_collator(QLocale(QLocale::Ukrainian, QLocale::Ukraine))
+{
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    m_collator.setNumericMode(true);
+    setSourceModel(model);
+}
+
+void JournalFilter::setSearch(const QString &text)
+{
+    if (text == m_search)
+        return;
+    m_search = text;
+    m_foldedSearch = text.toCaseFolded();
+    // Filtered again in one piece: the incremental way reports every range of
+    // rows that goes or comes on its own, and a view takes each of them in
+    // time that grows with the rows it has.
+    invalidate();
+}
+
+int JournalFilter::sourceRow(int row) const { return mapToSource(index(row, 0)).row(); }
+
+bool JournalFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const
+{
+    return m_foldedSearch.isEmpty() || m_model->searchText(sourceRow).contains(m_foldedSearch);
+}
+
+bool JournalFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    const int a = left.row();
+    const int b = right.row();
+    const auto column = exchange::Column(left.column());
+    switch (column) {
+    case exchange::Column::Number:
+        // The model holds the orders in the server's order of numbers.
+        return a < b;
+    case exchange::Column::Date:
+        return valueLess(m_model->day(a), m_model->day(b), a, b);
+    case exchange::Column::Sum:
+        return valueLess(m_model->kopecks(a), m_model->kopecks(b), a, b);
+    default: {
+        const int order = m_collator.compare(m_model->text(a, column), m_model->text(b, column));
+        return order != 0 ? order < 0 : a < b;
+    }
+    }
+}
+
+} // namespace journal

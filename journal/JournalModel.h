@@ -1,0 +1,59 @@
+#pragma once
+
+#include "JournalOrders.h"
+
+#include <exchange/JournalColumns.h>
+
+#include <QAbstractTableModel>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace journal {
+
+// A year's orders as the journal's table shows them: one row an order, in
+// the order given (number order, as the journal reads them), the columns of
+// exchange::Column. Read-only. What the search and the sorting compare is
+// worked out once, when the orders are set, so that a keystroke in the search
+// box or a click on a column costs no reading of texts.
+class JournalModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit JournalModel(QObject *parent = nullptr);
+
+    // Replaces every row.
+    void setOrders(QList<JournalOrder> orders);
+
+    const JournalOrder &order(int row) const { return m_rows.at(std::size_t(row)).order; }
+    const exchange::ExchangeOrder &exchangeOrder(int row) const { return m_rows.at(std::size_t(row)).exchange; }
+    // Every column's text, case-folded and joined by a character no one types.
+    const QString &searchText(int row) const { return m_rows.at(std::size_t(row)).searchText; }
+    // The date's day as a Julian day, and the sum in kopecks; nothing when
+    // the text is not a date or an amount.
+    std::optional<qint64> day(int row) const { return m_rows.at(std::size_t(row)).day; }
+    std::optional<std::int64_t> kopecks(int row) const { return m_rows.at(std::size_t(row)).kopecks; }
+    const QString &text(int row, exchange::Column column) const
+    {
+        return m_rows.at(std::size_t(row)).texts.at(std::size_t(column));
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    struct Row {
+        JournalOrder order;
+        exchange::ExchangeOrder exchange;
+        std::array<QString, exchange::columnCount> texts;
+        QString searchText;
+        std::optional<qint64> day;
+        std::optional<std::int64_t> kopecks;
+    };
+    std::vector<Row> m_rows;
+};
+
+} // namespace journal

@@ -1,0 +1,84 @@
+#include "JournalOrders.h"
+
+#include <dblink/ServerCall.h>
+#include <dblink/ServerLines.h>
+#include <payorder/OrderKey.h>
+#include <server/JournalReply.h>
+
+#include <QCoreApplication>
+#include <QSet>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace journal {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("journal", text); }
+
+} // namespace
+
+QList<JournalOrder> ReadJournal(const QString &year)
+{
+    QList<JournalOrder> orders;
+    dblink::KeyWalkB(dblink::lines::DOWJ, payorder::YearPrefix(year), [&](const QString &reply) {
+        const auto entry = server::record::readJournalReply(reply);
+        if (!entry) {
+            throw std::runtime_error(tr("Журнал доручень за %1 рік не прочитано: сервер відповів «%2», а це не "
+                                        "доручення з трьома частинами. Читання зупинено.")
+                                         .arg(year, reply)
+                                         .toStdString());
+        }
+        JournalOrder order{entry->year, entry->number, {}};
+        order.record.key = payorder::OrderKey(entry->year, entry->number);
+        order.record.payer = payorder::PayerPart::read(entry->payerPart);
+        order.record.payee = payorder::PayeePart::read(entry->payeePart);
+        order.record.purpose = payorder::PurposePart::read(entry->purposePart);
+        orders.append(order);
+    });
+    return orders;
+}
+
+QList<JournalOrder> OrdersNumbered(const QList<JournalOrder> &journal, const QString &year, const QStringList &numbers)
+{
+    QList<JournalOrder> chosen;
+    QSet<QString> taken;
+    for (const QString &number : numbers) {
+        if (taken.contains(number))
+            continue;
+        const auto found = std::find_if(journal.begin(), journal.end(),
+                                        [&number](const JournalOrder &order) { return order.number == number; });
+        if (found == journal.end())
+            throw std::runtime_error(tr("Доручення № %1 за %2 рік немає.").arg(number, year).toStdString());
+        taken.insert(number);
+        chosen.append(*found);
+    }
+    return chosen;
+}
+
+exchange::ExchangeOrder ExchangeOrderOf(const JournalOrder &order)
+{
+    const payorder::PayerPart &payer = order.record.payer;
+    const payorder::PayeePart &payee = order.record.payee;
+    const payorder::PurposePart &purpose = order.record.purpose;
+    return exchange::ExchangeOrder{
+        order.number,
+        payer.date,
+        payer.sum,
+        {payer.name, payer.code, payer.bank, payer.bankCode, payer.account},
+        {payee.name, payee.code, payee.bank, payee.bankCode, payee.account},
+        {purpose.line1, purpose.line2, purpose.line3},
+    };
+}
+
+QList<exchange::ExchangeOrder> ExchangeOrdersOf(const QList<JournalOrder> &orders)
+{
+    QList<exchange::ExchangeOrder> result;
+    result.reserve(orders.size());
+    for (const JournalOrder &order : orders)
+        result.append(ExchangeOrderOf(order));
+    return result;
+}
+
+} // namespace journal

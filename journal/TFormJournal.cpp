@@ -1,0 +1,317 @@
+#include "TFormJournal.h"
+
+#include "JournalFilter.h"
+#include "JournalModel.h"
+
+#include <dblink/ServerCall.h>
+#include <dblink/ServerLines.h>
+#include <exchange/OrderTexts.h>
+#include <payorder/TFormPayOrder.h>
+#include <toolkit/Fonts.h>
+#include <toolkit/FormControls.h>
+#include <toolkit/Handler.h>
+#include <toolkit/MessageBoxes.h>
+#include <toolkit/OpenWindow.h>
+#include <toolkit/TComboBox.h>
+#include <toolkit/TEdit.h>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+#include <algorithm>
+
+QPointer<TFormJournal> FormJournal;
+
+using exchange::Column;
+
+namespace {
+
+constexpr int Margin = 8;
+// The table's top, and the room under it for the total and the buttons.
+constexpr int TableTop = 40;
+constexpr int BelowTable = 64;
+
+} // namespace
+
+TFormJournal::TFormJournal(QWidget *parent)
+    : toolkit::TForm(parent)
+    , m_model(new journal::JournalModel(this))
+    , m_filter(new journal::JournalFilter(m_model, this))
+    , m_exportFolder(QDir::homePath())
+{
+    setWindowTitle(QStringLiteral("Журнал доручень"));
+    setFont(toolkit::windowFont(11));
+    createControls();
+    setOuterSize(900, 560);
+    centreOnScreen();
+    bindHandlers();
+    toolkit::runHandler(this, [this] { FormCreate(); });
+}
+
+TFormJournal::~TFormJournal() = default;
+
+void TFormJournal::createControls()
+{
+    const toolkit::Placement place(this);
+    // Created in tab order; what stands under the table is placed by arrange().
+    Label1 = place.labelBeside(QStringLiteral("Label1"), QStringLiteral("Рік"), Margin, 8);
+    ComboBox1 = place.box<toolkit::TComboBox>(QStringLiteral("ComboBox1"), 40, 8, 81);
+    // The year is part of every order's key, itself ':'-joined.
+    ComboBox1->setRefusedCharacters(QStringLiteral(":"));
+    Label2 = place.labelBeside(QStringLiteral("Label2"), QStringLiteral("Пошук"), 144, 8);
+    Edit1 = place.box<toolkit::TEdit>(QStringLiteral("Edit1"), 192, 8, 329);
+    Edit1->setPlaceholderText(QStringLiteral("номер, дата, код, одержувач, рахунок, сума, призначення"));
+    Edit1->setClearButtonEnabled(true);
+
+    Table1 = new QTableView(this);
+    Table1->setObjectName(QStringLiteral("Table1"));
+    Table1->setModel(m_filter);
+    Table1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Table1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Table1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Table1->setWordWrap(false);
+    Table1->setAlternatingRowColors(true);
+    Table1->verticalHeader()->hide();
+    Table1->verticalHeader()->setDefaultSectionSize(20);
+    Table1->horizontalHeader()->setStretchLastSection(true);
+    Table1->horizontalHeader()->setHighlightSections(false);
+    const std::pair<Column, int> widths[] = {
+        {Column::Number, 56},    {Column::Date, 76},          {Column::PayerCode, 84}, {Column::PayeeCode, 84},
+        {Column::PayeeName, 190}, {Column::PayeeAccount, 200}, {Column::Sum, 86},
+    };
+    for (const auto &[column, width] : widths)
+        Table1->setColumnWidth(int(column), width);
+    // Number order, as the journal comes; a click on a header sorts by that column.
+    Table1->setSortingEnabled(true);
+    Table1->sortByColumn(int(Column::Number), Qt::AscendingOrder);
+    Table1->installEventFilter(this);
+
+    Label3 = place.label(QStringLiteral("Label3"), QString(), Margin, 0);
+    Label4 = place.label(QStringLiteral("Label4"), QString(), Margin, 0);
+    BitBtn1 = place.button(QStringLiteral("BitBtn1"), QStringLiteral("Відкрити"), 0, 0, 97);
+    BitBtn2 = place.button(QStringLiteral("BitBtn2"), QStringLiteral("Копіювати"), 0, 0, 97);
+    BitBtn3 = place.button(QStringLiteral("BitBtn3"), QStringLiteral("Файл для банку (1С)…"), 0, 0, 161);
+    BitBtn4 = place.button(QStringLiteral("BitBtn4"), QStringLiteral("Таблиця CSV…"), 0, 0, 113);
+    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
+        b->setAutoDefault(false);
+    enableOrderButtons();
+}
+
+void TFormJournal::bindHandlers()
+{
+    using toolkit::bindHandler;
+    // A year chosen from the list raises click and then change: the journal
+    // is read on change only.
+    bindHandler(ComboBox1, &toolkit::TComboBox::change, this, &TFormJournal::ComboBox1Change);
+    bindHandler(Edit1, &toolkit::TEdit::change, this, &TFormJournal::Edit1Change);
+    bindHandler(BitBtn1, &QPushButton::clicked, this, &TFormJournal::BitBtn1Click);
+    bindHandler(BitBtn2, &QPushButton::clicked, this, &TFormJournal::BitBtn2Click);
+    bindHandler(BitBtn3, &QPushButton::clicked, this, &TFormJournal::BitBtn3Click);
+    bindHandler(BitBtn4, &QPushButton::clicked, this, &TFormJournal::BitBtn4Click);
+    bindHandler(Table1, &QTableView::doubleClicked, this, &TFormJournal::BitBtn1Click);
+    connect(Table1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { enableOrderButtons(); });
+    // Once for a new year or a new search: filtering removes and inserts rows
+    // range by range, and a total at each range would cost a pass over the
+    // table each.
+    connect(m_filter, &QAbstractItemModel::modelReset, this, [this] { showTotal(); });
+}
+
+void TFormJournal::resizeEvent(QResizeEvent *event)
+{
+    toolkit::TForm::resizeEvent(event);
+    arrange();
+}
+
+// The table takes whatever the window gives it; the total, the status and
+// the buttons stay under it.
+void TFormJournal::arrange()
+{
+    const int tableHeight = std::max(60, height() - TableTop - BelowTable);
+    Table1->setGeometry(Margin, TableTop, width() - 2 * Margin, tableHeight);
+    const int belowTable = TableTop + tableHeight;
+    Label3->move(Margin, belowTable + 6);
+    const int buttonsTop = belowTable + 30;
+    int left = Margin;
+    for (QPushButton *b : {BitBtn1, BitBtn2}) {
+        b->move(left, buttonsTop);
+        left += b->width() + Margin;
+    }
+    int right = width() - Margin;
+    for (QPushButton *b : {BitBtn4, BitBtn3}) {
+        right -= b->width();
+        b->move(right, buttonsTop);
+        right -= Margin;
+    }
+    Label4->move(left + Margin, buttonsTop + 5);
+    Label4->resize(std::max(0, right - left - Margin), Label4->height());
+}
+
+// Enter on the table opens the current order; every other key is the table's.
+bool TFormJournal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Table1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            toolkit::runHandler(this, [this] { BitBtn1Click(); });
+            return true;
+        }
+    }
+    return toolkit::TForm::eventFilter(watched, event);
+}
+
+void TFormJournal::FormCreate()
+{
+    ComboBox1->setText(dblink::ServerCall(dblink::lines::DR, QStringLiteral("")));
+    dblink::KeyWalkA(dblink::lines::DOWR, [this](const QString &year) { ComboBox1->addItemSilently(year); });
+    readYear();
+}
+
+void TFormJournal::ComboBox1Change() { readYear(); }
+
+void TFormJournal::readYear()
+{
+    const journal::JournalOrder *current = currentOrder();
+    const QString number = current ? current->number : QString();
+    // A failed reading leaves an empty table rather than another year's orders.
+    m_model->setOrders({});
+    Label4->clear();
+    m_model->setOrders(journal::ReadJournal(ComboBox1->text()));
+    if (!number.isEmpty())
+        showNumber(number);
+}
+
+// Makes the order of that number, when shown, the current and selected row.
+void TFormJournal::showNumber(const QString &number)
+{
+    for (int row = 0; row < m_filter->rowCount(); ++row) {
+        if (m_model->order(m_filter->sourceRow(row)).number == number) {
+            const QModelIndex index = m_filter->index(row, 0);
+            Table1->selectionModel()->setCurrentIndex(
+                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            Table1->scrollTo(index);
+            return;
+        }
+    }
+}
+
+void TFormJournal::Edit1Change()
+{
+    m_filter->setSearch(Edit1->text());
+    showTotal();
+}
+
+void TFormJournal::showTotal()
+{
+    std::int64_t total = 0;
+    int unreadable = 0;
+    const int shown = m_filter->rowCount();
+    for (int row = 0; row < shown; ++row) {
+        if (const auto kopecks = m_model->kopecks(m_filter->sourceRow(row)))
+            total += *kopecks;
+        else
+            ++unreadable;
+    }
+    QString text = tr("Показано доручень: %1 з %2, на суму %3 грн")
+                       .arg(shown)
+                       .arg(m_model->rowCount())
+                       .arg(exchange::amountDisplay(total));
+    if (unreadable > 0)
+        text += tr(" (не враховано сум, що не є числом: %1)").arg(unreadable);
+    Label3->setText(text);
+    Label3->adjustSize();
+    enableOrderButtons();
+}
+
+void TFormJournal::enableOrderButtons()
+{
+    const bool any = Table1->currentIndex().isValid();
+    BitBtn1->setEnabled(any);
+    BitBtn2->setEnabled(any);
+}
+
+const journal::JournalOrder *TFormJournal::currentOrder() const
+{
+    const QModelIndex current = Table1->currentIndex();
+    if (!current.isValid())
+        return nullptr;
+    return &m_model->order(m_filter->mapToSource(current).row());
+}
+
+void TFormJournal::BitBtn1Click()
+{
+    const journal::JournalOrder *order = currentOrder();
+    if (!order)
+        return;
+    const QString year = order->year;
+    const QString number = order->number;
+    toolkit::openWindow(FormPayOrder, [&](TFormPayOrder &form) { form.chooseOrder(year, number); });
+    // What was saved or deleted there shows here.
+    readYear();
+}
+
+void TFormJournal::BitBtn2Click()
+{
+    const journal::JournalOrder *order = currentOrder();
+    if (!order)
+        return;
+    const payorder::PaymentOrderRecord record = order->record;
+    toolkit::openWindow(FormPayOrder, [&](TFormPayOrder &form) { form.copyOnOpening(record); });
+    readYear();
+}
+
+void TFormJournal::BitBtn3Click() { exportOrders(exchange::Format::BankExchange); }
+
+void TFormJournal::BitBtn4Click() { exportOrders(exchange::Format::Csv); }
+
+QList<journal::JournalOrder> TFormJournal::ordersToExport() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : Table1->selectionModel()->selectedRows())
+        rows << index.row();
+    if (rows.isEmpty()) {
+        for (int row = 0; row < m_filter->rowCount(); ++row)
+            rows << row;
+    }
+    std::sort(rows.begin(), rows.end());
+    QList<journal::JournalOrder> orders;
+    orders.reserve(rows.size());
+    for (const int row : rows)
+        orders << m_model->order(m_filter->sourceRow(row));
+    return orders;
+}
+
+void TFormJournal::exportOrders(exchange::Format format)
+{
+    Label4->clear();
+    const QList<journal::JournalOrder> orders = ordersToExport();
+    if (orders.isEmpty()) {
+        toolkit::MessageBoxes::current().errorBox(this, tr("Немає доручень для експорту."));
+        return;
+    }
+    // Checked before a file is chosen: nothing is written while any order would be refused.
+    const exchange::Prepared prepared = exchange::prepare(journal::ExchangeOrdersOf(orders), format);
+    if (!prepared.refused.isEmpty()) {
+        QStringList lines{tr("Файл не записано: банк не прийме доручень (%1):").arg(prepared.refused.size())};
+        for (const exchange::Refusal &refusal : prepared.refused)
+            lines << refusal.text();
+        toolkit::MessageBoxes::current().errorBox(this, lines.join(u'\n'));
+        return;
+    }
+    const bool bank = format == exchange::Format::BankExchange;
+    const QString proposed =
+        QDir(m_exportFolder).filePath(exchange::suggestedFileName(format, ComboBox1->text()));
+    const QString fileName = QFileDialog::getSaveFileName(
+        this, bank ? tr("Файл для клієнт-банку") : tr("Таблиця доручень"), proposed,
+        bank ? tr("Файл обміну 1С (*.txt);;Усі файли (*)") : tr("Таблиця CSV (*.csv);;Усі файли (*)"));
+    if (fileName.isEmpty())
+        return;
+    exchange::saveFile(fileName, prepared.bytes);
+    m_exportFolder = QFileInfo(fileName).absolutePath();
+    Label4->setText(tr("Записано доручень: %1 у %2").arg(orders.size()).arg(QDir::toNativeSeparators(fileName)));
+}

@@ -1,0 +1,316 @@
+// The files the orders are handed on in: the bank exchange file and the CSV
+// table, each read back by a reader written here, and the orders kept out of
+// them with their reasons.
+#include <support/ExchangeReaders.h>
+
+#include <exchange/Export.h>
+#include <exchange/JournalColumns.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using exchange::ExchangeOrder;
+using exchange::Format;
+
+using OrderChange = std::function<void(ExchangeOrder &)>;
+Q_DECLARE_METATYPE(OrderChange)
+Q_DECLARE_METATYPE(exchange::Format)
+
+namespace {
+
+// Valid bank details of both kinds of payer code.
+const QString PayerIban = QStringLiteral("UA213223130000026007233566001"); // bank 322313
+const QString PayeeIban = QStringLiteral("UA973052994369564079521919193"); // bank 305299
+
+ExchangeOrder goodOrder(const QString &number)
+{
+    ExchangeOrder order;
+    order.number = number;
+    order.date = QStringLiteral("05.03.2026");
+    order.sum = QStringLiteral("1234.56");
+    order.payer = {QStringLiteral("Ліцей № 1"), QStringLiteral("32855961"), QStringLiteral("АТ «Банк»"),
+                   QStringLiteral("322313"), PayerIban};
+    order.payee = {QStringLiteral("ФОП Бондар"), QStringLiteral("1759013776"), QStringLiteral("АТ КБ «ПриватБанк»"),
+                   QStringLiteral("305299"), PayeeIban};
+    order.purpose = QStringList{QStringLiteral("Оплата за папір"), QStringLiteral("згідно з рахунком 44"), QString()};
+    return order;
+}
+
+} // namespace
+
+class TestExchange : public QObject {
+    Q_OBJECT
+
+private slots:
+    void bankFileReadsBackEveryField_data();
+    void bankFileReadsBackEveryField();
+    void bankFileHeader();
+    void csvReadsBackEveryColumn_data();
+    void csvReadsBackEveryColumn();
+    void refusals_data();
+    void refusals();
+    void everyReasonOfAnOrderOnOneLine();
+    void saveFileWritesWholeOrNothing();
+};
+
+// The texts that break files written carelessly; each goes into every text
+// of the first order (names, banks, purpose lines); the second order stays as
+// it is, so a text that leaks across a line or a section shows.
+static void textRows()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("quotes") << QStringLiteral("ТОВ \"Світанок\" \"\"");
+    QTest::newRow("semicolons") << QStringLiteral("Оплата; ПДВ;");
+    QTest::newRow("equals signs") << QStringLiteral("=СУМ(A1) a=b");
+    QTest::newRow("numero sign") << QStringLiteral("Рахунок № 17");
+    QTest::newRow("ґ є і ї") << QStringLiteral("ґанок Євген Ірина їжак ҐЄІЇ п'ять ’");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blanks around") << QStringLiteral("  з пробілами  ");
+}
+
+void TestExchange::bankFileReadsBackEveryField_data() { textRows(); }
+
+void TestExchange::bankFileReadsBackEveryField()
+{
+    QFETCH(QString, text);
+    ExchangeOrder first = goodOrder(QStringLiteral("7"));
+    first.payer.name = text;
+    first.payer.bank = text;
+    first.payee.name = text;
+    first.payee.bank = text;
+    // An empty inner line: the lines that hold text follow one another.
+    first.purpose = QStringList{QStringLiteral("Перший") + text, QString(), text + QStringLiteral("третій")};
+    first.sum = QStringLiteral("1 234,5");
+    first.date = QStringLiteral("5.3.2026");
+    ExchangeOrder second = goodOrder(QStringLiteral("12а"));
+    second.payee.account = QStringLiteral("ua97 3052 9943 6956 4079 5219 1919 3");
+    second.payer.code = QStringLiteral("3285 5961");
+
+    const exchange::Prepared prepared = exchange::prepare({first, second}, Format::BankExchange);
+    QVERIFY2(prepared.refused.isEmpty(), qPrintable(prepared.refused.value(0).text()));
+    const BankFile file = readBankFile(prepared.bytes);
+    QVERIFY2(file.error.isEmpty(), qPrintable(file.error));
+    QCOMPARE(file.documents.size(), 2);
+
+    const QMap<QString, QString> &a = file.documents.at(0);
+    QCOMPARE(a.value(QStringLiteral("Номер")), QStringLiteral("7"));
+    QCOMPARE(a.value(QStringLiteral("Дата")), QStringLiteral("05.03.2026"));
+    QCOMPARE(a.value(QStringLiteral("Сумма")), QStringLiteral("1234.50"));
+    QCOMPARE(a.value(QStringLiteral("ПлательщикСчет")), PayerIban);
+    QCOMPARE(a.value(QStringLiteral("Плательщик")), text);
+    QCOMPARE(a.value(QStringLiteral("ПлательщикОКПО")), QStringLiteral("32855961"));
+    QCOMPARE(a.value(QStringLiteral("ПлательщикМФО")), QStringLiteral("322313"));
+    QCOMPARE(a.value(QStringLiteral("ПлательщикБанк")), text);
+    QCOMPARE(a.value(QStringLiteral("ПолучательСчет")), PayeeIban);
+    QCOMPARE(a.value(QStringLiteral("Получатель")), text);
+    QCOMPARE(a.value(QStringLiteral("ПолучательОКПО")), QStringLiteral("1759013776"));
+    QCOMPARE(a.value(QStringLiteral("ПолучательМФО")), QStringLiteral("305299"));
+    QCOMPARE(a.value(QStringLiteral("ПолучательБанк")), text);
+    QCOMPARE(a.value(QStringLiteral("НазначениеПлатежа")),
+             (QStringLiteral("Перший") + text).trimmed() + u' ' + (text + QStringLiteral("третій")).trimmed());
+    QCOMPARE(a.size(), 14);
+
+    const QMap<QString, QString> &b = file.documents.at(1);
+    QCOMPARE(b.value(QStringLiteral("Номер")), QStringLiteral("12а"));
+    QCOMPARE(b.value(QStringLiteral("Сумма")), QStringLiteral("1234.56"));
+    QCOMPARE(b.value(QStringLiteral("Плательщик")), QStringLiteral("Ліцей № 1"));
+    QCOMPARE(b.value(QStringLiteral("ПлательщикОКПО")), QStringLiteral("32855961"));
+    QCOMPARE(b.value(QStringLiteral("ПолучательСчет")), PayeeIban);
+    QCOMPARE(b.value(QStringLiteral("ПолучательБанк")), QStringLiteral("АТ КБ «ПриватБанк»"));
+    QCOMPARE(b.value(QStringLiteral("НазначениеПлатежа")), QStringLiteral("Оплата за папір згідно з рахунком 44"));
+    QCOMPARE(b.size(), 14);
+}
+
+void TestExchange::bankFileHeader()
+{
+    ExchangeOrder march = goodOrder(QStringLiteral("1"));
+    ExchangeOrder january = goodOrder(QStringLiteral("2"));
+    january.date = QStringLiteral("31.01.2026");
+    january.payer.account = QStringLiteral("UA21 3223 1300 0002 6007 2335 6600 1"); // the same account, grouped
+    ExchangeOrder december = goodOrder(QStringLiteral("3"));
+    december.date = QStringLiteral("01.12.2025");
+    december.payer.account = QStringLiteral("26001052314567"); // an older account, taken as it is
+
+    const BankFile file = readBankFile(exchange::bankExchangeFile({march, january, december}));
+    QVERIFY2(file.error.isEmpty(), qPrintable(file.error));
+    QCOMPARE(file.headerValues(QStringLiteral("ВерсияФормата")), QStringList{QStringLiteral("1.03")});
+    QCOMPARE(file.headerValues(QStringLiteral("Кодировка")), QStringList{QStringLiteral("Windows")});
+    QCOMPARE(file.headerValues(QStringLiteral("Отправитель")), QStringList{QStringLiteral("Platizhka")});
+    QCOMPARE(file.headerValues(QStringLiteral("ДатаНачала")), QStringList{QStringLiteral("01.12.2025")});
+    QCOMPARE(file.headerValues(QStringLiteral("ДатаКонца")), QStringList{QStringLiteral("05.03.2026")});
+    QCOMPARE(file.headerValues(QStringLiteral("РасчСчет")), (QStringList{PayerIban, QStringLiteral("26001052314567")}));
+    QCOMPARE(file.header.size(), 7);
+    QCOMPARE(file.documents.size(), 3);
+    QCOMPARE(file.documents.at(2).value(QStringLiteral("Дата")), QStringLiteral("01.12.2025"));
+}
+
+void TestExchange::csvReadsBackEveryColumn_data()
+{
+    textRows();
+    // A spreadsheet cell may hold several lines.
+    QTest::newRow("line breaks") << QStringLiteral("перший\r\nдругий\nтретій\r");
+    QTest::newRow("not in Windows-1251") << QStringLiteral("✓ 😀 €");
+}
+
+void TestExchange::csvReadsBackEveryColumn()
+{
+    QFETCH(QString, text);
+    ExchangeOrder first = goodOrder(QStringLiteral("7"));
+    first.payee.name = text;
+    first.purpose = QStringList{text, QStringLiteral("другий рядок"), QString()};
+    ExchangeOrder second = goodOrder(QStringLiteral("8"));
+    second.payee.name = QStringLiteral("Одержувач; \"Два\"");
+
+    const exchange::Prepared prepared = exchange::prepare({first, second}, Format::Csv);
+    QVERIFY2(prepared.refused.isEmpty(), qPrintable(prepared.refused.value(0).text()));
+    QList<QStringList> rows;
+    const QString error = readCsv(prepared.bytes, rows);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(0), (QStringList{QStringLiteral("Номер"), QStringLiteral("Дата"), QStringLiteral("Код платника"),
+                                      QStringLiteral("Код одержувача"), QStringLiteral("Одержувач"),
+                                      QStringLiteral("Рахунок одержувача"), QStringLiteral("Сума"),
+                                      QStringLiteral("Призначення платежу")}));
+    QCOMPARE(rows.at(1), (QStringList{QStringLiteral("7"), QStringLiteral("05.03.2026"), QStringLiteral("32855961"),
+                                      QStringLiteral("1759013776"), text, PayeeIban, QStringLiteral("1234.56"), text}));
+    QCOMPARE(rows.at(2).at(4), QStringLiteral("Одержувач; \"Два\""));
+    QCOMPARE(rows.at(2).at(7), QStringLiteral("Оплата за папір"));
+}
+
+void TestExchange::refusals_data()
+{
+    QTest::addColumn<OrderChange>("change");
+    QTest::addColumn<Format>("format");
+    // The reason the refusal gives; empty: the order goes.
+    QTest::addColumn<QString>("reason");
+    const auto row = [](const char *name, OrderChange change, Format format, const QString &reason) {
+        QTest::newRow(name) << change << format << reason;
+    };
+    const Format bank = Format::BankExchange;
+    const Format csv = Format::Csv;
+
+    row("empty sum", [](ExchangeOrder &o) { o.sum = QStringLiteral("  "); }, bank, QStringLiteral("порожня сума"));
+    row("sum with letters", [](ExchangeOrder &o) { o.sum = QStringLiteral("12о0.00"); }, csv,
+        QStringLiteral("сума «12о0.00» — не число"));
+    row("sum with two separators", [](ExchangeOrder &o) { o.sum = QStringLiteral("1.234,56"); }, bank,
+        QStringLiteral("сума «1.234,56» — не число"));
+    row("sum with three decimals", [](ExchangeOrder &o) { o.sum = QStringLiteral("10.005"); }, bank,
+        QStringLiteral("не число"));
+    row("empty purpose", [](ExchangeOrder &o) { o.purpose = QStringList{QStringLiteral(" "), QString(), QString()}; },
+        csv, QStringLiteral("порожнє призначення платежу"));
+    row("purpose only on line 3", [](ExchangeOrder &o) { o.purpose = QStringList{QString(), QString(), QStringLiteral("x")}; },
+        bank, QString());
+    row("no date", [](ExchangeOrder &o) { o.date.clear(); }, bank, QStringLiteral("порожня дата"));
+    row("no such day", [](ExchangeOrder &o) { o.date = QStringLiteral("30.02.2026"); }, bank,
+        QStringLiteral("дата «30.02.2026» — не день у вигляді дд.мм.рррр"));
+    row("date with a two-digit year", [](ExchangeOrder &o) { o.date = QStringLiteral("05.03.26"); }, csv,
+        QStringLiteral("не день"));
+    row("payer IBAN checksum", [](ExchangeOrder &o) { o.payer.account = QStringLiteral("UA213223130000026007233566002"); },
+        bank, QStringLiteral("рахунок платника — IBAN: контрольна сума не збігається"));
+    row("payee IBAN too short", [](ExchangeOrder &o) { o.payee.account = QStringLiteral("UA9730529943695640795219191"); },
+        csv, QStringLiteral("рахунок одержувача — IBAN: має бути 29 символів, зараз 27"));
+    row("payer ЄДРПОУ check digit", [](ExchangeOrder &o) { o.payer.code = QStringLiteral("32855962"); }, bank,
+        QStringLiteral("код платника — ЄДРПОУ: контрольна цифра"));
+    row("payee РНОКПП check digit", [](ExchangeOrder &o) { o.payee.code = QStringLiteral("1759013777"); }, bank,
+        QStringLiteral("код одержувача — РНОКПП: контрольна цифра"));
+    row("payee bank code not the IBAN's", [](ExchangeOrder &o) { o.payee.bankCode = QStringLiteral("300465"); }, bank,
+        QStringLiteral("код банку одержувача — не збігається з IBAN: 305299"));
+    row("payer bank code of five digits", [](ExchangeOrder &o) { o.payer.bankCode = QStringLiteral("32231"); }, bank,
+        QStringLiteral("код банку платника — код банку: має бути 6 цифр"));
+    row("older account and passport: not checked", [](ExchangeOrder &o) {
+        o.payee.account = QStringLiteral("26001052314567");
+        o.payee.bankCode = QStringLiteral("300465");
+        o.payee.code = QStringLiteral("КМ123456");
+    }, bank, QString());
+    row("a mark outside Windows-1251", [](ExchangeOrder &o) { o.payee.name = QStringLiteral("ТОВ ✓"); }, bank,
+        QStringLiteral("одержувач: символ «✓» (U+2713), якого немає в кодуванні Windows-1251"));
+    row("... goes into CSV", [](ExchangeOrder &o) { o.payee.name = QStringLiteral("ТОВ ✓"); }, csv, QString());
+    row("a character beyond 16 bits", [](ExchangeOrder &o) { o.purpose[1] = QStringLiteral("дякуємо 😀"); }, bank,
+        QStringLiteral("призначення платежу: символ «😀» (U+1F600)"));
+    row("a question mark is in the code page", [](ExchangeOrder &o) { o.payee.name = QStringLiteral("Що? Де?"); }, bank,
+        QString());
+    row("Russian letters are in the code page", [](ExchangeOrder &o) { o.payer.bank = QStringLiteral("ЭЫЪ ёэыъ"); }, bank,
+        QString());
+    row("a line break in a name", [](ExchangeOrder &o) { o.payer.name = QStringLiteral("Ліцей\nNo 1"); }, bank,
+        QStringLiteral("платник: керівний символ U+000A"));
+    row("a tab in a code", [](ExchangeOrder &o) { o.payee.code = QStringLiteral("КМ\t123456"); }, bank,
+        QStringLiteral("код одержувача: керівний символ U+0009"));
+}
+
+// A refused order is named with its reason and keeps the whole file from
+// being written; the orders around it are not named.
+void TestExchange::refusals()
+{
+    QFETCH(OrderChange, change);
+    QFETCH(Format, format);
+    QFETCH(QString, reason);
+    ExchangeOrder faulty = goodOrder(QStringLiteral("2"));
+    change(faulty);
+    const QList<ExchangeOrder> orders{goodOrder(QStringLiteral("1")), faulty, goodOrder(QStringLiteral("3"))};
+
+    const exchange::Prepared prepared = exchange::prepare(orders, format);
+    if (reason.isEmpty()) {
+        QVERIFY2(prepared.refused.isEmpty(), qPrintable(prepared.refused.value(0).text()));
+        QVERIFY(!prepared.bytes.isEmpty());
+        return;
+    }
+    QCOMPARE(prepared.refused.size(), 1);
+    QCOMPARE(prepared.refused.first().number, QStringLiteral("2"));
+    QCOMPARE(prepared.refused.first().reasons.size(), 1);
+    QVERIFY2(prepared.refused.first().reasons.first().contains(reason), qPrintable(prepared.refused.first().text()));
+    QVERIFY(prepared.bytes.isEmpty());
+}
+
+void TestExchange::everyReasonOfAnOrderOnOneLine()
+{
+    ExchangeOrder faulty = goodOrder(QStringLiteral("9"));
+    faulty.sum.clear();
+    faulty.purpose = QStringList{QString(), QString(), QString()};
+    faulty.payee.name = QStringLiteral("✓");
+    const QList<exchange::Refusal> refused = exchange::refusals({faulty}, Format::BankExchange);
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(refused.first().reasons.size(), 3);
+    const QString line = refused.first().text();
+    QVERIFY2(line.startsWith(QStringLiteral("№ 9: порожня сума; порожнє призначення платежу; одержувач: символ «✓»")),
+             qPrintable(line));
+}
+
+void TestExchange::saveFileWritesWholeOrNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("1c_to_kl.txt"));
+    QFile earlier(target);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+
+    exchange::saveFile(target, QByteArray("new\r\n"));
+    QFile written(target);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("new\r\n"));
+    written.close();
+
+    // A target that cannot be replaced: named in the error, left as it was,
+    // and no temporary file stays behind.
+    const QString folder = dir.filePath(QStringLiteral("a folder"));
+    QVERIFY(QDir().mkdir(folder));
+    bool failed = false;
+    try {
+        exchange::saveFile(folder, QByteArray("x"));
+    } catch (const std::runtime_error &error) {
+        failed = true;
+        QVERIFY2(QString::fromUtf8(error.what()).contains(folder), error.what());
+    }
+    QVERIFY(failed);
+    QVERIFY(QFileInfo(folder).isDir());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{QStringLiteral("1c_to_kl.txt")});
+}
+
+QTEST_GUILESS_MAIN(TestExchange)
+#include "tst_exchange.moc"

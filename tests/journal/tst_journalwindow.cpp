@@ -1,0 +1,422 @@
+// The orders journal window: the search and the sorting of its table, and,
+// on both backends through the real control and server, opening and copying
+// an order in the payment order window and exporting the orders shown.
+#include "../app/ShellTestKit.h"
+#include "../server/ServerFixture.h"
+
+#include <support/ExchangeReaders.h>
+#include <support/RecordingMessageBoxes.h>
+
+#include <journal/JournalFilter.h>
+#include <journal/JournalModel.h>
+#include <journal/TFormJournal.h>
+#include <payorder/TFormPayOrder.h>
+#include <toolkit/TComboBox.h>
+#include <toolkit/TEdit.h>
+#include <toolkit/TMemo.h>
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+using exchange::Column;
+using shelltest::withModal;
+
+namespace {
+
+journal::JournalOrder journalOrder(const QString &number, const QString &date, const QString &sum, const QString &payeeName,
+                            const QString &payeeAccount, const QString &purpose)
+{
+    journal::JournalOrder o{QStringLiteral("2026"), number, {}};
+    o.record.key = QStringLiteral("2026:") + number;
+    o.record.payer = {date, QStringLiteral("Ліцей"), QStringLiteral("32855961"), QStringLiteral("Банк платника"),
+                      QStringLiteral("322313"), QStringLiteral("UA21"), sum};
+    o.record.payee = {payeeName, QStringLiteral("1759013776"), QStringLiteral("32855961"), QStringLiteral("Ощадбанк"),
+                      QStringLiteral("300465"), payeeAccount, QStringLiteral("слова")};
+    o.record.purpose = {purpose, QStringLiteral("другий рядок"), QString()};
+    return o;
+}
+
+// The numbers of the rows shown, top to bottom.
+QStringList shownNumbers(const journal::JournalFilter &filter, const journal::JournalModel &model)
+{
+    QStringList numbers;
+    for (int row = 0; row < filter.rowCount(); ++row)
+        numbers << model.order(filter.sourceRow(row)).number;
+    return numbers;
+}
+
+// Valid bank details, so that the orders can go to a bank.
+const QString PayerPart = QStringLiteral("05.03.2026:Ліцей № 1:32855961:АТ «Банк»:322313:UA213223130000026007233566001:");
+const QString PayeePart = QStringLiteral("ТОВ «Ґрунт»:1759013776:32855961:АТ КБ «ПриватБанк»:305299:"
+                                         "UA973052994369564079521919193:Сума словами");
+
+} // namespace
+
+class TestJournalWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void filterAndSort_data();
+    void filterAndSort();
+
+    // On both backends from here on.
+    void opensOnTheCurrentYearInNumberOrder_data() { ServerFixture::backendRows(); }
+    void opensOnTheCurrentYearInNumberOrder();
+    void enterAndDoubleClickOpenTheOrder_data() { ServerFixture::backendRows(); }
+    void enterAndDoubleClickOpenTheOrder();
+    void copyCarriesEveryField_data() { ServerFixture::backendRows(); }
+    void copyCarriesEveryField();
+    void exportListsRefusalsOrWritesTheFile_data() { ServerFixture::backendRows(); }
+    void exportListsRefusalsOrWritesTheFile();
+    void cleanup();
+
+private:
+    void openOffice(const QString &backend);
+    void saveOrder(const QString &key, const QString &sum, const QString &purpose);
+    // Makes the row of that number the table's current one; false when it is not shown.
+    bool makeCurrent(const QString &number);
+
+    std::unique_ptr<ServerFixture> m_fixture;
+    std::unique_ptr<RecordingMessageBoxes> m_boxes;
+    std::unique_ptr<TFormJournal> m_form;
+};
+
+void TestJournalWindow::initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+void TestJournalWindow::filterAndSort_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::addColumn<QStringList>("shown");
+    const auto row = [](const char *name, const char *search, Column column, Qt::SortOrder order,
+                        std::initializer_list<const char *> numbers) {
+        QStringList shown;
+        for (const char *n : numbers)
+            shown << QString::fromUtf8(n);
+        QTest::newRow(name) << QString::fromUtf8(search) << int(column) << order << shown;
+    };
+    const auto up = Qt::AscendingOrder;
+    const auto down = Qt::DescendingOrder;
+    // Numbers: whole numbers numerically, then the others.
+    row("all, by number", "", Column::Number, up, {"1", "2", "3", "10", "1а"});
+    row("all, by number down", "", Column::Number, down, {"1а", "10", "3", "2", "1"});
+    // Dates as days: an unreadable date first.
+    row("by date", "", Column::Date, up, {"1а", "3", "10", "2", "1"});
+    // Sums as amounts: the ones that are not numbers first.
+    row("by sum", "", Column::Sum, up, {"10", "3", "2", "1", "1а"});
+    row("by sum down", "", Column::Sum, down, {"1а", "1", "2", "3", "10"});
+    // Names in the Ukrainian alphabet: Г Ґ Д Є Ж І Ї.
+    row("by payee", "", Column::PayeeName, up, {"3", "10", "1", "2", "1а"});
+    row("by purpose, letter case ignored", "", Column::Purpose, up, {"2", "10", "3", "1", "1а"});
+    // The search: any shown text, letter case ignored, inside words too.
+    row("inside a word", "анок", Column::Number, up, {"10"});
+    row("Cyrillic capitals", "ЄВА", Column::Number, up, {"1"});
+    row("a date's part", ".12.", Column::Number, up, {"3"});
+    row("a sum as typed", "234,5", Column::Number, up, {"1"});
+    row("an account", "ua97", Column::Number, up, {"1а"});
+    row("the payer code", "32855961", Column::Number, up, {"1", "2", "3", "10", "1а"});
+    row("a number", "1а", Column::Number, up, {"1а"});
+    row("purpose line 1", "ПАЛИВО", Column::Number, up, {"2"});
+    // Texts the table does not show are not searched.
+    row("purpose line 2", "другий", Column::Number, up, {});
+    row("payee's bank", "Ощадбанк", Column::Number, up, {});
+    row("across two columns", "1759013776Єва", Column::Number, up, {});
+    row("filtered and sorted", "ї", Column::Sum, down, {"1а", "2"});
+}
+
+void TestJournalWindow::filterAndSort()
+{
+    QFETCH(QString, search);
+    QFETCH(int, column);
+    QFETCH(Qt::SortOrder, order);
+    QFETCH(QStringList, shown);
+    journal::JournalModel model;
+    journal::JournalFilter filter(&model);
+    model.setOrders({
+        journalOrder(QStringLiteral("1"), QStringLiteral("05.03.2026"), QStringLiteral("1 234,50"), QStringLiteral("Єва"),
+              QStringLiteral("UA21"), QStringLiteral("Оплата")),
+        journalOrder(QStringLiteral("2"), QStringLiteral("1.2.2026"), QStringLiteral("99.9"), QStringLiteral("Жук"),
+              QStringLiteral("UA22"), QStringLiteral("аванс за паливо, їжа")),
+        journalOrder(QStringLiteral("3"), QStringLiteral("31.12.2025"), QStringLiteral("10"), QStringLiteral("Гай"),
+              QStringLiteral("UA23"), QStringLiteral("Борг")),
+        journalOrder(QStringLiteral("10"), QStringLiteral("15.01.2026"), QStringLiteral(""), QStringLiteral("Ґанок"),
+              QStringLiteral("UA24"), QStringLiteral("Бензин")),
+        journalOrder(QStringLiteral("1а"), QStringLiteral("вчора"), QStringLiteral("100 000"), QStringLiteral("Їжак"),
+              QStringLiteral("UA97 3052"), QStringLiteral("Податок")),
+    });
+    filter.setSearch(search);
+    filter.sort(column, order);
+    QCOMPARE(shownNumbers(filter, model), shown);
+}
+
+void TestJournalWindow::openOffice(const QString &backend)
+{
+    m_form.reset();
+    m_fixture.reset();
+    m_fixture = std::make_unique<ServerFixture>(backend);
+    m_fixture->server().setClock([] { return QDate(2026, 3, 17); });
+    m_boxes = std::make_unique<RecordingMessageBoxes>();
+}
+
+void TestJournalWindow::cleanup()
+{
+    m_form.reset();
+    m_boxes.reset();
+    m_fixture.reset();
+}
+
+void TestJournalWindow::saveOrder(const QString &key, const QString &sum, const QString &purpose)
+{
+    ServerFixture::saveOrder(key, PayerPart + sum, PayeePart, purpose);
+}
+
+bool TestJournalWindow::makeCurrent(const QString &number)
+{
+    const journal::JournalFilter &filter = m_form->shown();
+    for (int row = 0; row < filter.rowCount(); ++row) {
+        if (m_form->orders().order(filter.sourceRow(row)).number == number) {
+            m_form->Table1->setCurrentIndex(filter.index(row, 0));
+            return true;
+        }
+    }
+    return false;
+}
+
+// A fresh office on the row's backend, or a skip (a failure under CI) without it.
+#define OPEN_OFFICE()                                                                                                 \
+    do {                                                                                                              \
+        QFETCH(QString, backend);                                                                                     \
+        const QString unavailable_ = ServerFixture::unavailable(backend);                                             \
+        if (!unavailable_.isEmpty()) {                                                                                \
+            if (ServerFixture::mustNotSkip())                                                                         \
+                QFAIL(qPrintable(unavailable_));                                                                      \
+            QSKIP(qPrintable(unavailable_));                                                                          \
+        }                                                                                                             \
+        openOffice(backend);                                                                                          \
+    } while (false)
+
+void TestJournalWindow::opensOnTheCurrentYearInNumberOrder()
+{
+    OPEN_OFFICE();
+    saveOrder(QStringLiteral("2026:10"), QStringLiteral("0.06"), QStringLiteral("Десята::"));
+    saveOrder(QStringLiteral("2026:2"), QStringLiteral("1 234,00"), QStringLiteral("Друга::"));
+    saveOrder(QStringLiteral("2026:9"), QStringLiteral("два"), QStringLiteral("Дев'ята::"));
+    saveOrder(QStringLiteral("2025:1"), QStringLiteral("1.00"), QStringLiteral("Торішня::"));
+    m_form = std::make_unique<TFormJournal>();
+    m_form->show();
+
+    QCOMPARE(m_form->ComboBox1->text(), QStringLiteral("2026"));
+    QCOMPARE(m_form->ComboBox1->items(), (QStringList{QStringLiteral("2025"), QStringLiteral("2026")}));
+    QCOMPARE(shownNumbers(m_form->shown(), m_form->orders()),
+             (QStringList{QStringLiteral("2"), QStringLiteral("9"), QStringLiteral("10")}));
+    QCOMPARE(m_form->Table1->model()->data(m_form->Table1->model()->index(0, int(Column::PayeeName))).toString(),
+             QStringLiteral("ТОВ «Ґрунт»"));
+    QCOMPARE(m_form->Label3->text(), QStringLiteral("Показано доручень: 3 з 3, на суму 1 234,06 грн (не враховано сум, що не є числом: 1)"));
+
+    // A keystroke in the search box narrows the rows and the total at once.
+    m_form->Edit1->setFocus();
+    QTest::sendKeyEvent(QTest::KeyAction::Click, m_form->Edit1, Qt::Key_unknown, QStringLiteral("Д"), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::KeyAction::Click, m_form->Edit1, Qt::Key_unknown, QStringLiteral("е"), Qt::NoModifier);
+    QCOMPARE(shownNumbers(m_form->shown(), m_form->orders()), (QStringList{QStringLiteral("9"), QStringLiteral("10")}));
+    QCOMPARE(m_form->Label3->text(), QStringLiteral("Показано доручень: 2 з 3, на суму 0,06 грн (не враховано сум, що не є числом: 1)"));
+
+    // Another year: its own orders; the search stays.
+    m_form->ComboBox1->setFocus();
+    m_form->ComboBox1->lineEdit()->selectAll();
+    QTest::keyClicks(m_form->ComboBox1, QStringLiteral("2025"));
+    QCOMPARE(m_form->orders().rowCount(), 1);
+    QCOMPARE(m_form->Edit1->text(), QStringLiteral("Де"));
+    QCOMPARE(m_form->shown().rowCount(), 0);
+    QCOMPARE(m_boxes->log(), QStringList());
+}
+
+// Enter on a row, or a double click, opens that order in the payment order
+// window as if chosen there: the window's year and number, the fields loaded.
+void TestJournalWindow::enterAndDoubleClickOpenTheOrder()
+{
+    OPEN_OFFICE();
+    saveOrder(QStringLiteral("2026:1"), QStringLiteral("5.00"), QStringLiteral("Перша::"));
+    saveOrder(QStringLiteral("2026:2"), QStringLiteral("7.00"), QStringLiteral("Друга:рядок 2:рядок 3"));
+    saveOrder(QStringLiteral("2025:4"), QStringLiteral("9.00"), QStringLiteral("Торішня::"));
+    m_form = std::make_unique<TFormJournal>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+
+    struct Seen {
+        QString year, number, date, sum, payee, purpose, status;
+        QStringList numbers;
+    };
+    const auto look = [](QWidget *modal, Seen &seen) {
+        auto *window = qobject_cast<TFormPayOrder *>(modal);
+        QVERIFY(window);
+        QCOMPARE(window, FormPayOrder.data());
+        // The activation loads the order once more; wait for it to be there.
+        QTRY_VERIFY(!window->Edit6->text().isEmpty());
+        seen = Seen{window->ComboBox7->text(), window->ComboBox1->text(), window->Edit1->text(),
+                    window->Edit6->text(),     window->Edit7->text(),     window->Memo1->toPlainText(),
+                    window->Label21->text(),   window->ComboBox1->items()};
+    };
+
+    QVERIFY(makeCurrent(QStringLiteral("2")));
+    Seen entered;
+    const auto modal = withModal([this] { QTest::keyClick(m_form->Table1, Qt::Key_Return); },
+                                 [&](QWidget *w) { look(w, entered); });
+    QVERIFY(modal.appeared);
+    QCOMPARE(entered.year, QStringLiteral("2026"));
+    QCOMPARE(entered.number, QStringLiteral("2"));
+    QCOMPARE(entered.date, QStringLiteral("05.03.2026"));
+    QCOMPARE(entered.sum, QStringLiteral("7.00"));
+    QCOMPARE(entered.payee, QStringLiteral("ТОВ «Ґрунт»"));
+    QCOMPARE(entered.purpose, QStringLiteral("Друга\nрядок 2\nрядок 3"));
+    QCOMPARE(entered.numbers, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    QVERIFY(!modal.window); // freed on closing
+
+    // An order of another year: the window's year is chosen first, with its numbers.
+    m_form->ComboBox1->setText(QStringLiteral("2025"));
+    m_form->ComboBox1Change();
+    QVERIFY(makeCurrent(QStringLiteral("4")));
+    const QRect cell = m_form->Table1->visualRect(m_form->Table1->currentIndex());
+    Seen clicked;
+    QVERIFY(withModal(
+                [&] {
+                    // The table takes a double click on the row the button went down on.
+                    QTest::mousePress(m_form->Table1->viewport(), Qt::LeftButton, {}, cell.center());
+                    QTest::mouseDClick(m_form->Table1->viewport(), Qt::LeftButton, {}, cell.center());
+                },
+                      [&](QWidget *w) { look(w, clicked); })
+                .appeared);
+    QCOMPARE(clicked.year, QStringLiteral("2025"));
+    QCOMPARE(clicked.number, QStringLiteral("4"));
+    QCOMPARE(clicked.sum, QStringLiteral("9.00"));
+    QCOMPARE(clicked.purpose, QStringLiteral("Торішня"));
+    QCOMPARE(clicked.numbers, QStringList{QStringLiteral("4")});
+    QCOMPARE(m_boxes->log(), QStringList());
+}
+
+// "Копіювати": every field of the chosen order in the payment order window,
+// under the current year's proposed number and today's date, not saved until
+// the user saves it; then the journal shows it.
+void TestJournalWindow::copyCarriesEveryField()
+{
+    OPEN_OFFICE();
+    saveOrder(QStringLiteral("2026:1"), QStringLiteral("5.00"), QStringLiteral("Перша::"));
+    // Last year's order, with an empty inner field and a purpose on three lines.
+    const QString payer = QStringLiteral("10.12.2025:Ліцей № 1:32855961::322313:UA213223130000026007233566001:1 234,56");
+    const QString payee = QStringLiteral("ТОВ «Ґрунт»:1759013776:32855961:АТ КБ «ПриватБанк»:305299:"
+                                         "UA973052994369564079521919193:Одна тисяча ... (як записано)");
+    ServerFixture::saveOrder(QStringLiteral("2025:7"), payer, payee, QStringLiteral("Оплата:згідно з рахунком № 5:ПДВ"));
+    m_form = std::make_unique<TFormJournal>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->ComboBox1->setText(QStringLiteral("2025"));
+    m_form->ComboBox1Change();
+    QVERIFY(makeCurrent(QStringLiteral("7")));
+
+    payorder::PaymentOrderRecord copied;
+    QString year;
+    const auto modal = withModal([this] { m_form->BitBtn2->click(); }, [&](QWidget *w) {
+        auto *window = qobject_cast<TFormPayOrder *>(w);
+        QVERIFY(window);
+        QTRY_COMPARE(window->Edit2->text(), QStringLiteral("Ліцей № 1"));
+        QTest::qWait(50); // a later activation would load the proposal over the copy
+        year = window->ComboBox7->text();
+        copied = window->currentRecord();
+        // Saved only when the user saves it.
+        QCOMPARE(m_fixture->storage().allOrders().size(), std::size_t(2));
+        window->BitBtn1->click();
+    });
+    QVERIFY(modal.appeared);
+    QCOMPARE(year, QStringLiteral("2026"));
+    QCOMPARE(copied.key, QStringLiteral("2026:2"));
+    QCOMPARE(copied.payer.text(), QStringLiteral("17.03.2026") + payer.mid(payer.indexOf(u':')));
+    QCOMPARE(copied.payee.text(), payee);
+    QCOMPARE(copied.purpose.text(), QStringLiteral("Оплата:згідно з рахунком № 5:ПДВ"));
+    QCOMPARE(m_boxes->log(), QStringList());
+
+    // Saved there, it is in this year's journal once the window is back.
+    const auto stored = m_fixture->storage().order(QStringLiteral("2026"), QStringLiteral("2"));
+    QVERIFY(stored);
+    QCOMPARE(stored->payeePart, payee);
+    m_form->ComboBox1->setText(QStringLiteral("2026"));
+    m_form->ComboBox1Change();
+    QCOMPARE(shownNumbers(m_form->shown(), m_form->orders()), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+}
+
+// Refused orders are listed with why, and no file is asked for or written;
+// the selected orders, else every one shown, go into the file the dialog names.
+void TestJournalWindow::exportListsRefusalsOrWritesTheFile()
+{
+    OPEN_OFFICE();
+    saveOrder(QStringLiteral("2026:1"), QStringLiteral("5.00"), QStringLiteral("Перша; \"лапки\"::"));
+    saveOrder(QStringLiteral("2026:2"), QStringLiteral(""), QStringLiteral("::"));
+    saveOrder(QStringLiteral("2026:3"), QStringLiteral("7.50"), QStringLiteral("Третя = ґ є і ї::"));
+    m_form = std::make_unique<TFormJournal>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+
+    QVERIFY(!withModal([this] { m_form->BitBtn3->click(); }, [](QWidget *) {}, 500).appeared);
+    QCOMPARE(m_boxes->texts(RecordingMessageBoxes::Kind::ErrorBox),
+             QStringList{QStringLiteral("Файл не записано: банк не прийме доручень (1):\n"
+                                        "№ 2: порожня сума; порожнє призначення платежу")});
+    QVERIFY(QDir(folder.path()).isEmpty());
+
+    // Orders 3 and 1 selected, in the table's order.
+    m_boxes->clear();
+    m_form->Table1->selectRow(2);
+    m_form->Table1->selectionModel()->select(m_form->shown().index(0, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QString bankFile = folder.filePath(QStringLiteral("to-bank.txt"));
+    QString proposed;
+    QVERIFY(withModal([this] { m_form->BitBtn3->click(); },
+                      [&](QWidget *w) {
+                          auto *dialog = qobject_cast<QFileDialog *>(w);
+                          QVERIFY(dialog);
+                          proposed = dialog->selectedFiles().value(0);
+                          dialog->selectFile(bankFile);
+                          static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept, which is protected
+                      })
+                .appeared);
+    QVERIFY2(proposed.endsWith(QStringLiteral("/1c_to_kl.txt")), qPrintable(proposed));
+    QFile written(bankFile);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const BankFile read = readBankFile(written.readAll());
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+    QCOMPARE(read.documents.size(), 2);
+    QCOMPARE(read.documents.at(0).value(QStringLiteral("Номер")), QStringLiteral("1"));
+    QCOMPARE(read.documents.at(0).value(QStringLiteral("НазначениеПлатежа")), QStringLiteral("Перша; \"лапки\""));
+    QCOMPARE(read.documents.at(1).value(QStringLiteral("Номер")), QStringLiteral("3"));
+    QCOMPARE(read.documents.at(1).value(QStringLiteral("Сумма")), QStringLiteral("7.50"));
+    QCOMPARE(read.documents.at(1).value(QStringLiteral("НазначениеПлатежа")), QStringLiteral("Третя = ґ є і ї"));
+    QVERIFY(m_form->Label4->text().contains(QStringLiteral("Записано доручень: 2")));
+
+    // No selection: every order shown, here the ones the search leaves.
+    m_form->Table1->clearSelection();
+    m_form->Edit1->setText(QStringLiteral("лапки"));
+    const QString table = folder.filePath(QStringLiteral("journal.csv"));
+    QVERIFY(withModal([this] { m_form->BitBtn4->click(); },
+                      [&](QWidget *w) {
+                          auto *dialog = qobject_cast<QFileDialog *>(w);
+                          QVERIFY(dialog);
+                          dialog->selectFile(table);
+                          static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept, which is protected
+                      })
+                .appeared);
+    QFile csv(table);
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QList<QStringList> rows;
+    const QString error = readCsv(csv.readAll(), rows);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1).first(), QStringLiteral("1"));
+    QCOMPARE(rows.at(1).last(), QStringLiteral("Перша; \"лапки\""));
+    QCOMPARE(m_boxes->log(), QStringList());
+}
+
+QTEST_MAIN(TestJournalWindow)
+#include "tst_journalwindow.moc"
