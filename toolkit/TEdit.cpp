@@ -12,9 +12,11 @@ TEdit::TEdit(QWidget *parent)
     // QLineEdit does not emit it when the text set is the text it already has.
     connect(this, &QLineEdit::textChanged, this, &TEdit::change);
     // QLineEdit puts the cursor after a text set from code, which scrolls a
-    // long one to its end.
+    // long one to its end. A text set from code leaves the box unmodified;
+    // what the user types (keys sent to a box that has no focus included)
+    // keeps its cursor where the typing goes on.
     connect(this, &QLineEdit::textChanged, this, [this]() {
-        if (!hasFocus())
+        if (!hasFocus() && !isModified())
             setCursorPosition(0);
     });
 }

@@ -9,10 +9,10 @@ class LineEditGuard;
 }
 
 // An edit box: change() whenever its text changes, by the user or by code;
-// setting the text it already has raises nothing. A text that changes while
-// the box does not have the focus (the window's code filled it) is shown from
-// its beginning, as a name or an account reads; in the box the user is typing
-// in, the cursor stays where the typing goes on.
+// setting the text it already has raises nothing. A text that the window's
+// code puts into a box without the focus is shown from its beginning, as a name
+// or an account reads; where the user types, the cursor stays where the typing
+// goes on.
 class TEdit : public QLineEdit {
     Q_OBJECT
 public:

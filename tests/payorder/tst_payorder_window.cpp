@@ -305,7 +305,9 @@ void TestPayOrderWindow::loading()
 void TestPayOrderWindow::loadedTextsShowTheirBeginning()
 {
     const QString name = u"Відділ освіти виконавчого комітету Білоцерківської міської ради Київської області"_qs;
-    const QString account = u"UA213052990000026007233566001"_qs;
+    // The account boxes hold a whole IBAN, so the account here is one written
+    // in groups with a note after it.
+    const QString account = u"UA21 3052 9900 0002 6007 2335 6600 1 (рахунок для виплати заробітної плати)"_qs;
     office->orders[u"2026:4"_qs] =
         StoredOrder{u"01.02.2026:"_qs + name + u":11111111:"_qs + name + u":300465:"_qs + account + u":150.00"_qs,
                     name + u":33333333:11111111:"_qs + name + u":322313:"_qs + account + u":"_qs + name, u"::"_qs};

@@ -122,6 +122,12 @@ void TestDamagedRecords::walkStopsWithAnErrorNamingItsList()
     else
         plantNumberWithSeparator(*m_fixture);
 
+    // Every call a query of its own, as when a walk goes on after its batch
+    // has lapsed: a batch read ahead carries a walk past a misplaced key by
+    // the row's own sort key, but a fresh query starts from the reply, and
+    // meets the same record again.
+    m_fixture->storage().setReadAhead(false);
+
     QStringList replies;
     const dblink::WalkAction use = [&](const QString &reply) {
         replies << reply;

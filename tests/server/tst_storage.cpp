@@ -379,6 +379,7 @@ void TestStorage::errorsNameTheDatabaseNotTheStatement()
     QFETCH_GLOBAL(QString, backend);
     QFETCH(bool, tableGone);
     ServerFixture fixture(backend);
+    fixture.storage().setReadAhead(false); // the second walk must query, not take the first one's batch
     ServerFixture::walkA(DOWR); // the read is prepared before its table goes
     QString error;
     try {
