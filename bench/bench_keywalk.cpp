@@ -248,9 +248,9 @@ int main(int argc, char *argv[])
         RawSqlite rawSqlite(embedded.server().name());
 
         std::vector<Side> sides;
-        sides.push_back({QStringLiteral("SQLite, through the control"), [&] { return walkThrough(embedded); }});
-        sides.push_back({QStringLiteral("SQLite, raw SQL in the same batches"), [&] { return rawSqlite.walkInBatches(); }});
-        sides.push_back({QStringLiteral("SQLite, raw SQL in one scan (floor)"), [&] { return rawSqlite.scan(); }});
+        sides.emplace_back(QStringLiteral("SQLite, through the control"), [&] { return walkThrough(embedded); });
+        sides.emplace_back(QStringLiteral("SQLite, raw SQL in the same batches"), [&] { return rawSqlite.walkInBatches(); });
+        sides.emplace_back(QStringLiteral("SQLite, raw SQL in one scan (floor)"), [&] { return rawSqlite.scan(); });
 
         std::unique_ptr<bench::ScratchSchema> schema;
         std::unique_ptr<dblink::TVisM> remote;
@@ -265,10 +265,9 @@ int main(int argc, char *argv[])
             serverName = remote->server().name();
             fill(remote->server().storage(), codes);
             rawPostgres = std::make_unique<RawPostgresWalk>(postgres, schema->name());
-            sides.push_back({QStringLiteral("PostgreSQL, through the control"), [&] { return walkThrough(*remote); }});
-            sides.push_back(
-                {QStringLiteral("PostgreSQL, raw SQL in the same batches"), [&] { return rawPostgres->walkInBatches(); }});
-            sides.push_back({QStringLiteral("PostgreSQL, raw SQL in one scan (floor)"), [&] { return rawPostgres->scan(); }});
+            sides.emplace_back(QStringLiteral("PostgreSQL, through the control"), [&] { return walkThrough(*remote); });
+            sides.emplace_back(QStringLiteral("PostgreSQL, raw SQL in the same batches"), [&] { return rawPostgres->walkInBatches(); });
+            sides.emplace_back(QStringLiteral("PostgreSQL, raw SQL in one scan (floor)"), [&] { return rawPostgres->scan(); });
             // On a server of this machine, its processes' processor time too: a
             // figure that the load of a shared machine does not inflate.
             const std::vector<long> control = rawPostgres->db().otherBackends("platizhka");

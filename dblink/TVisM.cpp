@@ -65,7 +65,7 @@ void TVisM::execute(const QString &line)
         QString result = m_server->run(line, registers);
         m_registers = std::move(registers);
         if (!result.isNull())
-            m_returnValue = std::move(result);
+            m_returnValue = result;
         m_errorName.clear();
     } catch (const std::exception &error) {
         m_errorName = QString::fromUtf8(error.what());

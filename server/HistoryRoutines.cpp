@@ -71,11 +71,11 @@ QString historyStep(Server &server, Registers &r, Page page)
         const int start = pageStart(storage, page, year, record::field(fields, 2));
         return entryRecord(year, 1, storage.historyEntryAt(year, start));
     }
-    const QString head = fields.at(0);
+    const QString &head = fields.at(0);
     const int hash = head.lastIndexOf(u'#');
     const QString year = hash < 0 ? head : head.left(hash);
     const int returned = hash < 0 ? pageSize : head.mid(hash + 1).toInt();
-    const QString previous = fields.at(1);
+    const QString &previous = fields.at(1);
     if (returned >= pageSize || returned <= 0 || previous.isEmpty())
         return entryRecord(year, returned, std::nullopt);
     const auto next = storage.historyEntryAfter(year, previous);

@@ -377,7 +377,7 @@ void Storage::upgrade(int target)
                 q->run();
             }
             StatementUse q(statement(InsertVersion));
-            q->bind(1, qint64(version + 1));
+            q->bind(1, qint64(version) + 1);
             q->run();
         });
         if (done)

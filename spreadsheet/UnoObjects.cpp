@@ -399,9 +399,9 @@ void UnoApplication::Quit()
 
 // ---------------------------------------------------------------- Workbook
 
-UnoWorkbook::UnoWorkbook(std::shared_ptr<Session> session, Model model)
+UnoWorkbook::UnoWorkbook(std::shared_ptr<Session> session, const Model &model)
     : m_session(std::move(session))
-    , m_model(std::move(model))
+    , m_model(model)
 {
 }
 
@@ -438,10 +438,10 @@ void UnoWorkbook::exportPdf(const QString &pdfPath)
 
 // ---------------------------------------------------------------- Worksheet
 
-UnoWorksheet::UnoWorksheet(std::shared_ptr<Session> session, Model model, Sheet sheet)
+UnoWorksheet::UnoWorksheet(std::shared_ptr<Session> session, const Model &model, const Sheet &sheet)
     : m_session(std::move(session))
-    , m_model(std::move(model))
-    , m_sheet(std::move(sheet))
+    , m_model(model)
+    , m_sheet(sheet)
 {
 }
 

@@ -31,7 +31,7 @@ private:
 // Workbook: one spreadsheet document.
 class UnoWorkbook : public Workbook {
 public:
-    UnoWorkbook(std::shared_ptr<Session> session, css::uno::Reference<css::frame::XModel> model);
+    UnoWorkbook(std::shared_ptr<Session> session, const css::uno::Reference<css::frame::XModel> &model);
 
     QString FullName() override;
     std::shared_ptr<Worksheet> WorksheetsItem(const QString &name) override;
@@ -49,8 +49,8 @@ private:
 // Worksheet: one sheet of a spreadsheet document.
 class UnoWorksheet : public Worksheet {
 public:
-    UnoWorksheet(std::shared_ptr<Session> session, css::uno::Reference<css::frame::XModel> model,
-                 css::uno::Reference<css::sheet::XSpreadsheet> sheet);
+    UnoWorksheet(std::shared_ptr<Session> session, const css::uno::Reference<css::frame::XModel> &model,
+                 const css::uno::Reference<css::sheet::XSpreadsheet> &sheet);
 
     void Activate(qint32 lcid) override;
     QVariant CellsItemValue(qint32 row, qint32 column) override;

@@ -89,7 +89,7 @@ bool CallThread::run(std::function<void()> task, int timeoutMs)
     auto done = std::make_shared<Done>();
     {
         std::lock_guard lock(m_queue->mutex);
-        m_queue->tasks.push_back([task = std::move(task), done] {
+        m_queue->tasks.emplace_back([task = std::move(task), done] {
             task();
             std::lock_guard doneLock(done->mutex);
             done->finished = true;
@@ -110,8 +110,8 @@ void Link::close()
     Reference<css::connection::XConnection> oldConnection;
     {
         std::lock_guard lock(mutex);
-        oldBridge = std::move(bridge);
-        oldConnection = std::move(connection);
+        oldBridge = bridge;
+        oldConnection = connection;
         bridge.clear();
         connection.clear();
     }
@@ -263,7 +263,7 @@ void Session::finish(const Outcome &outcome)
         rethrowAsError(outcome.error);
 }
 
-void Session::rethrowAsError(std::exception_ptr error) const
+void Session::rethrowAsError(const std::exception_ptr &error) const
 {
     try {
         std::rethrow_exception(error);

@@ -120,7 +120,7 @@ public:
     bool dropped() const;
     // Throws the Error a failed outcome stands for (nothing when it succeeded).
     void finish(const Outcome &outcome);
-    [[noreturn]] void rethrowAsError(std::exception_ptr error) const;
+    [[noreturn]] void rethrowAsError(const std::exception_ptr &error) const;
 
     int callTimeoutMs() const { return m_callTimeoutMs; }
 

@@ -191,7 +191,7 @@ void TestChecksStdnum::agreesWithStdnum()
         Kind ours;
         if (s.kind == QLatin1String("iban")) {
             ours = checks::checkIban(s.value).kind;
-            const QString compact = answer.at(1);
+            const QString &compact = answer.at(1);
             if (stdnumValid && !compact.startsWith(QLatin1String("UA"))) {
                 expected = Kind::Invalid;
                 ++foreign;

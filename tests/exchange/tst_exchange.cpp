@@ -188,7 +188,7 @@ void TestExchange::refusals_data()
     QTest::addColumn<Format>("format");
     // The reason the refusal gives; empty: the order goes.
     QTest::addColumn<QString>("reason");
-    const auto row = [](const char *name, OrderChange change, Format format, const QString &reason) {
+    const auto row = [](const char *name, const OrderChange &change, Format format, const QString &reason) {
         QTest::newRow(name) << change << format << reason;
     };
     const Format bank = Format::BankExchange;

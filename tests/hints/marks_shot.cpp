@@ -119,7 +119,7 @@ int main(int argc, char **argv)
         err << "usage: marks_shot FOLDER\n";
         return 2;
     }
-    const QString folder = args[1];
+    const QString &folder = args[1];
     QTemporaryDir data;
     server::ServerSettings settings;
     settings.url = QStringLiteral("sqlite:") + data.filePath(QStringLiteral("office.sqlite"));

@@ -258,7 +258,7 @@ private slots:
         QVERIFY(m_fake->calls.isEmpty());
         const QStringList errors = m_boxes->texts(RecordingMessageBoxes::Kind::ErrorBox);
         QCOMPARE(errors.size(), 1);
-        const QString error = errors.first();
+        const QString &error = errors.first();
         QVERIFY2(error.contains(QLatin1String("FILE.TXT")), qPrintable(error));
         QVERIFY2(error.contains(QDir::toNativeSeparators(folder)), qPrintable(error));
         if (obstacle == QLatin1String("no folder"))

@@ -49,7 +49,7 @@
     do {                                                                                                              \
         SKIP_UNAVAILABLE_BACKEND();                                                                                   \
         QFETCH_GLOBAL(QString, backend);                                                                              \
-        fixture = std::make_unique<ServerFixture>(backend);                                                           \
+        (fixture) = std::make_unique<ServerFixture>(backend);                                                         \
     } while (false)
 
 class ServerFixture {

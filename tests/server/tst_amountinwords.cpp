@@ -265,7 +265,7 @@ void TestAmountInWords::everyAmountIsWellFormed()
                                 QStringLiteral("000000000")};
     for (const QString &zeros : scales) {
         for (int group = 0; group < 1000; ++group) {
-            const int kopecks = (group * 7 + zeros.size()) % 100;
+            const int kopecks = (group * 7 + int(zeros.size())) % 100;
             const QString cents = QString::number(kopecks).rightJustified(2, u'0');
             const QString amount = QString::number(group) + zeros + u'.' + cents;
             const QString result = amountInWords(amount);

@@ -187,7 +187,7 @@ void TestConcurrency::ordersUnderDifferentKeysAreAllKept()
     constexpr int workstations = 4;
     std::vector<std::function<void(server::Server &)>> work;
     for (int w = 0; w < workstations; ++w) {
-        work.push_back([w](server::Server &server) {
+        work.emplace_back([w](server::Server &server) {
             for (int n = 0; n < rounds; ++n) {
                 const QString number = QString::number(n * workstations + w + 1);
                 save(server, QStringLiteral("2026:") + number, QStringLiteral("w%1-%2").arg(w).arg(n));
@@ -219,14 +219,14 @@ void TestConcurrency::ordersUnderOneKeyLeaveOneCompleteOrder()
     std::atomic<int> reads{0};
     std::vector<std::function<void(server::Server &)>> work;
     for (int w = 0; w < writers; ++w) {
-        work.push_back([w, &writing](server::Server &server) {
+        work.emplace_back([w, &writing](server::Server &server) {
             for (int n = 0; n < rounds; ++n)
                 save(server, QStringLiteral("2026:1"), QStringLiteral("w%1-%2").arg(w).arg(n));
             --writing;
         });
     }
     // A workstation reading the order all the while never sees parts of two saves.
-    work.push_back([&](server::Server &server) {
+    work.emplace_back([&](server::Server &server) {
         while (writing > 0) {
             const auto order = server.storage().order(QStringLiteral("2026"), QStringLiteral("1"));
             if (order && !isOneSave(*order))
@@ -324,7 +324,7 @@ void TestConcurrency::counterpartyFromTwoWorkstationsKeepsBothAccounts()
 {
     std::vector<std::function<void(server::Server &)>> work;
     for (const QString &prefix : {QStringLiteral("UA11"), QStringLiteral("UA22")}) {
-        work.push_back([prefix](server::Server &server) {
+        work.emplace_back([prefix](server::Server &server) {
             for (int n = 0; n < rounds; ++n)
                 run(server, ODR, QStringLiteral("77:ТОВ «Ромашка»:АТ «Ощадбанк»:300465:%1%2").arg(prefix).arg(n, 2, 10, QChar(u'0')));
         });

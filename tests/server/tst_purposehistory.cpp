@@ -75,7 +75,7 @@ void TestPurposeHistory::recordLayout()
     ServerFixture::saveOrder(QStringLiteral("2026:12345"), QStringLiteral("p"), QStringLiteral("q"), QStringLiteral("::Третій"));
     const QStringList records = ServerFixture::walkC(DOWSZPR, QStringLiteral("2026:"));
     QCOMPARE(pageNumbers(records), (QStringList{QStringLiteral("7"), QStringLiteral("12345")}));
-    const QString first = records.at(0);
+    const QString &first = records.at(0);
     QCOMPARE(first.count(u':'), 4);
     QVERIFY(RecordField(1, first).startsWith(QStringLiteral("2026")));
     QCOMPARE(RecordField(3, first), QStringLiteral("    7 Оплата за газ"));

@@ -73,7 +73,7 @@ void whenMessageBoxUp(std::function<void(QMessageBox *)> answer)
 {
     auto *poll = new QTimer;
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer]() {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer = std::move(answer)]() {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || QApplication::activeWindow() != box)
             return;

@@ -478,7 +478,7 @@ void TestPlatizhkaDb::exportOfTheDemoReadsBackWhole()
         return onOffice({QStringLiteral("exec"), QString::fromUtf8(line), key}).out.chopped(1).split(u':');
     };
     for (int i = 0; i < numbers.size(); ++i) {
-        const QString key = numbers.at(i);
+        const QString &key = numbers.at(i);
         const QStringList payer = part("$$DOWSPPL^TIVAN(.P0)", key);
         const QStringList payee = part("$$DOWSPOD^TIVAN(.P0)", key);
         QStringList purpose = part("$$DOWSPPR^TIVAN(.P0)", key);
@@ -706,7 +706,7 @@ void TestPlatizhkaDb::pdfOfAYear()
         onOffice({QStringLiteral("exec"), QStringLiteral("$$USW^TIVAN(.P0)"), QStringLiteral("")}).out.trimmed().split(u':');
     QVERIFY(institution.size() == 7);
     for (int page = 1; page <= keys.size(); ++page) {
-        const QString key = keys.at(page - 1);
+        const QString &key = keys.at(page - 1);
         const QString text = pdftest::text(file, page, &error);
         QVERIFY2(!text.isNull(), qPrintable(error));
         const QString squeezed = pdftest::squeezed(text);
