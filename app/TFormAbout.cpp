@@ -25,7 +25,7 @@ QString note()
 {
     const QString gap(24, u' ');
     return QStringLiteral("Програмка") + gap + QStringLiteral("\"Платіжне доручення\"") + gap
-        + QStringLiteral("Друк в Excel.");
+           + QStringLiteral("Друк в Excel.");
 }
 
 } // namespace

@@ -17,8 +17,8 @@ public:
     ~TFormAbout() override;
 
     TPanel *Panel2;
-    QLabel *Label1; // on Panel2
-    QLabel *Image2; // on Panel2: "Cache1.bmp"
+    QLabel *Label1;   // on Panel2
+    QLabel *Image2;   // on Panel2: "Cache1.bmp"
     QLabel *ImageGIF; // the animated "Earthani.GIF"
 
     void FormCreate();

@@ -83,8 +83,8 @@ TFormMain::TFormMain(QWidget *parent)
     N10 = N3->addAction(QStringLiteral("Програма"));
     N4 = MainMenu1->addAction(QStringLiteral("Вихід"));
     const std::pair<QObject *, const char *> names[] = {
-        {N1, "N1"}, {N2, "N2"}, {N8, "N8"}, {N13, "N13"}, {N5, "N5"}, {N9, "N9"}, {N6, "N6"},
-        {N7, "N7"}, {ache1, "ache1"}, {N11, "N11"}, {N3, "N3"}, {N10, "N10"}, {N4, "N4"},
+        {N1, "N1"}, {N2, "N2"},       {N8, "N8"},   {N13, "N13"}, {N5, "N5"},   {N9, "N9"}, {N6, "N6"},
+        {N7, "N7"}, {ache1, "ache1"}, {N11, "N11"}, {N3, "N3"},   {N10, "N10"}, {N4, "N4"},
     };
     for (const auto &[item, name] : names)
         item->setObjectName(QLatin1String(name));
@@ -119,50 +119,23 @@ TFormMain::TFormMain(QWidget *parent)
     FormMain = this;
 }
 
-TFormMain::~TFormMain()
-{
-    dblink::Channel::setConnector(nullptr);
-}
+TFormMain::~TFormMain() { dblink::Channel::setConnector(nullptr); }
 
-void TFormMain::N2Click()
-{
-    openWindow<TFormPayOrder>(FormPayOrder);
-}
+void TFormMain::N2Click() { openWindow<TFormPayOrder>(FormPayOrder); }
 
-void TFormMain::N8Click()
-{
-    openWindow<TFormPrnSum>(FormPrnSum);
-}
+void TFormMain::N8Click() { openWindow<TFormPrnSum>(FormPrnSum); }
 
-void TFormMain::N13Click()
-{
-    openWindow<TFormJournal>(FormJournal);
-}
+void TFormMain::N13Click() { openWindow<TFormJournal>(FormJournal); }
 
-void TFormMain::N9Click()
-{
-    openWindow<TFormKodUst>(FormKodUst);
-}
+void TFormMain::N9Click() { openWindow<TFormKodUst>(FormKodUst); }
 
-void TFormMain::N6Click()
-{
-    openWindow<TFormKodPl>(FormKodPl);
-}
+void TFormMain::N6Click() { openWindow<TFormKodPl>(FormKodPl); }
 
-void TFormMain::N7Click()
-{
-    openWindow<TFormKodOd>(FormKodOd);
-}
+void TFormMain::N7Click() { openWindow<TFormKodOd>(FormKodOd); }
 
-void TFormMain::N10Click()
-{
-    openWindow<TFormAbout>(FormAbout);
-}
+void TFormMain::N10Click() { openWindow<TFormAbout>(FormAbout); }
 
-void TFormMain::N12Click()
-{
-    openWindow<TFormView>(FormView);
-}
+void TFormMain::N12Click() { openWindow<TFormView>(FormView); }
 
 void TFormMain::N11Click()
 {
@@ -177,15 +150,9 @@ void TFormMain::N11Click()
     loop.exec();
 }
 
-void TFormMain::N4Click()
-{
-    close();
-}
+void TFormMain::N4Click() { close(); }
 
-void TFormMain::startConnection()
-{
-    dblink::TFormCacheSer::create(qApp, this);
-}
+void TFormMain::startConnection() { dblink::TFormCacheSer::create(qApp, this); }
 
 void TFormMain::closeEvent(QCloseEvent *event)
 {
@@ -193,10 +160,7 @@ void TFormMain::closeEvent(QCloseEvent *event)
     QCoreApplication::exit(0);
 }
 
-void TFormMain::setCaption(const QString &caption)
-{
-    setWindowTitle(caption);
-}
+void TFormMain::setCaption(const QString &caption) { setWindowTitle(caption); }
 
 void TFormMain::setServerVersion(const QString &version)
 {
@@ -210,7 +174,4 @@ void TFormMain::setServerName(const QString &name)
     Label1->adjustSize();
 }
 
-void TFormMain::loadServerPicture(const QString &fileName)
-{
-    Image1->setPixmap(app::loadPicture(fileName));
-}
+void TFormMain::loadServerPicture(const QString &fileName) { Image1->setPixmap(app::loadPicture(fileName)); }

@@ -52,7 +52,7 @@ public:
     // ends: it returns only when the program is ending (or at once, after the
     // error box, when the connection cannot be made).
     void N11Click();
-    void N4Click();  // Exit
+    void N4Click(); // Exit
     // Opens the viewer window. No menu item is bound to it.
     void N12Click();
 

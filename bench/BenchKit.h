@@ -134,8 +134,7 @@ public:
     ScratchSchema(const QString &url, const char *benchmark)
         : m_url(url)
         , m_name(QStringLiteral("%1_%2").arg(QLatin1String(benchmark)).arg(QCoreApplication::applicationPid()))
-    {
-    }
+    {}
     ~ScratchSchema()
     {
         try {

@@ -53,7 +53,10 @@ public:
     RawPostgres(const RawPostgres &) = delete;
     RawPostgres &operator=(const RawPostgres &) = delete;
 
-    void prepare(const char *name, const std::string &sql) { PQclear(check(PQprepare(m_conn, name, sql.c_str(), 0, nullptr))); }
+    void prepare(const char *name, const std::string &sql)
+    {
+        PQclear(check(PQprepare(m_conn, name, sql.c_str(), 0, nullptr)));
+    }
 
     // Runs a prepared statement with its values as text; the caller clears the result.
     PGresult *run(const char *name, std::initializer_list<const char *> values)

@@ -53,10 +53,7 @@ using server::Storage;
 
 // Half of the codes are whole numbers, half begin with a zero and sort as
 // text, so both classes of the key order are walked.
-QString codeOf(int i)
-{
-    return i % 2 == 0 ? QString::number(10000000 + i) : QStringLiteral("0%1").arg(1000000 + i);
-}
+QString codeOf(int i) { return i % 2 == 0 ? QString::number(10000000 + i) : QStringLiteral("0%1").arg(1000000 + i); }
 
 void fill(server::Storage &storage, int codes)
 {
@@ -208,12 +205,11 @@ struct Side {
     Side(const QString &name, std::function<QStringList()> walk)
         : name(name)
         , walk(std::move(walk))
-    {
-    }
+    {}
 
     QString name;
     std::function<QStringList()> walk;
-    long serverPid = 0; // a local database server's process that does this side's queries; 0: none
+    long serverPid = 0;        // a local database server's process that does this side's queries; 0: none
     std::vector<double> cpuMs; // this thread's, plus the server process's where there is one
     std::vector<double> wallMs;
 };
@@ -249,7 +245,8 @@ int main(int argc, char *argv[])
 
         std::vector<Side> sides;
         sides.emplace_back(QStringLiteral("SQLite, through the control"), [&] { return walkThrough(embedded); });
-        sides.emplace_back(QStringLiteral("SQLite, raw SQL in the same batches"), [&] { return rawSqlite.walkInBatches(); });
+        sides.emplace_back(QStringLiteral("SQLite, raw SQL in the same batches"),
+                           [&] { return rawSqlite.walkInBatches(); });
         sides.emplace_back(QStringLiteral("SQLite, raw SQL in one scan (floor)"), [&] { return rawSqlite.scan(); });
 
         std::unique_ptr<bench::ScratchSchema> schema;
@@ -266,8 +263,10 @@ int main(int argc, char *argv[])
             fill(remote->server().storage(), codes);
             rawPostgres = std::make_unique<RawPostgresWalk>(postgres, schema->name());
             sides.emplace_back(QStringLiteral("PostgreSQL, through the control"), [&] { return walkThrough(*remote); });
-            sides.emplace_back(QStringLiteral("PostgreSQL, raw SQL in the same batches"), [&] { return rawPostgres->walkInBatches(); });
-            sides.emplace_back(QStringLiteral("PostgreSQL, raw SQL in one scan (floor)"), [&] { return rawPostgres->scan(); });
+            sides.emplace_back(QStringLiteral("PostgreSQL, raw SQL in the same batches"),
+                               [&] { return rawPostgres->walkInBatches(); });
+            sides.emplace_back(QStringLiteral("PostgreSQL, raw SQL in one scan (floor)"),
+                               [&] { return rawPostgres->scan(); });
             // On a server of this machine, its processes' processor time too: a
             // figure that the load of a shared machine does not inflate.
             const std::vector<long> control = rawPostgres->db().otherBackends("platizhka");
@@ -310,20 +309,24 @@ int main(int argc, char *argv[])
             std::printf("  on PostgreSQL: %s\n", qPrintable(serverName));
             std::printf("  PostgreSQL walk / raw PostgreSQL in the same batches (wall-clock): %.2f\n",
                         ratio(sides[3], sides[4], true));
-            std::printf("  PostgreSQL walk / one scan on PostgreSQL (wall-clock): %.2f\n", ratio(sides[3], sides[5], true));
+            std::printf("  PostgreSQL walk / one scan on PostgreSQL (wall-clock): %.2f\n",
+                        ratio(sides[3], sides[5], true));
             if (sides[3].serverPid) {
-                std::printf("  (the PostgreSQL sides' processor time is this thread's and the server process's, read from /proc)\n");
+                std::printf("  (the PostgreSQL sides' processor time is this thread's and the server process's, read "
+                            "from /proc)\n");
                 std::printf("  PostgreSQL walk / embedded walk (processor time, client and server): %.2f\n",
                             ratio(sides[3], sides[0], false));
             }
         }
 
         bench::Goals goals;
-        goals.atMost("embedded walk / raw SQL in the same batches (processor time)", ratio(sides[0], sides[1], false), 1.25);
+        goals.atMost("embedded walk / raw SQL in the same batches (processor time)", ratio(sides[0], sides[1], false),
+                     1.25);
         if (remote) {
             goals.atMost("PostgreSQL walk / embedded walk (wall-clock)", ratio(sides[3], sides[0], true), 1.5);
         } else {
-            std::printf("PostgreSQL walk / embedded walk: not measured: no --server URL and no PLATIZHKA_TEST_PG_URL\n");
+            std::printf(
+                "PostgreSQL walk / embedded walk: not measured: no --server URL and no PLATIZHKA_TEST_PG_URL\n");
         }
         return goals.finish();
     } catch (const std::exception &e) {

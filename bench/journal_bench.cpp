@@ -60,25 +60,29 @@ const QString Payer = QStringLiteral(":Ліцей № %1 Коростенськ�
                                      "UA213223130000026007233566001:");
 const QString Payee = QStringLiteral("%1:1759013776:32855961:АТ КБ «ПриватБанк»:305299:UA973052994369564079521919193:"
                                      "Сума словами");
-const char *const PayeeNames[] = {"ТОВ «Житомиргаз збут»", "КП «Коростеньводоканал»", "ФОП Бондар Сергій Іванович",
-                                  "ТОВ «Полісся-Хліб»", "ПрАТ «Укртелеком»", "Головне управління ДПС",
-                                  "ТОВ «Епіцентр К»", "АТ «Укрпошта»"};
-const char *const Purposes[] = {"Оплата за природний газ", "Оплата за електричну енергію", "Оплата за хліб",
-                                "Єдиний соціальний внесок", "Оплата за теплову енергію", "Поштові послуги",
+const char *const PayeeNames[] = {
+    "ТОВ «Житомиргаз збут»", "КП «Коростеньводоканал»", "ФОП Бондар Сергій Іванович", "ТОВ «Полісся-Хліб»",
+    "ПрАТ «Укртелеком»",     "Головне управління ДПС",  "ТОВ «Епіцентр К»",           "АТ «Укрпошта»"};
+const char *const Purposes[] = {"Оплата за природний газ",         "Оплата за електричну енергію",   "Оплата за хліб",
+                                "Єдиний соціальний внесок",        "Оплата за теплову енергію",      "Поштові послуги",
                                 "Податок на доходи фізичних осіб", "Оплата за канцелярське приладдя"};
 
 void fill(server::Storage &storage, int orders)
 {
     storage.transaction([&] {
         for (int i = 1; i <= orders; ++i) {
-            const QString date = QStringLiteral("%1.%2.2026").arg(1 + i % 28, 2, 10, QLatin1Char('0')).arg(1 + i % 12, 2, 10, QLatin1Char('0'));
-            storage.storeOrder({Year, QString::number(i),
-                                date + Payer.arg(i % 40) + QStringLiteral("%1.%2").arg(100 + i * 7 % 90000).arg(i % 100, 2, 10, QLatin1Char('0')),
-                                Payee.arg(QString::fromUtf8(PayeeNames[i % 8])),
-                                QStringLiteral("%1 № %2:згідно з рахунком № %3:у т.ч. ПДВ")
-                                    .arg(QString::fromUtf8(Purposes[i % 8]))
-                                    .arg(i)
-                                    .arg(i * 3)});
+            const QString date = QStringLiteral("%1.%2.2026")
+                                     .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                                     .arg(1 + i % 12, 2, 10, QLatin1Char('0'));
+            storage.storeOrder(
+                {Year, QString::number(i),
+                 date + Payer.arg(i % 40)
+                     + QStringLiteral("%1.%2").arg(100 + i * 7 % 90000).arg(i % 100, 2, 10, QLatin1Char('0')),
+                 Payee.arg(QString::fromUtf8(PayeeNames[i % 8])),
+                 QStringLiteral("%1 № %2:згідно з рахунком № %3:у т.ч. ПДВ")
+                     .arg(QString::fromUtf8(Purposes[i % 8]))
+                     .arg(i)
+                     .arg(i * 3)});
         }
     });
 }
@@ -108,7 +112,8 @@ public:
     {
         std::unique_ptr<server::Dialect> dialect;
         if (server::StorageFactory::isPostgresUrl(settings.url)) {
-            m_connection = std::make_unique<server::PgConnection>(server::StorageFactory::postgresAddress(settings.url), 30);
+            m_connection =
+                std::make_unique<server::PgConnection>(server::StorageFactory::postgresAddress(settings.url), 30);
             dialect = std::make_unique<server::PgDialect>();
         } else {
             m_connection = std::make_unique<server::SqliteConnection>(
@@ -151,7 +156,8 @@ struct Figure {
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     QString postgres = qEnvironmentVariable("PLATIZHKA_TEST_PG_URL");

@@ -107,8 +107,9 @@ void generateOffice(const QString &folder, const Office &office)
         }
         // A few earlier years, as an office has them.
         for (int year = 2020; year < Today.year(); ++year) {
-            storage.storeOrder(server::PaymentOrder{QString::number(year), QStringLiteral("1"), QStringLiteral("::::::"),
-                                                    QStringLiteral("::::::"), QStringLiteral("::")});
+            storage.storeOrder(server::PaymentOrder{QString::number(year), QStringLiteral("1"),
+                                                    QStringLiteral("::::::"), QStringLiteral("::::::"),
+                                                    QStringLiteral("::")});
         }
     });
 }
@@ -290,7 +291,8 @@ Outcome measureOpenings(const QString &folder, const Office &office, const char 
     if (!goals || QByteArray(platform) != "offscreen")
         return outcome;
     bench::Goals counted;
-    const QByteArray size = QStringLiteral("%1/%2/%3").arg(office.payers).arg(office.payees).arg(office.orders).toUtf8();
+    const QByteArray size =
+        QStringLiteral("%1/%2/%3").arg(office.payers).arg(office.payees).arg(office.orders).toUtf8();
     counted.atMost(("first opening, offscreen, " + size + " (wall-clock)").constData(), first.activated.wallMs,
                    goals->firstOpeningMs, " ms");
     ++(first.activated.wallMs <= goals->firstOpeningMs ? outcome.within : outcome.over);

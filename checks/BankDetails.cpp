@@ -40,10 +40,7 @@ Verdict checkBankCode(const QString &text, const QString &account)
     return {Kind::Valid, tr("код банку %1").arg(code)};
 }
 
-bool BankInfo::isClosed() const
-{
-    return state.trimmed().startsWith(QStringLiteral("Ліквідац"), Qt::CaseInsensitive);
-}
+bool BankInfo::isClosed() const { return state.trimmed().startsWith(QStringLiteral("Ліквідац"), Qt::CaseInsensitive); }
 
 Verdict withBank(const Verdict &verdict, const BankInfo &bank)
 {

@@ -36,7 +36,8 @@ Verdict checkDigitVerdict(const QString &rule, int expected, int found)
 {
     if (found == expected)
         return {Kind::Valid, tr("%1, контрольна цифра збігається").arg(rule)};
-    return {Kind::Invalid, tr("%1: контрольна цифра %2 не збігається (має бути %3)").arg(rule).arg(found).arg(expected)};
+    return {Kind::Invalid,
+            tr("%1: контрольна цифра %2 не збігається (має бути %3)").arg(rule).arg(found).arg(expected)};
 }
 
 } // namespace

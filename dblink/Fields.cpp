@@ -25,10 +25,7 @@ QString TakeField(int n, const QString &text, const QString &separators)
     return QString();
 }
 
-QString RecordField(int n, const QString &record)
-{
-    return RecordFieldView(n, record).toString();
-}
+QString RecordField(int n, const QString &record) { return RecordFieldView(n, record).toString(); }
 
 QStringView RecordFieldView(int n, QStringView record)
 {

@@ -101,8 +101,7 @@ QString ServerCall(const QString &line, const QString &p0)
     return runLine(control, line);
 }
 
-void ServerCall(const QString &line, const QString &p0, const QString &p1, const QString &p2,
-                const QString &p3)
+void ServerCall(const QString &line, const QString &p0, const QString &p1, const QString &p2, const QString &p3)
 {
     VisMDispatch &control = Channel::control();
     control.setP0(parameter(p0));

@@ -14,8 +14,7 @@ class VisMDispatch;
 QString ServerCall(const QString &line, const QString &p0);
 // The four-parameter line: P0, P1, P2, P3 in this order, then Code and
 // ExecFlag; nothing is read.
-void ServerCall(const QString &line, const QString &p0, const QString &p1, const QString &p2,
-                const QString &p3);
+void ServerCall(const QString &line, const QString &p0, const QString &p1, const QString &p2, const QString &p3);
 
 using WalkAction = std::function<void(const QString &result)>;
 

@@ -18,8 +18,7 @@ QString asText(const QVariant &value)
 
 TVisM::TVisM(const server::ServerSettings &settings)
     : TVisM(server::Server::open(settings))
-{
-}
+{}
 
 TVisM::TVisM(std::unique_ptr<server::Server> server)
     : m_server(std::move(server))

@@ -3,8 +3,8 @@
 #include "DirectoryPictures.h"
 
 #include <dblink/Fields.h>
-#include <hints/BoxHints.h>
 #include <dblink/ServerCall.h>
+#include <hints/BoxHints.h>
 #include <toolkit/Fonts.h>
 #include <toolkit/FormControls.h>
 #include <toolkit/Handler.h>

@@ -4,5 +4,4 @@ QPointer<TFormKodOd> FormKodOd;
 
 TFormKodOd::TFormKodOd(QWidget *parent)
     : CounterpartyDirectoryForm(CounterpartyDirectoryTraits::payees(), parent)
-{
-}
+{}

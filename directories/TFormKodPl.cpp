@@ -4,5 +4,4 @@ QPointer<TFormKodPl> FormKodPl;
 
 TFormKodPl::TFormKodPl(QWidget *parent)
     : CounterpartyDirectoryForm(CounterpartyDirectoryTraits::payers(), parent)
-{
-}
+{}

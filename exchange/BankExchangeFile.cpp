@@ -61,10 +61,10 @@ QByteArray bankExchangeFile(const QList<ExchangeOrder> &orders)
     static const QByteArray date = key("Дата");
     static const QByteArray sum = key("Сумма");
     static const QByteArray purpose = key("НазначениеПлатежа");
-    static const PartyKeys payer{key("ПлательщикСчет"), key("Плательщик"), key("ПлательщикОКПО"),
-                                 key("ПлательщикМФО"), key("ПлательщикБанк")};
-    static const PartyKeys payee{key("ПолучательСчет"), key("Получатель"), key("ПолучательОКПО"),
-                                 key("ПолучательМФО"), key("ПолучательБанк")};
+    static const PartyKeys payer{key("ПлательщикСчет"), key("Плательщик"), key("ПлательщикОКПО"), key("ПлательщикМФО"),
+                                 key("ПлательщикБанк")};
+    static const PartyKeys payee{key("ПолучательСчет"), key("Получатель"), key("ПолучательОКПО"), key("ПолучательМФО"),
+                                 key("ПолучательБанк")};
 
     std::optional<QDate> first;
     std::optional<QDate> last;

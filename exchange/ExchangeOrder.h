@@ -8,7 +8,7 @@ namespace exchange {
 // One side of a payment: who pays or who is paid, at which bank.
 struct Party {
     QString name;
-    QString code;     // ЄДРПОУ or РНОКПП
+    QString code; // ЄДРПОУ or РНОКПП
     QString bank;
     QString bankCode; // МФО
     QString account;  // IBAN (or an older account)
@@ -18,11 +18,11 @@ struct Party {
 // reformatted yet.
 struct ExchangeOrder {
     QString number;
-    QString date;         // as typed, normally dd.mm.yyyy
-    QString sum;          // as typed
+    QString date; // as typed, normally dd.mm.yyyy
+    QString sum;  // as typed
     Party payer;
     Party payee;
-    QStringList purpose;  // the purpose's lines, as stored (three, some maybe empty)
+    QStringList purpose; // the purpose's lines, as stored (three, some maybe empty)
 };
 
 } // namespace exchange

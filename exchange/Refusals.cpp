@@ -33,7 +33,8 @@ QString unwritable(QStringView text)
         if (c < 0x20 || c == 0x7F)
             return tr("керівний символ %1").arg(codePoint(c));
         if (!reports::isInWindows1251(c))
-            return tr("символ «%1» (%2), якого немає в кодуванні Windows-1251").arg(QString::fromUcs4(&c, 1), codePoint(c));
+            return tr("символ «%1» (%2), якого немає в кодуванні Windows-1251")
+                .arg(QString::fromUcs4(&c, 1), codePoint(c));
     }
     return QString();
 }
@@ -42,7 +43,10 @@ QString unwritable(QStringView text)
 // accounts and codes over and over.
 class Checked {
 public:
-    checks::Verdict account(const QString &text) { return once(m_accounts, text, [&] { return checks::checkAccount(text); }); }
+    checks::Verdict account(const QString &text)
+    {
+        return once(m_accounts, text, [&] { return checks::checkAccount(text); });
+    }
     checks::Verdict payerCode(const QString &text)
     {
         return once(m_codes, text, [&] { return checks::checkPayerCode(text); });
@@ -54,7 +58,7 @@ public:
     }
 
 private:
-    template <typename Check>
+    template<typename Check>
     static checks::Verdict once(QHash<QString, checks::Verdict> &known, const QString &key, Check &&check)
     {
         const auto found = known.constFind(key);

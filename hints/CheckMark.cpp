@@ -78,9 +78,7 @@ void CheckMark::paintEvent(QPaintEvent *)
         p.drawLine(QPointF(s * 0.32, s * 0.32), QPointF(s * 0.68, s * 0.68));
         p.drawLine(QPointF(s * 0.68, s * 0.32), QPointF(s * 0.32, s * 0.68));
         break;
-    case checks::Kind::NotChecked:
-        p.drawLine(QPointF(s * 0.3, s * 0.5), QPointF(s * 0.7, s * 0.5));
-        break;
+    case checks::Kind::NotChecked: p.drawLine(QPointF(s * 0.3, s * 0.5), QPointF(s * 0.7, s * 0.5)); break;
     }
 }
 

@@ -7,7 +7,7 @@ namespace journal {
 namespace {
 
 // Unreadable values first, then by value; equal values by number order.
-template <typename Value>
+template<typename Value>
 bool valueLess(const std::optional<Value> &a, const std::optional<Value> &b, int rowA, int rowB)
 {
     if (a.has_value() != b.has_value())
@@ -57,10 +57,8 @@ bool JournalFilter::lessThan(const QModelIndex &left, const QModelIndex &right) 
     case exchange::Column::Number:
         // The model holds the orders in the server's order of numbers.
         return a < b;
-    case exchange::Column::Date:
-        return valueLess(m_model->day(a), m_model->day(b), a, b);
-    case exchange::Column::Sum:
-        return valueLess(m_model->kopecks(a), m_model->kopecks(b), a, b);
+    case exchange::Column::Date: return valueLess(m_model->day(a), m_model->day(b), a, b);
+    case exchange::Column::Sum: return valueLess(m_model->kopecks(a), m_model->kopecks(b), a, b);
     default: {
         const int order = m_collator.compare(m_model->text(a, column), m_model->text(b, column));
         return order != 0 ? order < 0 : a < b;

@@ -14,8 +14,7 @@ constexpr QChar ColumnBreak = u'\x1F';
 
 JournalModel::JournalModel(QObject *parent)
     : QAbstractTableModel(parent)
-{
-}
+{}
 
 void JournalModel::setOrders(QList<JournalOrder> orders)
 {

@@ -28,8 +28,7 @@ QList<JournalOrder> ReadJournal(const QString &year);
 
 // The orders of the given numbers, in the order given, each once. Throws
 // std::runtime_error naming the first number the year's journal does not hold.
-QList<JournalOrder> OrdersNumbered(const QList<JournalOrder> &journal, const QString &year,
-                                   const QStringList &numbers);
+QList<JournalOrder> OrdersNumbered(const QList<JournalOrder> &journal, const QString &year, const QStringList &numbers);
 
 // The order as the exchange files see it: the payer's code is the payer
 // part's, the payee's the payee part's.

@@ -82,7 +82,7 @@ void TFormJournal::createControls()
     Table1->horizontalHeader()->setStretchLastSection(true);
     Table1->horizontalHeader()->setHighlightSections(false);
     const std::pair<Column, int> widths[] = {
-        {Column::Number, 56},    {Column::Date, 76},          {Column::PayerCode, 84}, {Column::PayeeCode, 84},
+        {Column::Number, 56},     {Column::Date, 76},          {Column::PayerCode, 84}, {Column::PayeeCode, 84},
         {Column::PayeeName, 190}, {Column::PayeeAccount, 200}, {Column::Sum, 86},
     };
     for (const auto &[column, width] : widths)
@@ -192,8 +192,8 @@ void TFormJournal::showNumber(const QString &number)
     for (int row = 0; row < m_filter->rowCount(); ++row) {
         if (m_model->order(m_filter->sourceRow(row)).number == number) {
             const QModelIndex index = m_filter->index(row, 0);
-            Table1->selectionModel()->setCurrentIndex(
-                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            Table1->selectionModel()->setCurrentIndex(index,
+                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             Table1->scrollTo(index);
             return;
         }
@@ -304,8 +304,7 @@ void TFormJournal::exportOrders(exchange::Format format)
         return;
     }
     const bool bank = format == exchange::Format::BankExchange;
-    const QString proposed =
-        QDir(m_exportFolder).filePath(exchange::suggestedFileName(format, ComboBox1->text()));
+    const QString proposed = QDir(m_exportFolder).filePath(exchange::suggestedFileName(format, ComboBox1->text()));
     const QString fileName = QFileDialog::getSaveFileName(
         this, bank ? tr("Файл для клієнт-банку") : tr("Таблиця доручень"), proposed,
         bank ? tr("Файл обміну 1С (*.txt);;Усі файли (*)") : tr("Таблиця CSV (*.csv);;Усі файли (*)"));

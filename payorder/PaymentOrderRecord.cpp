@@ -34,6 +34,9 @@ PayeePart PayeePart::read(const QString &text)
 
 QString PurposePart::text() const { return join({line1, line2, line3}); }
 
-PurposePart PurposePart::read(const QString &text) { return PurposePart{field(1, text), field(2, text), field(3, text)}; }
+PurposePart PurposePart::read(const QString &text)
+{
+    return PurposePart{field(1, text), field(2, text), field(3, text)};
+}
 
 } // namespace payorder

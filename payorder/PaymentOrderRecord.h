@@ -6,13 +6,13 @@ namespace payorder {
 
 // The payer half of an order (PayerPart, P1 of the save line), in field order.
 struct PayerPart {
-    QString date;        // Edit1
-    QString name;        // Edit2
-    QString code;        // ComboBox2
-    QString bank;        // Edit3
-    QString bankCode;    // Edit4
-    QString account;     // ComboBox3, the debit account
-    QString sum;         // Edit6
+    QString date;     // Edit1
+    QString name;     // Edit2
+    QString code;     // ComboBox2
+    QString bank;     // Edit3
+    QString bankCode; // Edit4
+    QString account;  // ComboBox3, the debit account
+    QString sum;      // Edit6
 
     // Seven fields joined by ':', an empty field written as nothing between
     // its separators, so the text always has six of them.
@@ -25,13 +25,13 @@ struct PayerPart {
 // The payee half (PayeePart, P2). Field 3 repeats the payer code (ComboBox2):
 // that is the stored layout, and loading puts it back into ComboBox2.
 struct PayeePart {
-    QString name;        // Edit7
-    QString code;        // ComboBox4
-    QString payerCode;   // ComboBox2 once more
-    QString bank;        // Edit10
-    QString bankCode;    // Edit8
-    QString account;     // ComboBox5, the credit account
-    QString sumInWords;  // Edit11
+    QString name;       // Edit7
+    QString code;       // ComboBox4
+    QString payerCode;  // ComboBox2 once more
+    QString bank;       // Edit10
+    QString bankCode;   // Edit8
+    QString account;    // ComboBox5, the credit account
+    QString sumInWords; // Edit11
 
     QString text() const;
     static PayeePart read(const QString &text);

@@ -16,16 +16,16 @@ Signers Signers::stored()
     return Signers{dblink::RecordField(2, record), dblink::RecordField(4, record)};
 }
 
-printform::PrintedOrder PrintedOrderOf(const QString &number, const PaymentOrderRecord &record,
-                                       const QString &purpose, const Signers &signers)
+printform::PrintedOrder PrintedOrderOf(const QString &number, const PaymentOrderRecord &record, const QString &purpose,
+                                       const Signers &signers)
 {
     printform::PrintedOrder order;
     order.number = number;
     order.date = record.payer.date;
-    order.payer = printform::PrintedParty{record.payer.name, record.payer.code, record.payer.account,
-                                          record.payer.bank, record.payer.bankCode};
-    order.payee = printform::PrintedParty{record.payee.name, record.payee.code, record.payee.account,
-                                          record.payee.bank, record.payee.bankCode};
+    order.payer = printform::PrintedParty{record.payer.name, record.payer.code, record.payer.account, record.payer.bank,
+                                          record.payer.bankCode};
+    order.payee = printform::PrintedParty{record.payee.name, record.payee.code, record.payee.account, record.payee.bank,
+                                          record.payee.bankCode};
     order.sum = record.payer.sum;
     order.sumInWords = record.payee.sumInWords;
     order.purpose = purpose;

@@ -24,8 +24,8 @@ struct Signers {
 // The form's texts of an order: its number, the record's fields as they
 // stand, `purpose` (paragraphs separated by '\n') and the signers. The payer
 // code is the payer part's.
-printform::PrintedOrder PrintedOrderOf(const QString &number, const PaymentOrderRecord &record,
-                                       const QString &purpose, const Signers &signers);
+printform::PrintedOrder PrintedOrderOf(const QString &number, const PaymentOrderRecord &record, const QString &purpose,
+                                       const Signers &signers);
 
 // The stored purpose as paragraphs: its lines that are not empty, in order.
 QString PurposeParagraphs(const PurposePart &purpose);

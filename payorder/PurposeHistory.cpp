@@ -28,18 +28,12 @@ FillRule ruleFor(PurposeHistory::Fill fill)
     using F = PurposeHistory::Fill;
     namespace lines = dblink::lines;
     switch (fill) {
-    case F::First:
-        return {lines::DOWSZPR, false, false, true};
-    case F::AfterYearChange:
-        return {lines::DOWSZPR, false, false, false};
-    case F::Home:
-        return {lines::DOWSZPR, false, true, true};
-    case F::End:
-        return {lines::DOWEND, false, true, true};
-    case F::PageUp:
-        return {lines::DOWPUP, true, false, true};
-    case F::PageDown:
-        return {lines::DOWDOWN, true, true, true};
+    case F::First: return {lines::DOWSZPR, false, false, true};
+    case F::AfterYearChange: return {lines::DOWSZPR, false, false, false};
+    case F::Home: return {lines::DOWSZPR, false, true, true};
+    case F::End: return {lines::DOWEND, false, true, true};
+    case F::PageUp: return {lines::DOWPUP, true, false, true};
+    case F::PageDown: return {lines::DOWDOWN, true, true, true};
     }
     Q_UNREACHABLE();
 }
@@ -66,8 +60,7 @@ QString copiedFirstLine(const QString &number, const QString &shown)
 PurposeHistory::PurposeHistory(toolkit::TComboBox *list, StatusLine status)
     : m_list(list)
     , m_status(std::move(status))
-{
-}
+{}
 
 void PurposeHistory::fill(Fill fill, const QString &year)
 {

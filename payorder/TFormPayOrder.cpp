@@ -37,8 +37,8 @@ TFormPayOrder::TFormPayOrder(QWidget *parent)
     centreOnScreen();
     createControls();
     createPaperControls();
-    m_history = std::make_unique<payorder::PurposeHistory>(
-        ComboBox6, [this](const QString &text) { Label21->setText(text); });
+    m_history =
+        std::make_unique<payorder::PurposeHistory>(ComboBox6, [this](const QString &text) { Label21->setText(text); });
     bindHandlers();
     toolkit::runHandler(this, [this]() { FormCreate(); });
 }
@@ -154,7 +154,6 @@ void TFormPayOrder::bindHandlers()
     bindHandler(BitBtn5, &QPushButton::clicked, this, &TFormPayOrder::BitBtn5Click);
     bindHandler(ComboBox6, &TComboBox::click, this, &TFormPayOrder::ComboBox6Click);
     bindHandler(ComboBox6, &TComboBox::entered, this, &TFormPayOrder::ComboBox6Enter);
-    connect(ComboBox6, &TComboBox::keyDown, this, [this](QKeyEvent *event) {
-        toolkit::runHandler(this, [this, event]() { ComboBox6KeyDown(event); });
-    });
+    connect(ComboBox6, &TComboBox::keyDown, this,
+            [this](QKeyEvent *event) { toolkit::runHandler(this, [this, event]() { ComboBox6KeyDown(event); }); });
 }

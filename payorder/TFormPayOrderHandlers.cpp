@@ -47,7 +47,7 @@ PaymentOrderRecord TFormPayOrder::currentRecord() const
 {
     PaymentOrderRecord record;
     record.key = orderKey();
-    record.payer = PayerPart{Edit1->text(), Edit2->text(), ComboBox2->text(), Edit3->text(),
+    record.payer = PayerPart{Edit1->text(), Edit2->text(),     ComboBox2->text(), Edit3->text(),
                              Edit4->text(), ComboBox3->text(), Edit6->text()};
     record.payee = PayeePart{Edit7->text(), ComboBox4->text(), ComboBox2->text(), Edit10->text(),
                              Edit8->text(), ComboBox5->text(), Edit11->text()};
@@ -163,7 +163,8 @@ void TFormPayOrder::BitBtn1Click()
 {
     const PaymentOrderRecord record = currentRecord();
     if (m_replaceGuard.needsConsent(record.key)
-        && !toolkit::MessageBoxes::current().question(this, ReplaceGuard::question(ComboBox7->text(), ComboBox1->text())))
+        && !toolkit::MessageBoxes::current().question(this,
+                                                      ReplaceGuard::question(ComboBox7->text(), ComboBox1->text())))
         return;
     ServerCall(lines::DOR, record.key, record.payer.text(), record.payee.text(), record.purpose.text());
     m_replaceGuard.saved(record.key);
@@ -197,29 +198,17 @@ void TFormPayOrder::BitBtn2Click()
     m_replaceGuard.deleted(key);
 }
 
-void TFormPayOrder::ComboBox6Click()
-{
-    showPurpose(m_history->copy(ComboBox6->itemIndex()));
-}
+void TFormPayOrder::ComboBox6Click() { showPurpose(m_history->copy(ComboBox6->itemIndex())); }
 
 void TFormPayOrder::ComboBox6Enter() { ComboBox6->setMaxVisibleItems(44); }
 
 void TFormPayOrder::ComboBox6KeyDown(QKeyEvent *event)
 {
     switch (VirtualKeyCode(event->key())) {
-    case VkEnd:
-        m_history->fill(PurposeHistory::Fill::End, ComboBox7->text());
-        break;
-    case VkHome:
-        m_history->fill(PurposeHistory::Fill::Home, ComboBox7->text());
-        break;
-    case VkPageUp:
-        m_history->fill(PurposeHistory::Fill::PageUp, ComboBox7->text());
-        break;
-    case VkPageDown:
-        m_history->fill(PurposeHistory::Fill::PageDown, ComboBox7->text());
-        break;
-    default:
-        break;
+    case VkEnd: m_history->fill(PurposeHistory::Fill::End, ComboBox7->text()); break;
+    case VkHome: m_history->fill(PurposeHistory::Fill::Home, ComboBox7->text()); break;
+    case VkPageUp: m_history->fill(PurposeHistory::Fill::PageUp, ComboBox7->text()); break;
+    case VkPageDown: m_history->fill(PurposeHistory::Fill::PageDown, ComboBox7->text()); break;
+    default: break;
     }
 }

@@ -27,8 +27,7 @@ void TFormPayOrder::copyOnOpening(const PaymentOrderRecord &record)
     // Connected after the activation's own handler, so it runs after the load.
     connect(
         this, &toolkit::TForm::activate, this,
-        [this, record] { toolkit::runHandler(this, [this, &record] { showCopy(record); }); },
-        Qt::SingleShotConnection);
+        [this, record] { toolkit::runHandler(this, [this, &record] { showCopy(record); }); }, Qt::SingleShotConnection);
 }
 
 void TFormPayOrder::showCopy(const PaymentOrderRecord &record)

@@ -69,8 +69,8 @@ QString TFormPayOrder::printedTitle() const
 
 QString TFormPayOrder::proposedPdfFile() const
 {
-    const QString name = QStringLiteral("Платіжна-%1-%2.pdf")
-                             .arg(fileNamePart(ComboBox7->text()), fileNamePart(ComboBox1->text()));
+    const QString name =
+        QStringLiteral("Платіжна-%1-%2.pdf").arg(fileNamePart(ComboBox7->text()), fileNamePart(ComboBox1->text()));
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name);
 }
 

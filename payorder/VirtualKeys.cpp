@@ -7,16 +7,11 @@ namespace payorder {
 int VirtualKeyCode(int qtKey)
 {
     switch (qtKey) {
-    case Qt::Key_PageUp:
-        return VkPageUp;
-    case Qt::Key_PageDown:
-        return VkPageDown;
-    case Qt::Key_End:
-        return VkEnd;
-    case Qt::Key_Home:
-        return VkHome;
-    default:
-        return 0;
+    case Qt::Key_PageUp: return VkPageUp;
+    case Qt::Key_PageDown: return VkPageDown;
+    case Qt::Key_End: return VkEnd;
+    case Qt::Key_Home: return VkHome;
+    default: return 0;
     }
 }
 

@@ -58,8 +58,7 @@ public:
         , m_origin(topLeft)
         , m_dotsX(painter.device()->logicalDpiX() / 25.4)
         , m_dotsY(painter.device()->logicalDpiY() / 25.4)
-    {
-    }
+    {}
 
     QRectF rect(double x, double y, double width, double height) const
     {
@@ -181,7 +180,8 @@ void paintParty(Form &form, double top, const PartyLabels &labels, const Printed
     double y = top;
     form.text(QRectF(LabelX, y, LabelWidth, NameHeight), labels.party, sans(ValuePt, true),
               Qt::AlignLeft | Qt::AlignTop);
-    form.inBox(QRectF(ValueX, y, FormWidthMm - ValueX, NameHeight), party.name, value, Qt::AlignLeft | Qt::AlignVCenter);
+    form.inBox(QRectF(ValueX, y, FormWidthMm - ValueX, NameHeight), party.name, value,
+               Qt::AlignLeft | Qt::AlignVCenter);
     y += NameHeight + RowGap;
 
     form.caption(QRectF(LabelX, y, LabelWidth, BoxHeight), labels.code);

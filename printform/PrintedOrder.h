@@ -7,8 +7,8 @@ namespace printform {
 // One side of a transfer as the form prints it.
 struct PrintedParty {
     QString name;
-    QString code;     // ЄДРПОУ or РНОКПП
-    QString account;  // as stored: an IBAN or an older account number
+    QString code;    // ЄДРПОУ or РНОКПП
+    QString account; // as stored: an IBAN or an older account number
     QString bank;
     QString bankCode;
 };

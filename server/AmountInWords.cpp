@@ -24,21 +24,17 @@ struct NounForms {
 
 // Every word is written out in full so that no Latin look-alike can slip in
 // through composition; the apostrophe is the ASCII one.
-constexpr std::array<QStringView, 10> kUnitsMasculine = {
-    u"", u"один", u"два", u"три", u"чотири",
-    u"п'ять", u"шість", u"сім", u"вісім", u"дев'ять"};
-constexpr std::array<QStringView, 10> kUnitsFeminine = {
-    u"", u"одна", u"дві", u"три", u"чотири",
-    u"п'ять", u"шість", u"сім", u"вісім", u"дев'ять"};
-constexpr std::array<QStringView, 10> kTeens = {
-    u"десять", u"одинадцять", u"дванадцять", u"тринадцять", u"чотирнадцять",
-    u"п'ятнадцять", u"шістнадцять", u"сімнадцять", u"вісімнадцять", u"дев'ятнадцять"};
-constexpr std::array<QStringView, 10> kTens = {
-    u"", u"", u"двадцять", u"тридцять", u"сорок",
-    u"п'ятдесят", u"шістдесят", u"сімдесят", u"вісімдесят", u"дев'яносто"};
-constexpr std::array<QStringView, 10> kHundreds = {
-    u"", u"сто", u"двісті", u"триста", u"чотириста",
-    u"п'ятсот", u"шістсот", u"сімсот", u"вісімсот", u"дев'ятсот"};
+constexpr std::array<QStringView, 10> kUnitsMasculine = {u"",      u"один",  u"два", u"три",   u"чотири",
+                                                         u"п'ять", u"шість", u"сім", u"вісім", u"дев'ять"};
+constexpr std::array<QStringView, 10> kUnitsFeminine = {u"",      u"одна",  u"дві", u"три",   u"чотири",
+                                                        u"п'ять", u"шість", u"сім", u"вісім", u"дев'ять"};
+constexpr std::array<QStringView, 10> kTeens = {u"десять",       u"одинадцять",   u"дванадцять",  u"тринадцять",
+                                                u"чотирнадцять", u"п'ятнадцять",  u"шістнадцять", u"сімнадцять",
+                                                u"вісімнадцять", u"дев'ятнадцять"};
+constexpr std::array<QStringView, 10> kTens = {u"",          u"",          u"двадцять", u"тридцять",   u"сорок",
+                                               u"п'ятдесят", u"шістдесят", u"сімдесят", u"вісімдесят", u"дев'яносто"};
+constexpr std::array<QStringView, 10> kHundreds = {u"",        u"сто",     u"двісті", u"триста",   u"чотириста",
+                                                   u"п'ятсот", u"шістсот", u"сімсот", u"вісімсот", u"дев'ятсот"};
 
 constexpr NounForms kHryvnia{u"гривня", u"гривні", u"гривень"};
 constexpr NounForms kKopeck{u"копійка", u"копійки", u"копійок"};
@@ -62,14 +58,11 @@ QStringView formFor(std::int64_t n, const NounForms &noun)
     if (lastTwo >= 11 && lastTwo <= 14)
         return noun.many;
     switch (n % 10) {
-    case 1:
-        return noun.one;
+    case 1: return noun.one;
     case 2:
     case 3:
-    case 4:
-        return noun.few;
-    default:
-        return noun.many;
+    case 4: return noun.few;
+    default: return noun.many;
     }
 }
 
@@ -96,10 +89,7 @@ void appendGroup(QString &text, int group, Gender gender)
     appendWord(text, units[lastTwo % 10]);
 }
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F);
-}
+bool isBlank(QChar c) { return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F); }
 
 bool isDigit(QChar c)
 {

@@ -45,7 +45,8 @@ QString member(const QJsonObject &object, const char *name, int lineNumber)
 {
     const QJsonValue value = object.value(QLatin1String(name));
     if (!value.isString())
-        badLine(lineNumber, QCoreApplication::translate("server", "немає текстового поля «%1».").arg(QLatin1String(name)));
+        badLine(lineNumber,
+                QCoreApplication::translate("server", "немає текстового поля «%1».").arg(QLatin1String(name)));
     return value.toString();
 }
 
@@ -93,7 +94,8 @@ std::pair<QString, QString> identity(const Item &item)
     }
     if (const auto *a = std::get_if<CounterpartyAccount>(&item)) {
         return {QStringLiteral("account") + gap + kindText(a->kind) + gap + a->code + gap + a->account,
-                QCoreApplication::translate("server", "Рахунок «%1» коду «%2» (%3)").arg(a->account, a->code, kindText(a->kind))};
+                QCoreApplication::translate("server", "Рахунок «%1» коду «%2» (%3)")
+                    .arg(a->account, a->code, kindText(a->kind))};
     }
     const auto &o = std::get<PaymentOrder>(item);
     return {QStringLiteral("order") + gap + o.year + gap + o.number,
@@ -164,7 +166,8 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace)
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(line, &error);
         if (error.error != QJsonParseError::NoError || !document.isObject())
-            badLine(lineNumber, QCoreApplication::translate("server", "це не об'єкт JSON (%1).").arg(error.errorString()));
+            badLine(lineNumber,
+                    QCoreApplication::translate("server", "це не об'єкт JSON (%1).").arg(error.errorString()));
         const QJsonObject object = document.object();
         if (!headingSeen) {
             if (object.value(QStringLiteral("format")).toString() != formatName)
@@ -187,7 +190,8 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace)
                                             joinedMember(object, "bankCode", lineNumber),
                                             joinedMember(object, "account", lineNumber)});
         } else if (kind == QLatin1String("account")) {
-            items.emplace_back(CounterpartyAccount{kindMember(object, lineNumber), joinedMember(object, "code", lineNumber),
+            items.emplace_back(CounterpartyAccount{kindMember(object, lineNumber),
+                                                   joinedMember(object, "code", lineNumber),
                                                    joinedMember(object, "account", lineNumber)});
         } else if (kind == QLatin1String("order")) {
             PaymentOrder o{member(object, "year", lineNumber), member(object, "number", lineNumber),
@@ -209,7 +213,8 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace)
         keyLines.insert(key, lineNumber);
     }
     if (!headingSeen)
-        throw std::runtime_error(QCoreApplication::translate("server", "Копія порожня: немає заголовка.").toStdString());
+        throw std::runtime_error(
+            QCoreApplication::translate("server", "Копія порожня: немає заголовка.").toStdString());
 
     storage.transaction([&] {
         // Two loads into one empty namespace at once would otherwise both see

@@ -18,9 +18,6 @@ QString bankRecord(Server &server, Registers &r)
 }
 
 // "0" until a list of banks has been imported.
-QString bankCount(Server &server, Registers &)
-{
-    return QString::number(server.storage().bankCount());
-}
+QString bankCount(Server &server, Registers &) { return QString::number(server.storage().bankCount()); }
 
 } // namespace server::routines

@@ -41,7 +41,8 @@ QString store(Server &server, Registers &r, Kind kind)
     const QStringList fields = record::fields(r.P0);
     if (fields.size() != 5 || fields.at(0).isEmpty())
         return QStringLiteral("0");
-    server.storage().storeCounterparty(Counterparty{kind, fields.at(0), fields.at(1), fields.at(2), fields.at(3), fields.at(4)});
+    server.storage().storeCounterparty(
+        Counterparty{kind, fields.at(0), fields.at(1), fields.at(2), fields.at(3), fields.at(4)});
     return QStringLiteral("1");
 }
 

@@ -51,9 +51,8 @@ std::string Dialect::upsert(const char *table, std::initializer_list<const char 
     std::string conflict;
     for (const char *key : keys)
         conflict += (conflict.empty() ? "" : ", ") + std::string(key);
-    std::string text = std::string("INSERT INTO ") + table + " (" + names + ") VALUES (" + values
-                       + ") ON CONFLICT (" + conflict + ") DO "
-                       + (updates.empty() ? std::string("NOTHING") : "UPDATE SET " + updates);
+    std::string text = std::string("INSERT INTO ") + table + " (" + names + ") VALUES (" + values + ") ON CONFLICT ("
+                       + conflict + ") DO " + (updates.empty() ? std::string("NOTHING") : "UPDATE SET " + updates);
     return sql(text.c_str());
 }
 

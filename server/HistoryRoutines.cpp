@@ -37,8 +37,7 @@ QString entryRecord(const QString &year, int returned, const std::optional<Purpo
         return record::join({head, QString(), QString(), QString(), QString()});
     const QStringList lines = record::fields(entry->purposePart);
     const QString indent(8, u' ');
-    return record::join({head, entry->number,
-                         QStringLiteral("%1 ").arg(entry->number, 5) + record::field(lines, 1),
+    return record::join({head, entry->number, QStringLiteral("%1 ").arg(entry->number, 5) + record::field(lines, 1),
                          indent + record::field(lines, 2), indent + record::field(lines, 3)});
 }
 
@@ -48,10 +47,8 @@ int pageStart(Storage &storage, Page page, const QString &year, const QString &k
     const int size = storage.historySize(year);
     const int lastPage = std::max(0, size - pageSize);
     switch (page) {
-    case Page::First:
-        return 0;
-    case Page::Last:
-        return lastPage;
+    case Page::First: return 0;
+    case Page::Last: return lastPage;
     case Page::Up:
         // The eleven before the page that starts at the key; the first page when fewer precede.
         return std::max(0, storage.historyEntriesBefore(year, key) - pageSize);

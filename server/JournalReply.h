@@ -61,7 +61,9 @@ inline std::optional<JournalEntry> readJournalReply(const QString &reply)
             return std::nullopt;
         from = end + 1;
     }
-    const auto between = [&reply](qsizetype start, qsizetype end) { return QStringView(reply).sliced(start, end - start); };
+    const auto between = [&reply](qsizetype start, qsizetype end) {
+        return QStringView(reply).sliced(start, end - start);
+    };
     // A count is decimal digits, at least 1 and no more than the reply could hold.
     qsizetype counts[3] = {};
     for (int i = 0; i < 3; ++i) {

@@ -21,8 +21,7 @@ class Banks {
 public:
     explicit Banks(Storage &storage)
         : m_storage(storage)
-    {
-    }
+    {}
 
     checks::BankInfo of(const QString &code)
     {
@@ -50,8 +49,7 @@ class Collector {
 public:
     explicit Collector(Storage &storage)
         : m_banks(storage)
-    {
-    }
+    {}
 
     void code(const QString &record, const QString &key, const QString &field, const QString &value)
     {

@@ -36,7 +36,8 @@ OrderStep orderStep(Server &server, const Registers &r)
         return {r.P0, server.storage().nextOrder(r.P0, QString())};
     const qsizetype numberEnd = r.P0.indexOf(u':', yearEnd + 1);
     const QString year = r.P0.left(yearEnd);
-    return {year, server.storage().nextOrder(year, r.P0.mid(yearEnd + 1, numberEnd < 0 ? -1 : numberEnd - yearEnd - 1))};
+    return {year,
+            server.storage().nextOrder(year, r.P0.mid(yearEnd + 1, numberEnd < 0 ? -1 : numberEnd - yearEnd - 1))};
 }
 
 QString part(Server &server, const Registers &r, QString PaymentOrder::*which)

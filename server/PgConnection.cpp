@@ -52,8 +52,8 @@ bool waitReadable(int socket, const std::optional<std::chrono::steady_clock::tim
     for (;;) {
         int timeoutMs = -1;
         if (deadline) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline
-                                                                                    - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 return false;
             timeoutMs = int(std::min<std::chrono::milliseconds::rep>(left.count() + 1, 60000));
@@ -88,12 +88,10 @@ struct PgConnection::Result {
 
     explicit Result(PGresult *r)
         : result(r)
-    {
-    }
+    {}
     Result(Result &&other) noexcept
         : result(std::exchange(other.result, nullptr))
-    {
-    }
+    {}
     Result &operator=(Result &&) = delete;
     ~Result() { PQclear(result); }
 };
@@ -104,8 +102,7 @@ public:
         : m_connection(connection)
         , m_sql(std::move(sql))
         , m_name("p" + std::to_string(++connection.m_statementNames))
-    {
-    }
+    {}
 
     ~Statement() override
     {
@@ -170,9 +167,8 @@ private:
     PGresult *execute()
     {
         if (m_preparedIn != m_connection.m_session) {
-            PGresult *prepared = m_connection.exchange([this](PGconn *conn) {
-                return PQsendPrepare(conn, m_name.c_str(), m_sql.c_str(), 0, nullptr);
-            });
+            PGresult *prepared = m_connection.exchange(
+                [this](PGconn *conn) { return PQsendPrepare(conn, m_name.c_str(), m_sql.c_str(), 0, nullptr); });
             if (!succeeded(prepared))
                 return prepared;
             PQclear(prepared);
@@ -258,8 +254,9 @@ void PgConnection::connect()
         const bool needsPassword = conn && PQconnectionNeedsPassword(conn);
         // libpq gives no error code for a failed connection: the server's
         // text tells a refused login (a wrong password, an unknown user).
-        const bool refused = needsPassword || message.contains(QLatin1String("authentication failed"))
-                             || (message.contains(QLatin1String("role \"")) && message.contains(QLatin1String("does not exist")));
+        const bool refused =
+            needsPassword || message.contains(QLatin1String("authentication failed"))
+            || (message.contains(QLatin1String("role \"")) && message.contains(QLatin1String("does not exist")));
         PQfinish(conn);
         QString text;
         if (refused) {
@@ -281,8 +278,8 @@ void PgConnection::connect()
     for (const std::string &setting : settings) {
         Result result(exchange([&](PGconn *conn) { return PQsendQuery(conn, setting.c_str()); }));
         if (!succeeded(result.result)) {
-            const QString text = tr("Помилка сервера бази даних «%1»: %2")
-                                     .arg(m_name, serverText(PQresultErrorMessage(result.result)));
+            const QString text =
+                tr("Помилка сервера бази даних «%1»: %2").arg(m_name, serverText(PQresultErrorMessage(result.result)));
             PQfinish(m_conn);
             m_conn = nullptr;
             throw std::runtime_error(text.toStdString());
@@ -348,8 +345,9 @@ void PgConnection::ensureConnected()
         return;
     if (m_inTransaction) {
         // The transaction went with the session; a new session must not carry on with its rest.
-        throw std::runtime_error(
-            tr("Зв'язок із сервером бази даних «%1» перервано посеред транзакції; її не записано.").arg(m_name).toStdString());
+        throw std::runtime_error(tr("Зв'язок із сервером бази даних «%1» перервано посеред транзакції; її не записано.")
+                                     .arg(m_name)
+                                     .toStdString());
     }
     connect();
 }
@@ -385,10 +383,10 @@ void PgConnection::fail(const Result &result)
     const auto is = [state](const char *code) { return state && std::strcmp(state, code) == 0; };
     if (is("57014") || is("55P03")) {
         throw std::runtime_error(tr("Сервер бази даних «%1» не виконав запит за %2 с (час очікування з "
-                                             "налаштувань): %3")
-                                              .arg(m_name)
-                                              .arg(m_timeoutSeconds)
-                                              .arg(message)
+                                    "налаштувань): %3")
+                                     .arg(m_name)
+                                     .arg(m_timeoutSeconds)
+                                     .arg(message)
                                      .toStdString());
     }
     // The statement is not quoted: the SQL is this program's, not the user's.
@@ -423,7 +421,8 @@ std::string PgConnection::quoteIdentifier(const QString &identifier)
     const QByteArray bytes = identifier.toUtf8();
     char *quoted = PQescapeIdentifier(m_conn, bytes.constData(), std::size_t(bytes.size()));
     if (!quoted)
-        throw std::runtime_error(tr("Помилка сервера бази даних «%1»: %2").arg(m_name, serverText(PQerrorMessage(m_conn))).toStdString());
+        throw std::runtime_error(
+            tr("Помилка сервера бази даних «%1»: %2").arg(m_name, serverText(PQerrorMessage(m_conn))).toStdString());
     std::string result(quoted);
     PQfreemem(quoted);
     return result;

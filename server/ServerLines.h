@@ -57,21 +57,14 @@ inline const QString VersionIntoP0 = QStringLiteral("S P0=$ZV");
 
 // Every line above, in the order above.
 inline const QStringList all{
-    PLRSP, ODRSP, PLWSP, ODWSP, PLWSPK, ODWSPK, PLR, ODR, PLDEL, ODDEL,
-    DOWR, DOWN, DOWSPPL, DOWSPOD, DOWSPPR, DOR, DORK, DOWJ,
-    DOWSZPR, DOWEND, DOWPUP, DOWDOWN,
-    USW, USR, PRNSUM,
-    BNK, BNKN,
-    DR, DDMR, DS,
-    VersionIntoP0,
+    PLRSP, ODRSP,   PLWSP,   ODWSP,   PLWSPK, ODWSPK, PLR,  ODR,     PLDEL,         ODDEL,  DOWR,
+    DOWN,  DOWSPPL, DOWSPOD, DOWSPPR, DOR,    DORK,   DOWJ, DOWSZPR, DOWEND,        DOWPUP, DOWDOWN,
+    USW,   USR,     PRNSUM,  BNK,     BNKN,   DR,     DDMR, DS,      VersionIntoP0,
 };
 
 // Whether a line returns a value ("$$..."); a command line ("D ...", "S ...")
 // returns none.
 // Asked on every call, twice: two characters, no string comparison.
-inline bool isFunctionLine(const QString &line)
-{
-    return line.size() >= 2 && line.at(0) == u'$' && line.at(1) == u'$';
-}
+inline bool isFunctionLine(const QString &line) { return line.size() >= 2 && line.at(0) == u'$' && line.at(1) == u'$'; }
 
 } // namespace server::lines

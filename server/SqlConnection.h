@@ -30,8 +30,7 @@ public:
     // Runs a statement that returns no rows, to the end.
     void run()
     {
-        while (next()) {
-        }
+        while (next()) {}
     }
 
     virtual QString text(int column) const = 0;
@@ -112,8 +111,7 @@ class StatementUse {
 public:
     explicit StatementUse(SqlStatement &statement)
         : m_statement(statement)
-    {
-    }
+    {}
     ~StatementUse() { m_statement.reset(); }
     StatementUse(const StatementUse &) = delete;
     StatementUse &operator=(const StatementUse &) = delete;

@@ -46,8 +46,7 @@ public:
     SqliteStatement(sqlite3 *db, sqlite3_stmt *statement)
         : m_db(db)
         , m_statement(statement)
-    {
-    }
+    {}
     ~SqliteStatement() override { sqlite3_finalize(m_statement); }
     SqliteStatement(const SqliteStatement &) = delete;
     SqliteStatement &operator=(const SqliteStatement &) = delete;
@@ -122,7 +121,8 @@ SqliteConnection::SqliteConnection(const QString &filePath, int busyTimeoutMs)
                 fail(m_db);
             m_readOnly = true;
         }
-        if (m_readOnly && sqlite3_exec(m_db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (m_readOnly
+            && sqlite3_exec(m_db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
             // A WAL database is read through its -shm file, which a read-only
             // folder cannot hold: read the file as it stands (immutable), the
             // last writer having folded its log into it on closing.
@@ -156,10 +156,7 @@ void SqliteConnection::open(const QByteArray &name, int flags, int busyTimeoutMs
         sqlite3_busy_handler(m_db, waitWithoutLimit, nullptr); // a busy timeout of 0 would mean "never wait"
 }
 
-SqliteConnection::~SqliteConnection()
-{
-    sqlite3_close(m_db);
-}
+SqliteConnection::~SqliteConnection() { sqlite3_close(m_db); }
 
 std::unique_ptr<SqlStatement> SqliteConnection::prepare(const std::string &sql)
 {

@@ -179,13 +179,12 @@ std::string Storage::queryText(Query query, const Dialect &d)
         return d.sql("SELECT number, payer_part FROM payment_order"
                      " WHERE year = ? AND number_key > ? ORDER BY number_key LIMIT ?");
     case UpsertOrder:
-        return d.upsert("payment_order",
-                        {"year", "number", "year_key", "number_key", "payer_part", "payee_part", "purpose_part",
-                         "has_purpose"},
-                        {"year", "number"});
+        return d.upsert(
+            "payment_order",
+            {"year", "number", "year_key", "number_key", "payer_part", "payee_part", "purpose_part", "has_purpose"},
+            {"year", "number"});
     case DeleteOrder: return d.sql("DELETE FROM payment_order WHERE year = ? AND number = ?");
-    case HistorySize:
-        return d.sql("SELECT COUNT(*) FROM payment_order WHERE year = ? AND has_purpose = 1");
+    case HistorySize: return d.sql("SELECT COUNT(*) FROM payment_order WHERE year = ? AND has_purpose = 1");
     case HistoryBefore:
         return d.sql("SELECT COUNT(*) FROM payment_order WHERE year = ? AND has_purpose = 1 AND number_key < ?");
     case HistoryFrom:
@@ -202,7 +201,8 @@ std::string Storage::queryText(Query query, const Dialect &d)
     case AllCounterparties:
         return d.sql("SELECT kind, code, name, bank, bank_code, account FROM counterparty ORDER BY kind, code_key");
     case AllAccounts:
-        return d.sql("SELECT kind, code, account FROM counterparty_account ORDER BY kind, code BYTE_ORDER, account_key");
+        return d.sql(
+            "SELECT kind, code, account FROM counterparty_account ORDER BY kind, code BYTE_ORDER, account_key");
     case AllOrders:
         return d.sql("SELECT year, number, payer_part, payee_part, purpose_part FROM payment_order"
                      " ORDER BY year_key, number_key");
@@ -214,7 +214,8 @@ std::string Storage::queryText(Query query, const Dialect &d)
     case BankCount: return d.sql("SELECT COUNT(*) FROM bank");
     case DeleteAllBanks: return d.sql("DELETE FROM bank");
     case InsertBank:
-        return d.sql("INSERT INTO bank (code, head_code, short_name, full_name, type, state) VALUES (?, ?, ?, ?, ?, ?)");
+        return d.sql(
+            "INSERT INTO bank (code, head_code, short_name, full_name, type, state) VALUES (?, ?, ?, ?, ?, ?)");
     case QueryCount: break;
     }
     throw std::logic_error("unknown storage query");
@@ -228,7 +229,10 @@ PaymentOrder orderFrom(SqlStatement &row)
 }
 
 // The kind as a walk's list value; a view of a literal costs nothing per call.
-QStringView kindValue(CounterpartyKind kind) { return kind == CounterpartyKind::Payer ? QStringView(u"PL") : QStringView(u"OD"); }
+QStringView kindValue(CounterpartyKind kind)
+{
+    return kind == CounterpartyKind::Payer ? QStringView(u"PL") : QStringView(u"OD");
+}
 
 } // namespace
 
@@ -239,8 +243,8 @@ struct Storage::ReadAhead {
     std::vector<QString> list;  // the values that choose the list: kind, code, year
     std::vector<QString> cells; // the rows' columns, row after row
     int columns = 0;
-    std::size_t next = 0; // the row to serve next
-    QString last;         // the key served last: the walk goes on from it
+    std::size_t next = 0;  // the row to serve next
+    QString last;          // the key served last: the walk goes on from it
     bool complete = false; // the batch reaches the end of the list
     int size = 0;          // how many rows the batch asked for
     std::chrono::steady_clock::time_point fetched;
@@ -255,8 +259,7 @@ struct Storage::ReadAhead {
     }
 };
 
-Storage::Storage(std::unique_ptr<SqlConnection> connection, std::unique_ptr<Dialect> dialect,
-                 const QString &nameSpace)
+Storage::Storage(std::unique_ptr<SqlConnection> connection, std::unique_ptr<Dialect> dialect, const QString &nameSpace)
     : m_connection(std::move(connection))
     , m_dialect(std::move(dialect))
     , m_nameSpace(nameSpace)
@@ -341,14 +344,13 @@ void Storage::upgrade(int target)
 {
     const auto refuseNewer = [this](int version) {
         if (version > latestSchemaVersion()) {
-            throw std::runtime_error(
-                QCoreApplication::translate("server",
-                                            "Простір даних «%1» бази даних «%2» має схему версії %3, новішої за "
-                                            "цю програму (%4). Оновіть програму.")
-                    .arg(m_nameSpace, databaseName())
-                    .arg(version)
-                    .arg(latestSchemaVersion())
-                    .toStdString());
+            throw std::runtime_error(QCoreApplication::translate(
+                                         "server", "Простір даних «%1» бази даних «%2» має схему версії %3, новішої за "
+                                                   "цю програму (%4). Оновіть програму.")
+                                         .arg(m_nameSpace, databaseName())
+                                         .arg(version)
+                                         .arg(latestSchemaVersion())
+                                         .toStdString());
         }
     };
     // Every start of the program comes here: a schema that is up to date

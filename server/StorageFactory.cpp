@@ -233,9 +233,8 @@ std::unique_ptr<Storage> StorageFactory::connect(const ServerSettings &settings)
         // Only the scheme is named: the rest may hold a password.
         static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
         const QString named = scheme.match(url).captured();
-        refuse(QCoreApplication::translate("server",
-                                           "Невідома адреса сервера%1: очікується «sqlite:...» або "
-                                           "«postgresql://...».")
+        refuse(QCoreApplication::translate("server", "Невідома адреса сервера%1: очікується «sqlite:...» або "
+                                                     "«postgresql://...».")
                    .arg(named.isEmpty() ? QString() : QStringLiteral(" «") + named + QStringLiteral("...»")));
     }
     const QString file = sqliteFilePath(url, settings.nameSpace);

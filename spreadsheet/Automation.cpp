@@ -40,14 +40,8 @@ Automation &platformAutomation()
 
 } // namespace
 
-Automation &Automation::current()
-{
-    return g_installed ? *g_installed : platformAutomation();
-}
+Automation &Automation::current() { return g_installed ? *g_installed : platformAutomation(); }
 
-void Automation::install(Automation *automation)
-{
-    g_installed = automation;
-}
+void Automation::install(Automation *automation) { g_installed = automation; }
 
 } // namespace spreadsheet

@@ -10,14 +10,8 @@ std::shared_ptr<Application> TExcelApplication::connectRunningOrNew()
     return Automation::current().connectApplication();
 }
 
-std::shared_ptr<Workbook> TExcelWorkbook::connectRunningOrNew()
-{
-    return Automation::current().connectWorkbook();
-}
+std::shared_ptr<Workbook> TExcelWorkbook::connectRunningOrNew() { return Automation::current().connectWorkbook(); }
 
-std::shared_ptr<Worksheet> TExcelWorksheet::connectRunningOrNew()
-{
-    return Automation::current().connectWorksheet();
-}
+std::shared_ptr<Worksheet> TExcelWorksheet::connectRunningOrNew() { return Automation::current().connectWorksheet(); }
 
 } // namespace spreadsheet

@@ -12,8 +12,7 @@ class Error : public std::runtime_error {
 public:
     explicit Error(const QString &text)
         : std::runtime_error(text.toStdString())
-    {
-    }
+    {}
 };
 
 // The object no longer exists in the application: its workbook was closed,

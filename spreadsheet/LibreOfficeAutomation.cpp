@@ -19,10 +19,7 @@ struct LibreOfficeAutomation::Private {
 
 namespace {
 
-[[noreturn]] void connectFailed(const QString &reason)
-{
-    throw ConnectError(reason);
-}
+[[noreturn]] void connectFailed(const QString &reason) { throw ConnectError(reason); }
 
 } // namespace
 
@@ -78,8 +75,8 @@ std::shared_ptr<lo::Session> LibreOfficeAutomation::Private::open()
                               .arg(lastError.isEmpty() ? QString() : u' ' + lastError));
         }
         try {
-            if (std::shared_ptr<lo::Session> session = lo::Session::attach(options.pipeName, attempt(),
-                                                                          options.callTimeoutMs))
+            if (std::shared_ptr<lo::Session> session =
+                    lo::Session::attach(options.pipeName, attempt(), options.callTimeoutMs))
                 return session;
         } catch (const ConnectError &) {
             throw;

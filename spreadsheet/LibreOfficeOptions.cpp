@@ -19,7 +19,7 @@ LibreOfficeOptions LibreOfficeOptions::fromSettings()
     // One pipe per user: two users of one machine each get their own office.
     options.pipeName = QStringLiteral("platizhka-%1").arg(::getuid());
     options.profileDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/Platizhka/platizhka/office-profile");
+                         + QStringLiteral("/Platizhka/platizhka/office-profile");
     return options;
 }
 

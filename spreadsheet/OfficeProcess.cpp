@@ -17,10 +17,7 @@ namespace spreadsheet {
 
 namespace {
 
-QString logPath(const LibreOfficeOptions &options)
-{
-    return options.profileDir + QStringLiteral("/office.log");
-}
+QString logPath(const LibreOfficeOptions &options) { return options.profileDir + QStringLiteral("/office.log"); }
 
 } // namespace
 
@@ -29,12 +26,9 @@ namespace OfficeProcess {
 bool headless(const LibreOfficeOptions &options)
 {
     switch (options.display) {
-    case LibreOfficeOptions::Display::Headless:
-        return true;
-    case LibreOfficeOptions::Display::Windows:
-        return false;
-    case LibreOfficeOptions::Display::Auto:
-        break;
+    case LibreOfficeOptions::Display::Headless: return true;
+    case LibreOfficeOptions::Display::Windows: return false;
+    case LibreOfficeOptions::Display::Auto: break;
     }
     return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
@@ -82,10 +76,7 @@ QString lastWords(const LibreOfficeOptions &options)
     return words.isEmpty() ? QString() : QStringLiteral(" LibreOffice: ") + words;
 }
 
-bool alive(qint64 pid)
-{
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
-}
+bool alive(qint64 pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
 
 } // namespace OfficeProcess
 

@@ -39,7 +39,10 @@ void write(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-QString settingsFile(const QString &profileDir) { return profileDir + QStringLiteral("/user/registrymodifications.xcu"); }
+QString settingsFile(const QString &profileDir)
+{
+    return profileDir + QStringLiteral("/user/registrymodifications.xcu");
+}
 
 void prepare(const QString &profileDir)
 {
@@ -49,7 +52,8 @@ void prepare(const QString &profileDir)
             throw ConnectError(QStringLiteral("Не вдалося створити теку профілю LibreOffice «%1».").arg(profileDir));
         write(path, QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-)") + firstStartItems + ukrainianInterface + itemsEnd + '\n');
+)") + firstStartItems + ukrainianInterface
+                        + itemsEnd + '\n');
         return;
     }
 

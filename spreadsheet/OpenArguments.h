@@ -22,8 +22,7 @@ struct OpenArguments {
     OpenArguments() = default;
     explicit OpenArguments(QString filename)
         : Filename(std::move(filename))
-    {
-    }
+    {}
 
     QString Filename;
     qint32 UpdateLinks = 1;

@@ -14,7 +14,7 @@ namespace spreadsheet {
 //   running application, starting the application when none runs.
 // Releasing the connection (Disconnect, or destroying the component) drops the
 // reference only: it never ends the application.
-template <typename Object>
+template<typename Object>
 class TOleServer {
 public:
     TOleServer() = default;

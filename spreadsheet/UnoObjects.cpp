@@ -52,10 +52,7 @@ Sequence<css::beans::PropertyValue> properties(std::initializer_list<css::beans:
     return Sequence<css::beans::PropertyValue>(list.begin(), sal_Int32(list.size()));
 }
 
-bool isSpreadsheet(const Model &model)
-{
-    return Reference<css::sheet::XSpreadsheetDocument>(model, UNO_QUERY).is();
-}
+bool isSpreadsheet(const Model &model) { return Reference<css::sheet::XSpreadsheetDocument>(model, UNO_QUERY).is(); }
 
 // The spreadsheet documents shown in (or hidden in) the desktop's frames, in
 // the order the frames were made: the order the workbooks were opened.
@@ -163,7 +160,7 @@ bool isClosed(const Model &model)
 
 // Runs f on the objects of one workbook. A workbook closed meanwhile fails
 // as Disconnected, not with the office's internal text for a dead sheet.
-template <typename F>
+template<typename F>
 auto inWorkbook(const Model &model, F f) -> decltype(f())
 {
     try {
@@ -219,8 +216,7 @@ void checkCell(qint32 row, qint32 column)
 UnoApplication::UnoApplication(std::shared_ptr<Session> session, int quitWaitMs)
     : m_session(std::move(session))
     , m_quitWaitMs(quitWaitMs)
-{
-}
+{}
 
 void UnoApplication::setCaption(const QString &text)
 {
@@ -255,7 +251,7 @@ void UnoApplication::WorkbooksOpen(const OpenArguments &arguments)
             property("ReadOnly", Any(readOnly)),
             property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
             property("UpdateDocMode", Any(arguments.UpdateLinks == 0 ? css::document::UpdateDocMode::NO_UPDATE
-                                                                    : css::document::UpdateDocMode::QUIET_UPDATE)),
+                                                                     : css::document::UpdateDocMode::QUIET_UPDATE)),
         });
         if (!arguments.Password.isEmpty()) {
             result.realloc(result.getLength() + 1);
@@ -321,9 +317,8 @@ std::shared_ptr<Workbook> UnoApplication::WorkbooksItem(qint32 index)
     const Model model = m_session->call([desktop, index] {
         const std::vector<Model> models = spreadsheetDocuments(desktop);
         if (index < 1 || std::size_t(index) > models.size()) {
-            throw Error(QStringLiteral("Книги №%1 немає: у LibreOffice відкрито книг: %2.")
-                            .arg(index)
-                            .arg(models.size()));
+            throw Error(
+                QStringLiteral("Книги №%1 немає: у LibreOffice відкрито книг: %2.").arg(index).arg(models.size()));
         }
         return models[std::size_t(index) - 1];
     });
@@ -392,8 +387,7 @@ void UnoApplication::Quit()
         // The office closed the connection while ending: it has quit.
         if (!m_session->dropped())
             return;
-    } catch (...) {
-    }
+    } catch (...) {}
     m_session->rethrowAsError(outcome.error);
 }
 
@@ -402,8 +396,7 @@ void UnoApplication::Quit()
 UnoWorkbook::UnoWorkbook(std::shared_ptr<Session> session, const Model &model)
     : m_session(std::move(session))
     , m_model(model)
-{
-}
+{}
 
 QString UnoWorkbook::FullName()
 {
@@ -442,8 +435,7 @@ UnoWorksheet::UnoWorksheet(std::shared_ptr<Session> session, const Model &model,
     : m_session(std::move(session))
     , m_model(model)
     , m_sheet(sheet)
-{
-}
+{}
 
 void UnoWorksheet::Activate(qint32 /*lcid: the office takes no locale here*/)
 {
@@ -462,10 +454,8 @@ QVariant UnoWorksheet::CellsItemValue(qint32 row, qint32 column)
         return inWorkbook(model, [&]() -> QVariant {
             const Reference<css::table::XCell> cell = sheet->getCellByPosition(column - 1, row - 1);
             switch (cell->getType()) {
-            case css::table::CellContentType_EMPTY:
-                return QVariant();
-            case css::table::CellContentType_VALUE:
-                return cell->getValue();
+            case css::table::CellContentType_EMPTY: return QVariant();
+            case css::table::CellContentType_VALUE: return cell->getValue();
             default:
                 // Text, or a formula: the text the cell shows.
                 return fromOU(Reference<css::text::XText>(cell, UNO_QUERY_THROW)->getString());
@@ -479,8 +469,8 @@ void UnoWorksheet::setCellsItemValue(qint32 row, qint32 column, const QVariant &
     checkCell(row, column);
     const Sheet sheet = m_sheet;
     const bool number = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int
-        || value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::UInt
-        || value.typeId() == QMetaType::ULongLong;
+                        || value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::UInt
+                        || value.typeId() == QMetaType::ULongLong;
     const double numeric = number ? value.toDouble() : 0.0;
     const rtl::OUString text = toOU(value.isValid() ? value.toString() : QString());
     const Model model = m_model;
@@ -506,9 +496,8 @@ Model newHiddenWorkbook(Session &session)
 {
     const auto desktop = session.desktop;
     return session.call([desktop] {
-        const Model model(desktop->loadComponentFromURL(rtl::OUString("private:factory/scalc"),
-                                                        rtl::OUString("_blank"), 0,
-                                                        properties({property("Hidden", Any(true))})),
+        const Model model(desktop->loadComponentFromURL(rtl::OUString("private:factory/scalc"), rtl::OUString("_blank"),
+                                                        0, properties({property("Hidden", Any(true))})),
                           UNO_QUERY_THROW);
         return model;
     });

@@ -125,8 +125,7 @@ void Link::close()
     try {
         if (oldConnection.is())
             oldConnection->close();
-    } catch (const css::uno::Exception &) {
-    }
+    } catch (const css::uno::Exception &) {}
 }
 
 // ---------------------------------------------------------------- local runtime
@@ -162,8 +161,7 @@ Reference<css::uno::XComponentContext> localContext()
 Session::Session(int callTimeoutMs)
     : m_link(std::make_shared<Link>())
     , m_callTimeoutMs(callTimeoutMs)
-{
-}
+{}
 
 Session::~Session()
 {
@@ -203,9 +201,8 @@ std::shared_ptr<Session> Session::attach(const QString &pipeName, int timeoutMs,
                 std::lock_guard lock(link->mutex);
                 link->connection = connection;
             }
-            const Reference<css::bridge::XBridge> bridge =
-                css::bridge::BridgeFactory::create(local)->createBridge(rtl::OUString(), rtl::OUString("urp"), connection,
-                                                                          nullptr);
+            const Reference<css::bridge::XBridge> bridge = css::bridge::BridgeFactory::create(local)->createBridge(
+                rtl::OUString(), rtl::OUString("urp"), connection, nullptr);
             {
                 std::lock_guard lock(link->mutex);
                 link->bridge = bridge;

@@ -100,7 +100,7 @@ public:
     // Runs f (which talks to the office) and returns its result. A call that
     // does not finish within the call time-out drops the connection; every
     // failure comes out as Error with a text for the user.
-    template <typename F>
+    template<typename F>
     auto call(F f) -> decltype(f())
     {
         using R = decltype(f());

@@ -42,10 +42,7 @@ ActivationTracker::ActivationTracker()
     m_last = QGuiApplication::focusWindow();
 }
 
-void ActivationTracker::setNotCounting(QWidget *window)
-{
-    window->setProperty(notCountingProperty, true);
-}
+void ActivationTracker::setNotCounting(QWidget *window) { window->setProperty(notCountingProperty, true); }
 
 void ActivationTracker::formShown(TForm *form)
 {

@@ -7,9 +7,9 @@ namespace toolkit {
 void installFontSubstitutions()
 {
     // QFont adds a substitute only once, so a second call leaves the list as it is.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                QStringLiteral("Nimbus Sans")});
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans")});
 }
 
 QFont windowFont(int pixelSize)

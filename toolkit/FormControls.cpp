@@ -16,8 +16,7 @@ constexpr int BesideDrop = 3;
 
 Placement::Placement(QWidget *parent)
     : m_parent(parent)
-{
-}
+{}
 
 Placement &Placement::withLabelFont(const QFont &font)
 {

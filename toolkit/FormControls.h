@@ -42,7 +42,7 @@ public:
     QLabel *labelAbove(const QString &name, const QString &text, int boxLeft, int boxTop) const;
 
     // An edit box, combo box or memo (Box is made with the parent as its only argument).
-    template <typename Box>
+    template<typename Box>
     Box *box(const QString &name, int left, int top, int width, int height = EditHeight) const
     {
         auto *made = new Box(m_parent);

@@ -15,12 +15,11 @@ namespace toolkit {
 void runHandler(QWidget *owner, const std::function<void()> &handler);
 
 // Connects a signal without arguments to a form's handler, guarded as above.
-template <typename Sender, typename Signal, typename Form>
+template<typename Sender, typename Signal, typename Form>
 QMetaObject::Connection bindHandler(Sender *sender, Signal signal, Form *form, void (Form::*handler)())
 {
-    return QObject::connect(sender, signal, form, [form, handler]() {
-        runHandler(form, [form, handler]() { (form->*handler)(); });
-    });
+    return QObject::connect(sender, signal, form,
+                            [form, handler]() { runHandler(form, [form, handler]() { (form->*handler)(); }); });
 }
 
 } // namespace toolkit

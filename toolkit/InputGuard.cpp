@@ -22,8 +22,7 @@ QString typedText(const QKeyEvent *event)
     if (modifiers == Qt::ControlModifier || modifiers == (Qt::ShiftModifier | Qt::ControlModifier))
         return QString();
     const QChar first = text.at(0);
-    if (first.isPrint() || first.category() == QChar::Other_Format
-        || first.category() == QChar::Other_PrivateUse
+    if (first.isPrint() || first.category() == QChar::Other_Format || first.category() == QChar::Other_PrivateUse
         || (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate()))
         return text;
     return QString();
@@ -42,8 +41,7 @@ QString withoutRefused(const QString &text, const QString &refused)
     return kept;
 }
 
-std::unique_ptr<QInputMethodEvent> filteredInputMethodEvent(const QInputMethodEvent *event,
-                                                            const QString &refused)
+std::unique_ptr<QInputMethodEvent> filteredInputMethodEvent(const QInputMethodEvent *event, const QString &refused)
 {
     const QString kept = withoutRefused(event->commitString(), refused);
     if (kept == event->commitString())
@@ -139,8 +137,7 @@ bool LineEditGuard::filterDrop(QLineEdit *edit, QDropEvent *event)
     }
     QMimeData data;
     data.setText(kept);
-    QDropEvent filtered(event->position(), event->possibleActions(), &data, event->buttons(),
-                        event->modifiers());
+    QDropEvent filtered(event->position(), event->possibleActions(), &data, event->buttons(), event->modifiers());
     QCoreApplication::sendEvent(edit, &filtered);
     event->setDropAction(filtered.dropAction());
     event->setAccepted(filtered.isAccepted());
@@ -155,8 +152,7 @@ bool LineEditGuard::eventFilter(QObject *watched, QEvent *event)
     if (!edit)
         return false;
     switch (event->type()) {
-    case QEvent::KeyPress:
-        return handleKey(static_cast<QKeyEvent *>(event));
+    case QEvent::KeyPress: return handleKey(static_cast<QKeyEvent *>(event));
     case QEvent::ContextMenu:
         if (edit->contextMenuPolicy() != Qt::DefaultContextMenu)
             return false;
@@ -171,8 +167,7 @@ bool LineEditGuard::eventFilter(QObject *watched, QEvent *event)
         paste(QClipboard::Selection);
         return true;
     }
-    case QEvent::Drop:
-        return filterDrop(edit, static_cast<QDropEvent *>(event));
+    case QEvent::Drop: return filterDrop(edit, static_cast<QDropEvent *>(event));
     case QEvent::InputMethod: {
         auto filtered = filteredInputMethodEvent(static_cast<QInputMethodEvent *>(event), m_refused);
         if (!filtered)
@@ -180,8 +175,7 @@ bool LineEditGuard::eventFilter(QObject *watched, QEvent *event)
         QCoreApplication::sendEvent(edit, filtered.get());
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -26,8 +26,7 @@ QString withoutRefused(const QString &text, const QString &refused);
 
 // The same input-method event with its committed text stripped of refused
 // characters; nullptr when nothing had to be removed.
-std::unique_ptr<QInputMethodEvent> filteredInputMethodEvent(const QInputMethodEvent *event,
-                                                            const QString &refused);
+std::unique_ptr<QInputMethodEvent> filteredInputMethodEvent(const QInputMethodEvent *event, const QString &refused);
 
 // Keeps refused characters out of a line edit on every way text comes in:
 // typing, the paste shortcut, the context menu's Paste, the middle-button

@@ -29,10 +29,7 @@ QWidget *ownerWindow(QWidget *parent)
 // The program's name as its users know it. Not the application's display
 // name: the file's name stands there, and setting it would make Qt add it to
 // every window's caption.
-QString title()
-{
-    return QStringLiteral("Платіжка");
-}
+QString title() { return QStringLiteral("Платіжка"); }
 
 class QtMessageBoxes : public MessageBoxes {
 public:
@@ -80,9 +77,6 @@ MessageBoxes &MessageBoxes::current()
     return installed ? *installed : real;
 }
 
-void MessageBoxes::install(MessageBoxes *boxes)
-{
-    installed = boxes;
-}
+void MessageBoxes::install(MessageBoxes *boxes) { installed = boxes; }
 
 } // namespace toolkit

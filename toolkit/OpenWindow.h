@@ -18,7 +18,7 @@ namespace toolkit {
 // Nothing of a window survives its closing. The window is a top-level one of
 // the application (no parent window). Form: a QDialog whose constructor takes
 // an optional parent.
-template <typename Form, typename Prepare>
+template<typename Form, typename Prepare>
 void openWindow(QPointer<Form> &global, Prepare &&prepare)
 {
     const auto form = std::make_unique<Form>();
@@ -28,7 +28,7 @@ void openWindow(QPointer<Form> &global, Prepare &&prepare)
     form->hide();
 }
 
-template <typename Form>
+template<typename Form>
 void openWindow(QPointer<Form> &global)
 {
     openWindow(global, [](Form &) {});

@@ -39,8 +39,7 @@ public:
         , m_cursor(edit->cursorPosition())
         , m_selectionStart(edit->selectionStart())
         , m_selectionLength(edit->selectedText().size())
-    {
-    }
+    {}
     ~TextKeeper()
     {
         if (m_edit->text() == m_text)
@@ -113,15 +112,9 @@ void TComboBox::detachItemLookUp()
         qWarning("TComboBox: QComboBox's look-up on finished editing is still connected");
 }
 
-TComboBox::~TComboBox()
-{
-    delete d;
-}
+TComboBox::~TComboBox() { delete d; }
 
-QString TComboBox::text() const
-{
-    return lineEdit()->text();
-}
+QString TComboBox::text() const { return lineEdit()->text(); }
 
 void TComboBox::setText(const QString &text)
 {
@@ -172,10 +165,7 @@ void TComboBox::removeItemSilently(int index)
         --d->selected;
 }
 
-int TComboBox::itemIndex() const
-{
-    return d->selected;
-}
+int TComboBox::itemIndex() const { return d->selected; }
 
 void TComboBox::setItemIndexSilently(int index)
 {
@@ -202,15 +192,9 @@ int TComboBox::findExact(const QString &text) const
     return -1;
 }
 
-QStringList TComboBox::items() const
-{
-    return d->items->texts();
-}
+QStringList TComboBox::items() const { return d->items->texts(); }
 
-void TComboBox::setRefusedCharacters(const QString &characters)
-{
-    d->guard->setRefused(characters);
-}
+void TComboBox::setRefusedCharacters(const QString &characters) { d->guard->setRefused(characters); }
 
 int TComboBox::firstBeginningWith(const QString &text) const
 {
@@ -332,8 +316,7 @@ void TComboBox::keyPressEvent(QKeyEvent *event)
         // accord; the box has nothing to do with Enter, the window may.
         event->ignore();
         return;
-    default:
-        break;
+    default: break;
     }
 
     if (event->matches(QKeySequence::Paste) && d->guard->handleKey(event))

@@ -68,8 +68,7 @@ public:
     FrameWatcher(QObject *parent, std::function<void()> settle)
         : QObject(parent)
         , m_settle(std::move(settle))
-    {
-    }
+    {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -95,10 +94,7 @@ TForm::TForm(QWidget *parent)
     connect(&d->settleTicks, &QTimer::timeout, this, [this]() { settleTick(); });
 }
 
-TForm::~TForm()
-{
-    delete d;
-}
+TForm::~TForm() { delete d; }
 
 void TForm::setFixedClientSize(int width, int height)
 {
@@ -138,10 +134,7 @@ void TForm::applyOuterSize(const QMargins &frame)
     }
 }
 
-void TForm::centreOnScreen()
-{
-    d->centred = true;
-}
+void TForm::centreOnScreen() { d->centred = true; }
 
 void TForm::placeBeforeShowing()
 {
@@ -249,11 +242,8 @@ void TForm::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Enter:
-    case Qt::Key_Return:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+    case Qt::Key_Return: event->accept(); return;
+    default: QDialog::keyPressEvent(event);
     }
 }
 

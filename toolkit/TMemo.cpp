@@ -33,25 +33,13 @@ TMemo::TMemo(QWidget *parent)
     setTabChangesFocus(true);
 }
 
-TMemo::~TMemo()
-{
-    delete d;
-}
+TMemo::~TMemo() { delete d; }
 
-void TMemo::setMaxLength(int characters)
-{
-    d->maxLength = qMax(0, characters);
-}
+void TMemo::setMaxLength(int characters) { d->maxLength = qMax(0, characters); }
 
-int TMemo::maxLength() const
-{
-    return d->maxLength;
-}
+int TMemo::maxLength() const { return d->maxLength; }
 
-void TMemo::setRefusedCharacters(const QString &characters)
-{
-    d->refused = characters;
-}
+void TMemo::setRefusedCharacters(const QString &characters) { d->refused = characters; }
 
 // How many more characters fit when the selection is replaced; -1 for no limit.
 // A paragraph break counts as one character.

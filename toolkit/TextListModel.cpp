@@ -2,10 +2,7 @@
 
 namespace toolkit {
 
-int TextListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_texts.size());
-}
+int TextListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_texts.size()); }
 
 QVariant TextListModel::data(const QModelIndex &index, int role) const
 {
@@ -27,8 +24,8 @@ Qt::ItemFlags TextListModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsDragEnabled
-           | Qt::ItemIsDropEnabled | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled
+           | Qt::ItemNeverHasChildren;
 }
 
 bool TextListModel::insertRows(int row, int count, const QModelIndex &parent)

@@ -27,8 +27,7 @@ class WrongUse : public std::runtime_error {
 public:
     explicit WrongUse(const QString &text)
         : std::runtime_error(text.toStdString())
-    {
-    }
+    {}
 };
 
 // One command of platizhka-db. Its options come first on the command line,

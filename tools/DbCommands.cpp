@@ -4,11 +4,11 @@
 #include <dblink/ServerCall.h>
 #include <dblink/ServerLines.h>
 #include <dblink/TVisM.h>
+#include <journal/JournalOrders.h>
 #include <payorder/PrintedOrders.h>
 #include <printform/OrderDocument.h>
-#include <journal/JournalOrders.h>
-#include <server/BankDirectory.h>
 #include <server/Backup.h>
+#include <server/BankDirectory.h>
 #include <server/DemoOffice.h>
 #include <server/OfficeCheck.h>
 #include <server/Server.h>
@@ -52,8 +52,7 @@ public:
 
 DbCommands::DbCommands(server::ServerSettings settings)
     : m_settings(std::move(settings))
-{
-}
+{}
 
 int DbCommands::init()
 {
@@ -91,20 +90,13 @@ int DbCommands::walk(QChar variant, const QString &line, const QString &start)
     InstalledControl installed(m_settings);
     const dblink::WalkAction use = [](const QString &result) { print(result); };
     switch (variant.unicode()) {
-    case u'a':
-        dblink::KeyWalkA(line, use);
-        break;
-    case u'b':
-        dblink::KeyWalkB(line, start, use);
-        break;
-    case u'c':
-        dblink::KeyWalkC(line, start, use);
-        break;
-    case u'd':
-        dblink::KeyWalkD(line, use);
-        break;
+    case u'a': dblink::KeyWalkA(line, use); break;
+    case u'b': dblink::KeyWalkB(line, start, use); break;
+    case u'c': dblink::KeyWalkC(line, start, use); break;
+    case u'd': dblink::KeyWalkD(line, use); break;
     default:
-        printLine(stderr, QCoreApplication::translate("tools", "Невідомий варіант обходу «%1»: a, b, c або d.").arg(variant));
+        printLine(stderr,
+                  QCoreApplication::translate("tools", "Невідомий варіант обходу «%1»: a, b, c або d.").arg(variant));
         return 2;
     }
     return 0;
@@ -118,7 +110,9 @@ int DbCommands::dump(const QString &fileName)
                             ? out.open(stdout, QIODevice::WriteOnly)
                             : (out.setFileName(fileName), out.open(QIODevice::WriteOnly | QIODevice::Truncate));
     if (!opened) {
-        printLine(stderr, QCoreApplication::translate("tools", "Не вдалося відкрити «%1»: %2").arg(fileName, out.errorString()));
+        printLine(
+            stderr,
+            QCoreApplication::translate("tools", "Не вдалося відкрити «%1»: %2").arg(fileName, out.errorString()));
         return 1;
     }
     const int count = server::Backup::dump(server->storage(), out);
@@ -134,7 +128,8 @@ int DbCommands::load(const QString &fileName, bool replace)
     const bool opened = fileName.isEmpty() ? in.open(stdin, QIODevice::ReadOnly)
                                            : (in.setFileName(fileName), in.open(QIODevice::ReadOnly));
     if (!opened) {
-        printLine(stderr, QCoreApplication::translate("tools", "Не вдалося відкрити «%1»: %2").arg(fileName, in.errorString()));
+        printLine(stderr,
+                  QCoreApplication::translate("tools", "Не вдалося відкрити «%1»: %2").arg(fileName, in.errorString()));
         return 1;
     }
     const auto server = server::Server::open(m_settings);
@@ -155,7 +150,8 @@ int DbCommands::importBanks(const QString &fileName)
 {
     QFile in(fileName);
     if (!in.open(QIODevice::ReadOnly)) {
-        printLine(stderr, QCoreApplication::translate("tools", "Не вдалося відкрити «%1»: %2").arg(fileName, in.errorString()));
+        printLine(stderr,
+                  QCoreApplication::translate("tools", "Не вдалося відкрити «%1»: %2").arg(fileName, in.errorString()));
         return 1;
     }
     const auto server = server::Server::open(m_settings);
@@ -183,14 +179,16 @@ int DbCommands::pdf(const QString &year, const QString &number, const QString &f
     if (number.isEmpty()) {
         numbers = stored;
         if (numbers.isEmpty()) {
-            printLine(stderr, QCoreApplication::translate("tools", "За %1 рік не записано жодної платіжної інструкції.")
-                                  .arg(year));
+            printLine(
+                stderr,
+                QCoreApplication::translate("tools", "За %1 рік не записано жодної платіжної інструкції.").arg(year));
             return 1;
         }
     } else {
         if (!stored.contains(number)) {
-            printLine(stderr, QCoreApplication::translate("tools", "Платіжної інструкції № %1 за %2 рік немає.")
-                                  .arg(number, year));
+            printLine(
+                stderr,
+                QCoreApplication::translate("tools", "Платіжної інструкції № %1 за %2 рік немає.").arg(number, year));
             return 1;
         }
         numbers << number;
@@ -199,9 +197,9 @@ int DbCommands::pdf(const QString &year, const QString &number, const QString &f
     QList<printform::PrintedOrder> orders;
     for (const QString &n : numbers)
         orders << payorder::StoredPrintedOrder(year, n, signers);
-    const QString title = number.isEmpty()
-                              ? QCoreApplication::translate("tools", "Платіжні інструкції за %1 рік").arg(year)
-                              : QCoreApplication::translate("tools", "Платіжна інструкція № %1 за %2 рік").arg(number, year);
+    const QString title =
+        number.isEmpty() ? QCoreApplication::translate("tools", "Платіжні інструкції за %1 рік").arg(year)
+                         : QCoreApplication::translate("tools", "Платіжна інструкція № %1 за %2 рік").arg(number, year);
     printform::writePdf(fileName, orders, twoCopies ? printform::Copies::Two : printform::Copies::One, title);
     print(QCoreApplication::translate("tools", "Сторінок у PDF: %1 (%2).").arg(orders.size()).arg(fileName));
     return 0;

@@ -35,8 +35,7 @@ public:
     // file or a CSV table, into the file or onto standard output; nothing
     // written, the refused orders listed on standard error and 1 returned when
     // a bank would refuse any of them.
-    int exportOrders(exchange::Format format, const QString &year, const QStringList &numbers,
-                     const QString &fileName);
+    int exportOrders(exchange::Format format, const QString &year, const QStringList &numbers, const QString &fileName);
 
 private:
     server::ServerSettings m_settings;

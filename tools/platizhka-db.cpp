@@ -52,7 +52,8 @@ QString commandUsage(const tools::Command &command)
 
 QString commandHelp(const tools::Command &command)
 {
-    QString text = commandUsage(command) + command.summary.left(1).toUpper() + command.summary.mid(1) + QStringLiteral(".\n");
+    QString text =
+        commandUsage(command) + command.summary.left(1).toUpper() + command.summary.mid(1) + QStringLiteral(".\n");
     if (!command.details.isEmpty())
         text += command.details + u'\n';
     if (!command.options.isEmpty()) {
@@ -134,7 +135,8 @@ QCommandLineOption helpOption() { return QCommandLineOption(QStringLiteral("help
 int runCommand(const tools::Command &command, const QStringList &arguments, const server::ServerSettings &settings)
 {
     QCommandLineParser parser;
-    const QString error = parse(parser, arguments, command.options + QList<QCommandLineOption>{helpOption()}, command.name);
+    const QString error =
+        parse(parser, arguments, command.options + QList<QCommandLineOption>{helpOption()}, command.name);
     if (!error.isEmpty())
         return wrongUse(error, commandUsage(command));
     if (parser.isSet(QStringLiteral("help"))) {

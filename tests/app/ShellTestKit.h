@@ -87,10 +87,7 @@ inline QList<dblink::TFormCacheSer *> connectionWindows()
     return found;
 }
 
-inline void freeConnectionWindows()
-{
-    qDeleteAll(connectionWindows());
-}
+inline void freeConnectionWindows() { qDeleteAll(connectionWindows()); }
 
 // The server's data in a folder of its own (the settings file is the test
 // one: QStandardPaths' test mode must be on).

@@ -4,10 +4,10 @@
 
 #include "ShellTestKit.h"
 
-#include <toolkit/OpenWindow.h>
 #include <app/Pictures.h>
 #include <app/TFormAbout.h>
 #include <support/RecordingMessageBoxes.h>
+#include <toolkit/OpenWindow.h>
 
 #include <QLabel>
 #include <QMovie>
@@ -77,22 +77,20 @@ private slots:
         QTest::addColumn<QString>("errorNaming"); // empty: no error box
 
         const QStringList both{Cache1, Earthani};
-        QTest::newRow("both in the current directory") << both << QStringList() << QStringList() << true << true
-                                                       << QString();
-        QTest::newRow("both in the data folder") << QStringList() << QStringList() << both << true << true
-                                                 << QString();
-        QTest::newRow("none anywhere") << QStringList() << QStringList() << QStringList() << false << false
-                                       << Cache1;
+        QTest::newRow("both in the current directory")
+            << both << QStringList() << QStringList() << true << true << QString();
+        QTest::newRow("both in the data folder") << QStringList() << QStringList() << both << true << true << QString();
+        QTest::newRow("none anywhere") << QStringList() << QStringList() << QStringList() << false << false << Cache1;
         // The rest of the creation is skipped: the animation stays empty too.
         QTest::newRow("no Cache1.bmp") << QStringList{Earthani} << QStringList() << QStringList() << false << false
                                        << Cache1;
         QTest::newRow("no Earthani.GIF") << QStringList{Cache1} << QStringList() << QStringList() << true << false
                                          << Earthani;
         // The current directory comes first, even when its file is broken.
-        QTest::newRow("broken Cache1.bmp") << QStringList{Earthani} << QStringList{Cache1} << both << false << false
-                                           << Cache1;
-        QTest::newRow("broken Earthani.GIF") << QStringList{Cache1} << QStringList{Earthani} << both << true << false
-                                             << Earthani;
+        QTest::newRow("broken Cache1.bmp")
+            << QStringList{Earthani} << QStringList{Cache1} << both << false << false << Cache1;
+        QTest::newRow("broken Earthani.GIF")
+            << QStringList{Cache1} << QStringList{Earthani} << both << true << false << Earthani;
     }
 
     // Whatever happens to its pictures, the window opens (modally) and stays
@@ -113,17 +111,17 @@ private slots:
             QVERIFY(copyShippedPicture(name, m_folder->path()));
 
         bool shownBitmap = false, shownAnimation = false, isGlobal = false;
-        const ModalResult modal = withModal([]() { toolkit::openWindow(FormAbout); },
-                                            [&](QWidget *window) {
-                                                auto *about = qobject_cast<TFormAbout *>(window);
-                                                if (!about)
-                                                    return;
-                                                isGlobal = FormAbout == about;
-                                                shownBitmap = !about->Image2->pixmap().isNull();
-                                                const QMovie *movie = about->ImageGIF->movie();
-                                                shownAnimation = movie && movie->state() == QMovie::Running
-                                                    && movie->frameCount() > 1;
-                                            });
+        const ModalResult modal =
+            withModal([]() { toolkit::openWindow(FormAbout); },
+                      [&](QWidget *window) {
+                          auto *about = qobject_cast<TFormAbout *>(window);
+                          if (!about)
+                              return;
+                          isGlobal = FormAbout == about;
+                          shownBitmap = !about->Image2->pixmap().isNull();
+                          const QMovie *movie = about->ImageGIF->movie();
+                          shownAnimation = movie && movie->state() == QMovie::Running && movie->frameCount() > 1;
+                      });
 
         QVERIFY(modal.appeared);
         QCOMPARE(modal.className, QStringLiteral("TFormAbout"));

@@ -57,8 +57,8 @@ Seen look(const TFormMain &window)
 class TestMainWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_data;  // the server's database
-    std::unique_ptr<QTemporaryDir> m_cwd;   // the current directory: pictures go here
+    std::unique_ptr<QTemporaryDir> m_data; // the server's database
+    std::unique_ptr<QTemporaryDir> m_cwd;  // the current directory: pictures go here
     QString m_startDir;
     std::unique_ptr<RecordingMessageBoxes> m_boxes;
     std::unique_ptr<TFormMain> m_window;
@@ -249,7 +249,8 @@ private slots:
         const QStringList errors = m_boxes->texts(RecordingMessageBoxes::Kind::ErrorBox);
         QCOMPARE(errors.size(), 1);
         // It names the address by its scheme: no message quotes a server URL, which may hold a password.
-        QVERIFY2(errors.last().startsWith(QStringLiteral("Невідома адреса сервера «nosuch:...»")), qPrintable(errors.last()));
+        QVERIFY2(errors.last().startsWith(QStringLiteral("Невідома адреса сервера «nosuch:...»")),
+                 qPrintable(errors.last()));
     }
 
     // A call made before "Запуск" starts the connection itself, without a
@@ -335,8 +336,8 @@ private slots:
         QStringList items;
         for (const QAction *action : m_window->N1->actions())
             items << action->objectName() + u' ' + action->text();
-        QCOMPARE(items, (QStringList{QStringLiteral("N2 Друк/Редагування/Знищення"), QStringLiteral("N8 Друк перерахувань"),
-                                     QStringLiteral("N13 Журнал доручень")}));
+        QCOMPARE(items, (QStringList{QStringLiteral("N2 Друк/Редагування/Знищення"),
+                                     QStringLiteral("N8 Друк перерахувань"), QStringLiteral("N13 Журнал доручень")}));
     }
 
     void checkMarkOnN2Stays()

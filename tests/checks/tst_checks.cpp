@@ -76,10 +76,10 @@ void TestChecks::iban_data()
     QTest::newRow("long") << u"UA2132231300000260072335660011"_qs << Kind::Invalid
                           << u"IBAN: має бути 29 символів, зараз 30"_qs;
     QTest::newRow("empty") << u""_qs << Kind::Invalid << u"IBAN: має бути 29 символів, зараз 0"_qs;
-    QTest::newRow("a valid foreign IBAN") << u"GB82WEST12345698765432"_qs << Kind::Invalid
-                                          << u"IBAN: має починатися з UA"_qs;
-    QTest::newRow("digits without the prefix") << u"213223130000026007233566001"_qs << Kind::Invalid
-                                               << u"IBAN: має починатися з UA"_qs;
+    QTest::newRow("a valid foreign IBAN")
+        << u"GB82WEST12345698765432"_qs << Kind::Invalid << u"IBAN: має починатися з UA"_qs;
+    QTest::newRow("digits without the prefix")
+        << u"213223130000026007233566001"_qs << Kind::Invalid << u"IBAN: має починатися з UA"_qs;
     QTest::newRow("Cyrillic УА") << u"УА213223130000026007233566001"_qs << Kind::Invalid
                                  << u"IBAN: має починатися з UA латинськими літерами"_qs;
     QTest::newRow("Cyrillic А only") << u"UА213223130000026007233566001"_qs << Kind::Invalid
@@ -98,8 +98,8 @@ void TestChecks::iban_data()
     QTest::newRow("issued 98") << u"UA983052992936263632643845761"_qs << Kind::Valid << u"IBAN, банк 305299"_qs;
     QTest::newRow("the same as 01") << u"UA013052992936263632643845761"_qs << Kind::Invalid
                                     << u"IBAN: контрольні цифри 01 не видаються"_qs;
-    QTest::newRow("letter among the check digits") << u"UA2A3223130000026007233566001"_qs << Kind::Invalid
-                                                   << u"IBAN: символ 4 — не цифра"_qs;
+    QTest::newRow("letter among the check digits")
+        << u"UA2A3223130000026007233566001"_qs << Kind::Invalid << u"IBAN: символ 4 — не цифра"_qs;
     QTest::newRow("only U") << u"U"_qs << Kind::Invalid << u"IBAN: має бути 29 символів, зараз 1"_qs;
 }
 
@@ -215,16 +215,15 @@ void TestChecks::bankCode_data()
     QTest::newRow("the IBAN's") << u"322313"_qs << RegistryIban << Kind::Valid << u"код банку 322313"_qs;
     QTest::newRow("another than the IBAN's")
         << u"899998"_qs << RegistryIban << Kind::Invalid << u"не збігається з IBAN: 322313"_qs;
-    QTest::newRow("beside an old account") << u"300465"_qs << u"26001052314567"_qs << Kind::Valid
-                                           << u"код банку 300465"_qs;
+    QTest::newRow("beside an old account")
+        << u"300465"_qs << u"26001052314567"_qs << Kind::Valid << u"код банку 300465"_qs;
     // The IBAN's own mark tells its fault; the bank code is not judged by a broken IBAN.
-    QTest::newRow("beside a broken IBAN") << u"300465"_qs << u"UA213223130000026007233566002"_qs << Kind::Valid
-                                          << u"код банку 300465"_qs;
+    QTest::newRow("beside a broken IBAN")
+        << u"300465"_qs << u"UA213223130000026007233566002"_qs << Kind::Valid << u"код банку 300465"_qs;
     QTest::newRow("five digits") << u"30046"_qs << QString() << Kind::Invalid
                                  << u"код банку: має бути 6 цифр, зараз 5"_qs;
     QTest::newRow("letter O") << u"3OO465"_qs << QString() << Kind::Invalid << u"код банку: символ 2 — не цифра"_qs;
-    QTest::newRow("empty beside an IBAN") << u""_qs << RegistryIban << Kind::NotChecked
-                                          << u"код банку не заповнено"_qs;
+    QTest::newRow("empty beside an IBAN") << u""_qs << RegistryIban << Kind::NotChecked << u"код банку не заповнено"_qs;
 }
 
 void TestChecks::bankCode()
@@ -255,8 +254,8 @@ void TestChecks::bankDirectory_data()
                                               << u"код банку 322313: такого банку немає в довіднику банків НБУ"_qs;
     QTest::newRow("no directory") << code << int(Status::NoDirectory) << QString() << Kind::Valid
                                   << u"код банку 322313"_qs;
-    QTest::newRow("an invalid verdict stays") << u"32231"_qs << int(Status::Known) << u"Ліквідація"_qs
-                                              << Kind::Invalid << u"код банку: має бути 6 цифр, зараз 5"_qs;
+    QTest::newRow("an invalid verdict stays") << u"32231"_qs << int(Status::Known) << u"Ліквідація"_qs << Kind::Invalid
+                                              << u"код банку: має бути 6 цифр, зараз 5"_qs;
 }
 
 void TestChecks::bankDirectory()

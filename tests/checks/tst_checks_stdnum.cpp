@@ -99,8 +99,7 @@ void addIbans(Generator &g, QList<Sample> &samples)
 
 // Codes of `length` digits: every last digit after random prefixes, and a few
 // of the wrong shape.
-void addCodes(Generator &g, QList<Sample> &samples, const QString &kind, int length,
-              const QStringList &extraPrefixes)
+void addCodes(Generator &g, QList<Sample> &samples, const QString &kind, int length, const QStringList &extraPrefixes)
 {
     QStringList prefixes = extraPrefixes;
     for (int i = 0; i < 1500; ++i)
@@ -125,7 +124,7 @@ QString python()
     // Debian's interpreter, where python3-stdnum installs; another python3 on
     // the PATH (a virtual environment, say) may lack it.
     return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                              : QStringLiteral("python3");
+                                                             : QStringLiteral("python3");
 }
 
 } // namespace

@@ -54,14 +54,16 @@ void TestFields::recordField_data()
     QTest::addColumn<QStringList>("fields"); // fields 0..6 as read
 
     QTest::newRow("empty inner field keeps its place")
-        << u"K1::Банк:123:2600"_qs << QStringList{QString(), u"K1"_qs, QString(), u"Банк"_qs, u"123"_qs, u"2600"_qs, QString()};
-    QTest::newRow("leading empty field")
-        << u":name"_qs << QStringList{QString(), QString(), u"name"_qs, QString(), QString(), QString(), QString()};
-    QTest::newRow("all empty")
-        << u"::::"_qs << QStringList{QString(), QString(), QString(), QString(), QString(), QString(), QString()};
-    QTest::newRow("empty text")
-        << QString() << QStringList{QString(), QString(), QString(), QString(), QString(), QString(), QString()};
-    QTest::newRow("no separator") << u"one"_qs << QStringList{QString(), u"one"_qs, QString(), QString(), QString(), QString(), QString()};
+        << u"K1::Банк:123:2600"_qs
+        << QStringList{QString(), u"K1"_qs, QString(), u"Банк"_qs, u"123"_qs, u"2600"_qs, QString()};
+    QTest::newRow("leading empty field") << u":name"_qs << QStringList{QString(), QString(), u"name"_qs, QString(),
+                                                                       QString(), QString(), QString()};
+    QTest::newRow("all empty") << u"::::"_qs << QStringList{QString(), QString(), QString(), QString(),
+                                                            QString(), QString(), QString()};
+    QTest::newRow("empty text") << QString() << QStringList{QString(), QString(), QString(), QString(),
+                                                            QString(), QString(), QString()};
+    QTest::newRow("no separator") << u"one"_qs << QStringList{QString(), u"one"_qs, QString(), QString(),
+                                                              QString(), QString(), QString()};
 }
 
 void TestFields::recordField()

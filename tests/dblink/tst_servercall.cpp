@@ -89,7 +89,8 @@ void TestServerCall::walkA_data()
     QTest::addColumn<QStringList>("results");
     QTest::addColumn<QStringList>("used");
     QTest::newRow("nothing stored: one call") << QStringList{QString()} << QStringList{};
-    QTest::newRow("three codes") << QStringList{u"1"_qs, u"2"_qs, u"K"_qs, QString()} << QStringList{u"1"_qs, u"2"_qs, u"K"_qs};
+    QTest::newRow("three codes") << QStringList{u"1"_qs, u"2"_qs, u"K"_qs, QString()}
+                                 << QStringList{u"1"_qs, u"2"_qs, u"K"_qs};
 }
 
 void TestServerCall::walkA()
@@ -168,23 +169,24 @@ void TestServerCall::walkStopsWhenAReplyDoesNotMovePast_data()
 
     QTest::newRow("a: the same code again")
         << QChar(u'a') << lines::PLRSP << QString() << QStringList{u"A"_qs, u"A"_qs} << 1 << u"коди платників"_qs;
-    QTest::newRow("a: a year back")
-        << QChar(u'a') << lines::DOWR << QString() << QStringList{u"2025"_qs, u"2024"_qs} << 1 << u"роки доручень"_qs;
+    QTest::newRow("a: a year back") << QChar(u'a') << lines::DOWR << QString() << QStringList{u"2025"_qs, u"2024"_qs}
+                                    << 1 << u"роки доручень"_qs;
     QTest::newRow("a: whole numbers first, then other keys")
-        << QChar(u'a') << lines::ODRSP << QString() << QStringList{u"9"_qs, u"10"_qs, u"01"_qs, QString()} << 3 << QString();
+        << QChar(u'a') << lines::ODRSP << QString() << QStringList{u"9"_qs, u"10"_qs, u"01"_qs, QString()} << 3
+        << QString();
     QTest::newRow("b: an account holding ':' comes back")
         << QChar(u'b') << lines::PLWSPK << u"7:"_qs << QStringList{u"7:12:34"_qs, u"7:12:34"_qs} << 1
         << u"рахунки платника з кодом 7"_qs;
-    QTest::newRow("b: the start's own key")
-        << QChar(u'b') << lines::DOWN << u"2026:5"_qs << QStringList{u"2026:5"_qs} << 0 << u"номери доручень за 2026 рік"_qs;
+    QTest::newRow("b: the start's own key") << QChar(u'b') << lines::DOWN << u"2026:5"_qs << QStringList{u"2026:5"_qs}
+                                            << 0 << u"номери доручень за 2026 рік"_qs;
     QTest::newRow("c: a page may start before its key")
         << QChar(u'c') << lines::DOWPUP << u"2026:20"_qs
         << QStringList{u"2026#1:9:a:b:c"_qs, u"2026#2:10:a:b:c"_qs, u"2026#2::::"_qs} << 3 << QString();
-    QTest::newRow("c: an entry again")
-        << QChar(u'c') << lines::DOWSZPR << u"2026:"_qs << QStringList{u"2026#1:5:a:b:c"_qs, u"2026#2:5:a:b:c"_qs} << 1
-        << u"історія призначень платежу за 2026 рік"_qs;
-    QTest::newRow("d: the same code again")
-        << QChar(u'd') << lines::PLRSP << QString() << QStringList{u"A"_qs, u"B"_qs, u"B"_qs} << 2 << u"коди платників"_qs;
+    QTest::newRow("c: an entry again") << QChar(u'c') << lines::DOWSZPR << u"2026:"_qs
+                                       << QStringList{u"2026#1:5:a:b:c"_qs, u"2026#2:5:a:b:c"_qs} << 1
+                                       << u"історія призначень платежу за 2026 рік"_qs;
+    QTest::newRow("d: the same code again") << QChar(u'd') << lines::PLRSP << QString()
+                                            << QStringList{u"A"_qs, u"B"_qs, u"B"_qs} << 2 << u"коди платників"_qs;
 }
 
 // A damaged record (a ':' inside a key, a key stored out of its order) makes

@@ -95,16 +95,16 @@ void TestCounterpartyDirectory::opening_readsTheCodeList_data()
     const QString empty = QStringLiteral("P0:=");
 
     // The payer list: P0 once, then the routine advances it.
-    QTest::newRow("payer, two codes") << QStringLiteral("payer") << QStringList{QStringLiteral("K1"), QStringLiteral("k2")}
+    QTest::newRow("payer, two codes") << QStringLiteral("payer")
+                                      << QStringList{QStringLiteral("K1"), QStringLiteral("k2")}
                                       << QStringList{empty, pl, run, read, pl, run, read, pl, run, read};
-    QTest::newRow("payer, no codes") << QStringLiteral("payer") << QStringList{}
-                                     << QStringList{empty, pl, run, read};
+    QTest::newRow("payer, no codes") << QStringLiteral("payer") << QStringList{} << QStringList{empty, pl, run, read};
     // The payee list: every result goes back as the next P0.
-    QTest::newRow("payee, two codes") << QStringLiteral("payee") << QStringList{QStringLiteral("K1"), QStringLiteral("k2")}
-                                      << QStringList{empty, od, run, read, QStringLiteral("P0:=K1"), od, run, read,
-                                                     QStringLiteral("P0:=k2"), od, run, read};
-    QTest::newRow("payee, no codes") << QStringLiteral("payee") << QStringList{}
-                                     << QStringList{empty, od, run, read};
+    QTest::newRow("payee, two codes")
+        << QStringLiteral("payee") << QStringList{QStringLiteral("K1"), QStringLiteral("k2")}
+        << QStringList{empty, od,  run, read, QStringLiteral("P0:=K1"), od, run, read, QStringLiteral("P0:=k2"),
+                       od,    run, read};
+    QTest::newRow("payee, no codes") << QStringLiteral("payee") << QStringList{} << QStringList{empty, od, run, read};
 }
 
 void TestCounterpartyDirectory::opening_readsTheCodeList()
@@ -132,9 +132,8 @@ void TestCounterpartyDirectory::opening_readsTheCodeList()
 void TestCounterpartyDirectory::opening_failureLeavesTheWindowOpen()
 {
     fake->queue(dblink::lines::ODRSP, {QStringLiteral("K1")});
-    fake->respond(dblink::lines::ODRSP, [](const FakeControl::Call &) -> QString {
-        throw std::runtime_error("сервер не відповідає");
-    });
+    fake->respond(dblink::lines::ODRSP,
+                  [](const FakeControl::Call &) -> QString { throw std::runtime_error("сервер не відповідає"); });
     form = createWindow(QStringLiteral("payee"));
     QVERIFY(showActive(form.get()));
 
@@ -202,17 +201,16 @@ void TestCounterpartyDirectory::typingACode_data()
     QTest::addColumn<QString>("textAfter");
 
     const QStringList ab{QStringLiteral("AB1"), QStringLiteral("AC2")};
-    QTest::newRow("no listed code begins so") << ab << QStringLiteral("XYZ")
-                                              << QStringList{QStringLiteral("X"), QStringLiteral("XY"),
-                                                             QStringLiteral("XYZ")}
-                                              << QStringLiteral("XYZ");
-    QTest::newRow("first letter of a listed code") << ab << QStringLiteral("a")
-                                                   << QStringList(2, QStringLiteral("AB1")) << QStringLiteral("AB1");
-    QTest::newRow("further letters keep to the code") << ab << QStringLiteral("ab1")
-                                                      << QStringList(2, QStringLiteral("AB1")) << QStringLiteral("AB1");
+    QTest::newRow("no listed code begins so")
+        << ab << QStringLiteral("XYZ") << QStringList{QStringLiteral("X"), QStringLiteral("XY"), QStringLiteral("XYZ")}
+        << QStringLiteral("XYZ");
+    QTest::newRow("first letter of a listed code")
+        << ab << QStringLiteral("a") << QStringList(2, QStringLiteral("AB1")) << QStringLiteral("AB1");
+    QTest::newRow("further letters keep to the code")
+        << ab << QStringLiteral("ab1") << QStringList(2, QStringLiteral("AB1")) << QStringLiteral("AB1");
     QTest::newRow("a letter that leads to another code")
-        << ab << QStringLiteral("AC") << QStringList{QStringLiteral("AB1"), QStringLiteral("AB1"), QStringLiteral("AC2"),
-                                                     QStringLiteral("AC2")}
+        << ab << QStringLiteral("AC")
+        << QStringList{QStringLiteral("AB1"), QStringLiteral("AB1"), QStringLiteral("AC2"), QStringLiteral("AC2")}
         << QStringLiteral("AC2");
     QTest::newRow("typing past a listed code")
         << QStringList{QStringLiteral("AB")} << QStringLiteral("ABX")
@@ -258,9 +256,8 @@ void TestCounterpartyDirectory::lookUp_putsEveryFieldInItsBox_data()
                                       << QStringList{QStringLiteral("Q"), QStringLiteral("Ім'я"), QString(), QString(),
                                                      QStringLiteral("26001")}
                                       << QStringLiteral("Q:");
-    QTest::newRow("fewer fields") << QStringLiteral("Q:Ім'я")
-                                  << QStringList{QStringLiteral("Q"), QStringLiteral("Ім'я"), QString(), QString(),
-                                                 QString()}
+    QTest::newRow("fewer fields") << QStringLiteral(
+        "Q:Ім'я") << QStringList{QStringLiteral("Q"), QStringLiteral("Ім'я"), QString(), QString(), QString()}
                                   << QStringLiteral("Q:");
     // An unknown code: every box empties, Edit1 too, and the walk starts from ":".
     QTest::newRow("empty text") << QString() << QStringList(5, QString()) << QStringLiteral(":");
@@ -354,16 +351,16 @@ void TestCounterpartyDirectory::save_data()
         << QStringLiteral("1") << record << QStringList{QStringLiteral("K3"), QStringLiteral("k2")};
     QTest::newRow("result 0") << QStringLiteral("payer") << k1 << fields << QStringLiteral("0") << record << k1;
     QTest::newRow("empty result") << QStringLiteral("payee") << k1 << fields << QString() << record << k1;
-    QTest::newRow("result 1 with a blank") << QStringLiteral("payer") << k1 << fields << QStringLiteral("1 ") << record
-                                           << k1;
+    QTest::newRow("result 1 with a blank")
+        << QStringLiteral("payer") << k1 << fields << QStringLiteral("1 ") << record << k1;
     QTest::newRow("empty name: two separators in a row")
         << QStringLiteral("payee") << k1
         << QStringList{QStringLiteral("K2"), QString(), QStringLiteral("Банк"), QStringLiteral("300001"),
                        QStringLiteral("26001")}
         << QStringLiteral("1") << QStringLiteral("K2::Банк:300001:26001")
         << QStringList{QStringLiteral("K1"), QStringLiteral("K2")};
-    QTest::newRow("nothing filled in") << QStringLiteral("payer") << k1 << QStringList(5, QString()) << QStringLiteral("0")
-                                       << QStringLiteral("::::") << k1;
+    QTest::newRow("nothing filled in") << QStringLiteral("payer") << k1 << QStringList(5, QString())
+                                       << QStringLiteral("0") << QStringLiteral("::::") << k1;
 }
 
 void TestCounterpartyDirectory::save()
@@ -383,9 +380,9 @@ void TestCounterpartyDirectory::save()
 
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
 
-    QCOMPARE(fake->log, (QStringList{QStringLiteral("P0:=") + expectedRecord,
-                                     QStringLiteral("Code:=") + traitsOf(kind).saveLine, QStringLiteral("ExecFlag:=1"),
-                                     QStringLiteral("ReturnValue?")}));
+    QCOMPARE(fake->log,
+             (QStringList{QStringLiteral("P0:=") + expectedRecord, QStringLiteral("Code:=") + traitsOf(kind).saveLine,
+                          QStringLiteral("ExecFlag:=1"), QStringLiteral("ReturnValue?")}));
     QCOMPARE(form->ComboBox1->items(), expectedCodes);
     QCOMPARE(boxTexts(edits), fields);
     QCOMPARE(form->ComboBox1->text(), QStringLiteral("інший"));
@@ -403,9 +400,9 @@ void TestCounterpartyDirectory::remove_data()
     QTest::addColumn<QStringList>("expectedCodes");
 
     const QStringList three{QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3")};
-    QTest::newRow("payer, selected item") << QStringLiteral("payer") << three << 2 << QString() << QStringLiteral("1")
-                                          << QStringLiteral("K2")
-                                          << QStringList{QStringLiteral("K1"), QStringLiteral("K3")};
+    QTest::newRow("payer, selected item")
+        << QStringLiteral("payer") << three << 2 << QString() << QStringLiteral("1") << QStringLiteral("K2")
+        << QStringList{QStringLiteral("K1"), QStringLiteral("K3")};
     // The item goes whatever the server answered.
     QTest::newRow("payee, selected item, result 0")
         << QStringLiteral("payee") << three << 3 << QString() << QStringLiteral("0") << QStringLiteral("K3")
@@ -480,9 +477,9 @@ void TestCounterpartyDirectory::fieldBoxesRefuseTheSeparator_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("paste");
     for (const QString &kind : {QStringLiteral("payer"), QStringLiteral("payee")}) {
-        for (const QString &box : {QStringLiteral("Edit1"), QStringLiteral("Edit2"), QStringLiteral("Edit3"),
-                                   QStringLiteral("Edit4"), QStringLiteral("Edit5"), QStringLiteral("ComboBox1"),
-                                   QStringLiteral("ComboBox2")}) {
+        for (const QString &box :
+             {QStringLiteral("Edit1"), QStringLiteral("Edit2"), QStringLiteral("Edit3"), QStringLiteral("Edit4"),
+              QStringLiteral("Edit5"), QStringLiteral("ComboBox1"), QStringLiteral("ComboBox2")}) {
             QTest::addRow("%s %s typed", qPrintable(kind), qPrintable(box)) << kind << box << false;
             QTest::addRow("%s %s pasted", qPrintable(kind), qPrintable(box)) << kind << box << true;
         }
@@ -507,7 +504,7 @@ void TestCounterpartyDirectory::fieldBoxesRefuseTheSeparator()
     }
 
     const QString text = box.startsWith(QLatin1String("Edit")) ? static_cast<toolkit::TEdit *>(target)->text()
-                                                                : static_cast<toolkit::TComboBox *>(target)->text();
+                                                               : static_cast<toolkit::TComboBox *>(target)->text();
     QCOMPARE(text, QStringLiteral("Банк"));
 }
 
@@ -515,16 +512,16 @@ void TestCounterpartyDirectory::focusAndTabOrder_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("payer") << QStringLiteral("payer")
-                           << QStringList{QStringLiteral("Edit5"),   QStringLiteral("BitBtn1"),   QStringLiteral("BitBtn3"),
-                                          QStringLiteral("Edit1"),   QStringLiteral("Edit2"),     QStringLiteral("Edit3"),
-                                          QStringLiteral("Edit4"),   QStringLiteral("BitBtn2"),   QStringLiteral("ComboBox1"),
-                                          QStringLiteral("ComboBox2")};
-    QTest::newRow("payee") << QStringLiteral("payee")
-                           << QStringList{QStringLiteral("ComboBox1"), QStringLiteral("Edit2"),   QStringLiteral("Edit3"),
-                                          QStringLiteral("Edit4"),     QStringLiteral("Edit5"),   QStringLiteral("ComboBox2"),
-                                          QStringLiteral("BitBtn1"),   QStringLiteral("Edit1"),   QStringLiteral("BitBtn2"),
-                                          QStringLiteral("BitBtn3")};
+    QTest::newRow("payer") << QStringLiteral(
+        "payer") << QStringList{QStringLiteral("Edit5"),    QStringLiteral("BitBtn1"), QStringLiteral("BitBtn3"),
+                                QStringLiteral("Edit1"),    QStringLiteral("Edit2"),   QStringLiteral("Edit3"),
+                                QStringLiteral("Edit4"),    QStringLiteral("BitBtn2"), QStringLiteral("ComboBox1"),
+                                QStringLiteral("ComboBox2")};
+    QTest::newRow("payee") << QStringLiteral(
+        "payee") << QStringList{QStringLiteral("ComboBox1"), QStringLiteral("Edit2"), QStringLiteral("Edit3"),
+                                QStringLiteral("Edit4"),     QStringLiteral("Edit5"), QStringLiteral("ComboBox2"),
+                                QStringLiteral("BitBtn1"),   QStringLiteral("Edit1"), QStringLiteral("BitBtn2"),
+                                QStringLiteral("BitBtn3")};
 }
 
 void TestCounterpartyDirectory::focusAndTabOrder()

@@ -22,8 +22,7 @@ class BoundedControl final : public dblink::VisMDispatch {
 public:
     explicit BoundedControl(dblink::VisMDispatch &control)
         : m_control(control)
-    {
-    }
+    {}
 
     void setP0(const QVariant &value) override { m_control.setP0(value); }
     void setP1(const QVariant &value) override { m_control.setP1(value); }
@@ -128,8 +127,8 @@ void TestDirectoriesOnServer::counterpartyWithTwoAccounts()
         auto form = openDirectory(kind);
         QVERIFY(form);
         QVERIFY(form->ComboBox1->items().isEmpty());
-        fill(recordBoxes(*form), {QStringLiteral("АБВ"), QStringLiteral("Інший"), QString(), QString(),
-                                  QStringLiteral("1")});
+        fill(recordBoxes(*form),
+             {QStringLiteral("АБВ"), QStringLiteral("Інший"), QString(), QString(), QStringLiteral("1")});
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
         fill(recordBoxes(*form), record);
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
@@ -188,9 +187,9 @@ void TestDirectoriesOnServer::separatorTypedNeverReachesTheRecord()
     form->ComboBox1->setFocus();
     QTest::keyClick(form->ComboBox1, Qt::Key_Down);
 
-    QCOMPARE(boxTexts(recordBoxes(*form)), (QStringList{QStringLiteral("K1"), QStringLiteral("Ім'я"),
-                                                        QStringLiteral("Банк"), QStringLiteral("300001"),
-                                                        QStringLiteral("26001")}));
+    QCOMPARE(boxTexts(recordBoxes(*form)),
+             (QStringList{QStringLiteral("K1"), QStringLiteral("Ім'я"), QStringLiteral("Банк"),
+                          QStringLiteral("300001"), QStringLiteral("26001")}));
     QCOMPARE(form->ComboBox2->items(), QStringList{QStringLiteral("26001")});
 
     // The institution window keeps its seven fields the same way.
@@ -241,9 +240,9 @@ void TestDirectoriesOnServer::damagedAccountStopsTheListWithAnErrorBox()
 void TestDirectoriesOnServer::institutionRoundTrip_data()
 {
     QTest::addColumn<QStringList>("texts");
-    const QStringList details{QStringLiteral("Школа №5"),      QStringLiteral("Петренко П.П."),
-                              QStringLiteral("1234567890"),    QStringLiteral("Іваненко І.І."),
-                              QStringLiteral("0987654321"),    QStringLiteral("26001000123"),
+    const QStringList details{QStringLiteral("Школа №5"),   QStringLiteral("Петренко П.П."),
+                              QStringLiteral("1234567890"), QStringLiteral("Іваненко І.І."),
+                              QStringLiteral("0987654321"), QStringLiteral("26001000123"),
                               QStringLiteral("02145678")};
     QTest::newRow("seven values") << details;
     QStringList noHeadCode = details;

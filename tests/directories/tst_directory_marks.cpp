@@ -104,20 +104,20 @@ void TestDirectoryMarks::typedTextIsMarked_data()
         const QString w = QString::fromLatin1(window);
         QTest::addRow("%s: code", window) << w << u"Edit1"_qs << u"32855968"_qs << Kind::Invalid
                                           << u"Помилка: ЄДРПОУ: контрольна цифра 8 не збігається (має бути 1)"_qs;
-        QTest::addRow("%s: bank code", window) << w << u"Edit4"_qs << u"89999"_qs << Kind::Invalid
-                                               << u"Помилка: код банку: має бути 6 цифр, зараз 5"_qs;
+        QTest::addRow("%s: bank code", window)
+            << w << u"Edit4"_qs << u"89999"_qs << Kind::Invalid << u"Помилка: код банку: має бути 6 цифр, зараз 5"_qs;
         QTest::addRow("%s: account, one digit short", window)
             << w << u"Edit5"_qs << Treasury.left(28) << Kind::Invalid << shortIban;
-        QTest::addRow("%s: account list", window) << w << u"ComboBox2"_qs << Treasury << Kind::Valid
-                                                  << u"Правильно: IBAN, банк 899998"_qs;
+        QTest::addRow("%s: account list", window)
+            << w << u"ComboBox2"_qs << Treasury << Kind::Valid << u"Правильно: IBAN, банк 899998"_qs;
     }
     QTest::newRow("institution: head's code") << u"institution"_qs << u"Edit3"_qs << u"1759013776"_qs << Kind::Valid
                                               << u"Правильно: РНОКПП, контрольна цифра збігається"_qs;
     QTest::newRow("institution: chief accountant's passport")
         << u"institution"_qs << u"Edit5"_qs << u"КВ123456"_qs << Kind::NotChecked
         << u"Не перевірено: не ЄДРПОУ (8 цифр) і не РНОКПП (10 цифр): такий код не перевіряється"_qs;
-    QTest::newRow("institution: account") << u"institution"_qs << u"Edit6"_qs << Treasury.left(28) << Kind::Invalid
-                                          << shortIban;
+    QTest::newRow("institution: account")
+        << u"institution"_qs << u"Edit6"_qs << Treasury.left(28) << Kind::Invalid << shortIban;
     QTest::newRow("institution: code") << u"institution"_qs << u"Edit7"_qs << u"32855961"_qs << Kind::Valid
                                        << u"Правильно: ЄДРПОУ, контрольна цифра збігається"_qs;
 }
@@ -145,7 +145,8 @@ void TestDirectoryMarks::marksStandInFreeSpace_data()
     const QStringList counterparty{u"Edit1"_qs, u"Edit4"_qs, u"Edit5"_qs, u"ComboBox2"_qs};
     QTest::newRow("payer") << u"payer"_qs << counterparty;
     QTest::newRow("payee") << u"payee"_qs << counterparty;
-    QTest::newRow("institution") << u"institution"_qs << QStringList{u"Edit3"_qs, u"Edit5"_qs, u"Edit6"_qs, u"Edit7"_qs};
+    QTest::newRow("institution") << u"institution"_qs
+                                 << QStringList{u"Edit3"_qs, u"Edit5"_qs, u"Edit6"_qs, u"Edit7"_qs};
 }
 
 void TestDirectoryMarks::marksStandInFreeSpace()

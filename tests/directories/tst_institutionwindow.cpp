@@ -1,7 +1,7 @@
 #include "DirectoryTestKit.h"
 
-#include <directories/TFormKodUst.h>
 #include <dblink/ServerLines.h>
+#include <directories/TFormKodUst.h>
 #include <support/RecordingMessageBoxes.h>
 
 #include <QApplication>
@@ -50,8 +50,9 @@ private:
 
 namespace {
 
-const QStringList details{QStringLiteral("Школа №5"),   QStringLiteral("Петренко П.П."), QStringLiteral("1234567890"),
-                          QStringLiteral("Іваненко І.І."), QStringLiteral("0987654321"), QStringLiteral("26001000123"),
+const QStringList details{QStringLiteral("Школа №5"),   QStringLiteral("Петренко П.П."),
+                          QStringLiteral("1234567890"), QStringLiteral("Іваненко І.І."),
+                          QStringLiteral("0987654321"), QStringLiteral("26001000123"),
                           QStringLiteral("02145678")};
 
 } // namespace

@@ -194,51 +194,84 @@ void TestExchange::refusals_data()
     const Format bank = Format::BankExchange;
     const Format csv = Format::Csv;
 
-    row("empty sum", [](ExchangeOrder &o) { o.sum = QStringLiteral("  "); }, bank, QStringLiteral("порожня сума"));
-    row("sum with letters", [](ExchangeOrder &o) { o.sum = QStringLiteral("12о0.00"); }, csv,
+    row(
+        "empty sum", [](ExchangeOrder &o) { o.sum = QStringLiteral("  "); }, bank, QStringLiteral("порожня сума"));
+    row(
+        "sum with letters", [](ExchangeOrder &o) { o.sum = QStringLiteral("12о0.00"); }, csv,
         QStringLiteral("сума «12о0.00» — не число"));
-    row("sum with two separators", [](ExchangeOrder &o) { o.sum = QStringLiteral("1.234,56"); }, bank,
+    row(
+        "sum with two separators", [](ExchangeOrder &o) { o.sum = QStringLiteral("1.234,56"); }, bank,
         QStringLiteral("сума «1.234,56» — не число"));
-    row("sum with three decimals", [](ExchangeOrder &o) { o.sum = QStringLiteral("10.005"); }, bank,
+    row(
+        "sum with three decimals", [](ExchangeOrder &o) { o.sum = QStringLiteral("10.005"); }, bank,
         QStringLiteral("не число"));
-    row("empty purpose", [](ExchangeOrder &o) { o.purpose = QStringList{QStringLiteral(" "), QString(), QString()}; },
+    row(
+        "empty purpose",
+        [](ExchangeOrder &o) {
+            o.purpose = QStringList{QStringLiteral(" "), QString(), QString()};
+        },
         csv, QStringLiteral("порожнє призначення платежу"));
-    row("purpose only on line 3", [](ExchangeOrder &o) { o.purpose = QStringList{QString(), QString(), QStringLiteral("x")}; },
+    row(
+        "purpose only on line 3",
+        [](ExchangeOrder &o) {
+            o.purpose = QStringList{QString(), QString(), QStringLiteral("x")};
+        },
         bank, QString());
-    row("no date", [](ExchangeOrder &o) { o.date.clear(); }, bank, QStringLiteral("порожня дата"));
-    row("no such day", [](ExchangeOrder &o) { o.date = QStringLiteral("30.02.2026"); }, bank,
+    row(
+        "no date", [](ExchangeOrder &o) { o.date.clear(); }, bank, QStringLiteral("порожня дата"));
+    row(
+        "no such day", [](ExchangeOrder &o) { o.date = QStringLiteral("30.02.2026"); }, bank,
         QStringLiteral("дата «30.02.2026» — не день у вигляді дд.мм.рррр"));
-    row("date with a two-digit year", [](ExchangeOrder &o) { o.date = QStringLiteral("05.03.26"); }, csv,
+    row(
+        "date with a two-digit year", [](ExchangeOrder &o) { o.date = QStringLiteral("05.03.26"); }, csv,
         QStringLiteral("не день"));
-    row("payer IBAN checksum", [](ExchangeOrder &o) { o.payer.account = QStringLiteral("UA213223130000026007233566002"); },
-        bank, QStringLiteral("рахунок платника — IBAN: контрольна сума не збігається"));
-    row("payee IBAN too short", [](ExchangeOrder &o) { o.payee.account = QStringLiteral("UA9730529943695640795219191"); },
-        csv, QStringLiteral("рахунок одержувача — IBAN: має бути 29 символів, зараз 27"));
-    row("payer ЄДРПОУ check digit", [](ExchangeOrder &o) { o.payer.code = QStringLiteral("32855962"); }, bank,
+    row(
+        "payer IBAN checksum",
+        [](ExchangeOrder &o) { o.payer.account = QStringLiteral("UA213223130000026007233566002"); }, bank,
+        QStringLiteral("рахунок платника — IBAN: контрольна сума не збігається"));
+    row(
+        "payee IBAN too short",
+        [](ExchangeOrder &o) { o.payee.account = QStringLiteral("UA9730529943695640795219191"); }, csv,
+        QStringLiteral("рахунок одержувача — IBAN: має бути 29 символів, зараз 27"));
+    row(
+        "payer ЄДРПОУ check digit", [](ExchangeOrder &o) { o.payer.code = QStringLiteral("32855962"); }, bank,
         QStringLiteral("код платника — ЄДРПОУ: контрольна цифра"));
-    row("payee РНОКПП check digit", [](ExchangeOrder &o) { o.payee.code = QStringLiteral("1759013777"); }, bank,
+    row(
+        "payee РНОКПП check digit", [](ExchangeOrder &o) { o.payee.code = QStringLiteral("1759013777"); }, bank,
         QStringLiteral("код одержувача — РНОКПП: контрольна цифра"));
-    row("payee bank code not the IBAN's", [](ExchangeOrder &o) { o.payee.bankCode = QStringLiteral("300465"); }, bank,
+    row(
+        "payee bank code not the IBAN's", [](ExchangeOrder &o) { o.payee.bankCode = QStringLiteral("300465"); }, bank,
         QStringLiteral("код банку одержувача — не збігається з IBAN: 305299"));
-    row("payer bank code of five digits", [](ExchangeOrder &o) { o.payer.bankCode = QStringLiteral("32231"); }, bank,
+    row(
+        "payer bank code of five digits", [](ExchangeOrder &o) { o.payer.bankCode = QStringLiteral("32231"); }, bank,
         QStringLiteral("код банку платника — код банку: має бути 6 цифр"));
-    row("older account and passport: not checked", [](ExchangeOrder &o) {
-        o.payee.account = QStringLiteral("26001052314567");
-        o.payee.bankCode = QStringLiteral("300465");
-        o.payee.code = QStringLiteral("КМ123456");
-    }, bank, QString());
-    row("a mark outside Windows-1251", [](ExchangeOrder &o) { o.payee.name = QStringLiteral("ТОВ ✓"); }, bank,
+    row(
+        "older account and passport: not checked",
+        [](ExchangeOrder &o) {
+            o.payee.account = QStringLiteral("26001052314567");
+            o.payee.bankCode = QStringLiteral("300465");
+            o.payee.code = QStringLiteral("КМ123456");
+        },
+        bank, QString());
+    row(
+        "a mark outside Windows-1251", [](ExchangeOrder &o) { o.payee.name = QStringLiteral("ТОВ ✓"); }, bank,
         QStringLiteral("одержувач: символ «✓» (U+2713), якого немає в кодуванні Windows-1251"));
-    row("... goes into CSV", [](ExchangeOrder &o) { o.payee.name = QStringLiteral("ТОВ ✓"); }, csv, QString());
-    row("a character beyond 16 bits", [](ExchangeOrder &o) { o.purpose[1] = QStringLiteral("дякуємо 😀"); }, bank,
+    row(
+        "... goes into CSV", [](ExchangeOrder &o) { o.payee.name = QStringLiteral("ТОВ ✓"); }, csv, QString());
+    row(
+        "a character beyond 16 bits", [](ExchangeOrder &o) { o.purpose[1] = QStringLiteral("дякуємо 😀"); }, bank,
         QStringLiteral("призначення платежу: символ «😀» (U+1F600)"));
-    row("a question mark is in the code page", [](ExchangeOrder &o) { o.payee.name = QStringLiteral("Що? Де?"); }, bank,
+    row(
+        "a question mark is in the code page", [](ExchangeOrder &o) { o.payee.name = QStringLiteral("Що? Де?"); }, bank,
         QString());
-    row("Russian letters are in the code page", [](ExchangeOrder &o) { o.payer.bank = QStringLiteral("ЭЫЪ ёэыъ"); }, bank,
-        QString());
-    row("a line break in a name", [](ExchangeOrder &o) { o.payer.name = QStringLiteral("Ліцей\nNo 1"); }, bank,
+    row(
+        "Russian letters are in the code page", [](ExchangeOrder &o) { o.payer.bank = QStringLiteral("ЭЫЪ ёэыъ"); },
+        bank, QString());
+    row(
+        "a line break in a name", [](ExchangeOrder &o) { o.payer.name = QStringLiteral("Ліцей\nNo 1"); }, bank,
         QStringLiteral("платник: керівний символ U+000A"));
-    row("a tab in a code", [](ExchangeOrder &o) { o.payee.code = QStringLiteral("КМ\t123456"); }, bank,
+    row(
+        "a tab in a code", [](ExchangeOrder &o) { o.payee.code = QStringLiteral("КМ\t123456"); }, bank,
         QStringLiteral("код одержувача: керівний символ U+0009"));
 }
 
@@ -309,7 +342,8 @@ void TestExchange::saveFileWritesWholeOrNothing()
     }
     QVERIFY(failed);
     QVERIFY(QFileInfo(folder).isDir());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{QStringLiteral("1c_to_kl.txt")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("1c_to_kl.txt")});
 }
 
 QTEST_GUILESS_MAIN(TestExchange)

@@ -94,7 +94,7 @@ bool shoot(QWidget *window, QWidget *accountBox, const QString &name, const QStr
     return saved;
 }
 
-template <typename Form>
+template<typename Form>
 bool directory(const QString &code, const QString &name, const QString &folder)
 {
     Form form;

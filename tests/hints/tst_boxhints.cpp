@@ -103,8 +103,9 @@ void TestBoxHints::followsTheText_data()
                                     << u"Помилка: IBAN: має бути 29 символів, зараз 8"_qs;
     QTest::newRow("wrong checksum") << u"UA848999980000031211811006077"_qs << Kind::Invalid
                                     << u"Помилка: IBAN: контрольна сума не збігається"_qs;
-    QTest::newRow("old account") << u"35418001002451"_qs << Kind::NotChecked
-                                 << u"Не перевірено: старий номер рахунку (до IBAN): не перевіряється, банк прийме лише IBAN"_qs;
+    QTest::newRow("old account")
+        << u"35418001002451"_qs << Kind::NotChecked
+        << u"Не перевірено: старий номер рахунку (до IBAN): не перевіряється, банк прийме лише IBAN"_qs;
     QTest::newRow("empty") << u""_qs << Kind::NotChecked << u"Не перевірено: рахунок не заповнено"_qs;
 }
 

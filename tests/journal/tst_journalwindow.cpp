@@ -25,15 +25,25 @@ using shelltest::withModal;
 
 namespace {
 
-journal::JournalOrder journalOrder(const QString &number, const QString &date, const QString &sum, const QString &payeeName,
-                            const QString &payeeAccount, const QString &purpose)
+journal::JournalOrder journalOrder(const QString &number, const QString &date, const QString &sum,
+                                   const QString &payeeName, const QString &payeeAccount, const QString &purpose)
 {
     journal::JournalOrder o{QStringLiteral("2026"), number, {}};
     o.record.key = QStringLiteral("2026:") + number;
-    o.record.payer = {date, QStringLiteral("Ліцей"), QStringLiteral("32855961"), QStringLiteral("Банк платника"),
-                      QStringLiteral("322313"), QStringLiteral("UA21"), sum};
-    o.record.payee = {payeeName, QStringLiteral("1759013776"), QStringLiteral("32855961"), QStringLiteral("Ощадбанк"),
-                      QStringLiteral("300465"), payeeAccount, QStringLiteral("слова")};
+    o.record.payer = {date,
+                      QStringLiteral("Ліцей"),
+                      QStringLiteral("32855961"),
+                      QStringLiteral("Банк платника"),
+                      QStringLiteral("322313"),
+                      QStringLiteral("UA21"),
+                      sum};
+    o.record.payee = {payeeName,
+                      QStringLiteral("1759013776"),
+                      QStringLiteral("32855961"),
+                      QStringLiteral("Ощадбанк"),
+                      QStringLiteral("300465"),
+                      payeeAccount,
+                      QStringLiteral("слова")};
     o.record.purpose = {purpose, QStringLiteral("другий рядок"), QString()};
     return o;
 }
@@ -48,7 +58,8 @@ QStringList shownNumbers(const journal::JournalFilter &filter, const journal::Jo
 }
 
 // Valid bank details, so that the orders can go to a bank.
-const QString PayerPart = QStringLiteral("05.03.2026:Ліцей № 1:32855961:АТ «Банк»:322313:UA213223130000026007233566001:");
+const QString PayerPart =
+    QStringLiteral("05.03.2026:Ліцей № 1:32855961:АТ «Банк»:322313:UA213223130000026007233566001:");
 const QString PayeePart = QStringLiteral("ТОВ «Ґрунт»:1759013776:32855961:АТ КБ «ПриватБанк»:305299:"
                                          "UA973052994369564079521919193:Сума словами");
 
@@ -137,16 +148,16 @@ void TestJournalWindow::filterAndSort()
     journal::JournalModel model;
     journal::JournalFilter filter(&model);
     model.setOrders({
-        journalOrder(QStringLiteral("1"), QStringLiteral("05.03.2026"), QStringLiteral("1 234,50"), QStringLiteral("Єва"),
-              QStringLiteral("UA21"), QStringLiteral("Оплата")),
+        journalOrder(QStringLiteral("1"), QStringLiteral("05.03.2026"), QStringLiteral("1 234,50"),
+                     QStringLiteral("Єва"), QStringLiteral("UA21"), QStringLiteral("Оплата")),
         journalOrder(QStringLiteral("2"), QStringLiteral("1.2.2026"), QStringLiteral("99.9"), QStringLiteral("Жук"),
-              QStringLiteral("UA22"), QStringLiteral("аванс за паливо, їжа")),
+                     QStringLiteral("UA22"), QStringLiteral("аванс за паливо, їжа")),
         journalOrder(QStringLiteral("3"), QStringLiteral("31.12.2025"), QStringLiteral("10"), QStringLiteral("Гай"),
-              QStringLiteral("UA23"), QStringLiteral("Борг")),
+                     QStringLiteral("UA23"), QStringLiteral("Борг")),
         journalOrder(QStringLiteral("10"), QStringLiteral("15.01.2026"), QStringLiteral(""), QStringLiteral("Ґанок"),
-              QStringLiteral("UA24"), QStringLiteral("Бензин")),
+                     QStringLiteral("UA24"), QStringLiteral("Бензин")),
         journalOrder(QStringLiteral("1а"), QStringLiteral("вчора"), QStringLiteral("100 000"), QStringLiteral("Їжак"),
-              QStringLiteral("UA97 3052"), QStringLiteral("Податок")),
+                     QStringLiteral("UA97 3052"), QStringLiteral("Податок")),
     });
     filter.setSearch(search);
     filter.sort(column, order);
@@ -187,16 +198,16 @@ bool TestJournalWindow::makeCurrent(const QString &number)
 }
 
 // A fresh office on the row's backend, or a skip (a failure under CI) without it.
-#define OPEN_OFFICE()                                                                                                 \
-    do {                                                                                                              \
-        QFETCH(QString, backend);                                                                                     \
-        const QString unavailable_ = ServerFixture::unavailable(backend);                                             \
-        if (!unavailable_.isEmpty()) {                                                                                \
-            if (ServerFixture::mustNotSkip())                                                                         \
-                QFAIL(qPrintable(unavailable_));                                                                      \
-            QSKIP(qPrintable(unavailable_));                                                                          \
-        }                                                                                                             \
-        openOffice(backend);                                                                                          \
+#define OPEN_OFFICE()                                                                                                  \
+    do {                                                                                                               \
+        QFETCH(QString, backend);                                                                                      \
+        const QString unavailable_ = ServerFixture::unavailable(backend);                                              \
+        if (!unavailable_.isEmpty()) {                                                                                 \
+            if (ServerFixture::mustNotSkip())                                                                          \
+                QFAIL(qPrintable(unavailable_));                                                                       \
+            QSKIP(qPrintable(unavailable_));                                                                           \
+        }                                                                                                              \
+        openOffice(backend);                                                                                           \
     } while (false)
 
 void TestJournalWindow::opensOnTheCurrentYearInNumberOrder()
@@ -215,14 +226,16 @@ void TestJournalWindow::opensOnTheCurrentYearInNumberOrder()
              (QStringList{QStringLiteral("2"), QStringLiteral("9"), QStringLiteral("10")}));
     QCOMPARE(m_form->Table1->model()->data(m_form->Table1->model()->index(0, int(Column::PayeeName))).toString(),
              QStringLiteral("ТОВ «Ґрунт»"));
-    QCOMPARE(m_form->Label3->text(), QStringLiteral("Показано доручень: 3 з 3, на суму 1 234,06 грн (не враховано сум, що не є числом: 1)"));
+    QCOMPARE(m_form->Label3->text(),
+             QStringLiteral("Показано доручень: 3 з 3, на суму 1 234,06 грн (не враховано сум, що не є числом: 1)"));
 
     // A keystroke in the search box narrows the rows and the total at once.
     m_form->Edit1->setFocus();
     QTest::sendKeyEvent(QTest::KeyAction::Click, m_form->Edit1, Qt::Key_unknown, QStringLiteral("Д"), Qt::NoModifier);
     QTest::sendKeyEvent(QTest::KeyAction::Click, m_form->Edit1, Qt::Key_unknown, QStringLiteral("е"), Qt::NoModifier);
     QCOMPARE(shownNumbers(m_form->shown(), m_form->orders()), (QStringList{QStringLiteral("9"), QStringLiteral("10")}));
-    QCOMPARE(m_form->Label3->text(), QStringLiteral("Показано доручень: 2 з 3, на суму 0,06 грн (не враховано сум, що не є числом: 1)"));
+    QCOMPARE(m_form->Label3->text(),
+             QStringLiteral("Показано доручень: 2 з 3, на суму 0,06 грн (не враховано сум, що не є числом: 1)"));
 
     // Another year: its own orders; the search stays.
     m_form->ComboBox1->setFocus();
@@ -263,8 +276,8 @@ void TestJournalWindow::enterAndDoubleClickOpenTheOrder()
 
     QVERIFY(makeCurrent(QStringLiteral("2")));
     Seen entered;
-    const auto modal = withModal([this] { QTest::keyClick(m_form->Table1, Qt::Key_Return); },
-                                 [&](QWidget *w) { look(w, entered); });
+    const auto modal =
+        withModal([this] { QTest::keyClick(m_form->Table1, Qt::Key_Return); }, [&](QWidget *w) { look(w, entered); });
     QVERIFY(modal.appeared);
     QCOMPARE(entered.year, QStringLiteral("2026"));
     QCOMPARE(entered.number, QStringLiteral("2"));
@@ -287,7 +300,7 @@ void TestJournalWindow::enterAndDoubleClickOpenTheOrder()
                     QTest::mousePress(m_form->Table1->viewport(), Qt::LeftButton, {}, cell.center());
                     QTest::mouseDClick(m_form->Table1->viewport(), Qt::LeftButton, {}, cell.center());
                 },
-                      [&](QWidget *w) { look(w, clicked); })
+                [&](QWidget *w) { look(w, clicked); })
                 .appeared);
     QCOMPARE(clicked.year, QStringLiteral("2025"));
     QCOMPARE(clicked.number, QStringLiteral("4"));
@@ -305,10 +318,12 @@ void TestJournalWindow::copyCarriesEveryField()
     OPEN_OFFICE();
     saveOrder(QStringLiteral("2026:1"), QStringLiteral("5.00"), QStringLiteral("Перша::"));
     // Last year's order, with an empty inner field and a purpose on three lines.
-    const QString payer = QStringLiteral("10.12.2025:Ліцей № 1:32855961::322313:UA213223130000026007233566001:1 234,56");
+    const QString payer =
+        QStringLiteral("10.12.2025:Ліцей № 1:32855961::322313:UA213223130000026007233566001:1 234,56");
     const QString payee = QStringLiteral("ТОВ «Ґрунт»:1759013776:32855961:АТ КБ «ПриватБанк»:305299:"
                                          "UA973052994369564079521919193:Одна тисяча ... (як записано)");
-    ServerFixture::saveOrder(QStringLiteral("2025:7"), payer, payee, QStringLiteral("Оплата:згідно з рахунком № 5:ПДВ"));
+    ServerFixture::saveOrder(QStringLiteral("2025:7"), payer, payee,
+                             QStringLiteral("Оплата:згідно з рахунком № 5:ПДВ"));
     m_form = std::make_unique<TFormJournal>();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -318,17 +333,18 @@ void TestJournalWindow::copyCarriesEveryField()
 
     payorder::PaymentOrderRecord copied;
     QString year;
-    const auto modal = withModal([this] { m_form->BitBtn2->click(); }, [&](QWidget *w) {
-        auto *window = qobject_cast<TFormPayOrder *>(w);
-        QVERIFY(window);
-        QTRY_COMPARE(window->Edit2->text(), QStringLiteral("Ліцей № 1"));
-        QTest::qWait(50); // a later activation would load the proposal over the copy
-        year = window->ComboBox7->text();
-        copied = window->currentRecord();
-        // Saved only when the user saves it.
-        QCOMPARE(m_fixture->storage().allOrders().size(), std::size_t(2));
-        window->BitBtn1->click();
-    });
+    const auto modal = withModal([this] { m_form->BitBtn2->click(); },
+                                 [&](QWidget *w) {
+                                     auto *window = qobject_cast<TFormPayOrder *>(w);
+                                     QVERIFY(window);
+                                     QTRY_COMPARE(window->Edit2->text(), QStringLiteral("Ліцей № 1"));
+                                     QTest::qWait(50); // a later activation would load the proposal over the copy
+                                     year = window->ComboBox7->text();
+                                     copied = window->currentRecord();
+                                     // Saved only when the user saves it.
+                                     QCOMPARE(m_fixture->storage().allOrders().size(), std::size_t(2));
+                                     window->BitBtn1->click();
+                                 });
     QVERIFY(modal.appeared);
     QCOMPARE(year, QStringLiteral("2026"));
     QCOMPARE(copied.key, QStringLiteral("2026:2"));

@@ -26,10 +26,10 @@ public:
     QMap<QString, StoredOrder> orders;  // OrderKey -> parts
     QStringList payerCodes;
     QStringList payeeCodes;
-    QMap<QString, QString> payers;        // code -> CounterpartyRecord
-    QMap<QString, QString> payees;        // code -> CounterpartyRecord
-    QMap<QString, QStringList> accounts;  // code -> accounts (payers and payees)
-    QMap<QString, QStringList> history;   // entry line -> records of its one page, ending record excluded
+    QMap<QString, QString> payers;       // code -> CounterpartyRecord
+    QMap<QString, QString> payees;       // code -> CounterpartyRecord
+    QMap<QString, QStringList> accounts; // code -> accounts (payers and payees)
+    QMap<QString, QStringList> history;  // entry line -> records of its one page, ending record excluded
 
     // Answers every line the window runs.
     void answer(FakeControl &fake)

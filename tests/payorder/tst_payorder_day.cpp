@@ -203,9 +203,9 @@ void TestPayOrderDay::wholeDay()
     // The rest of the office's day: twenty more orders, then page the history.
     m_control->server().storage().transaction([this]() {
         for (int n = 10; n < 30; ++n) {
-            m_control->server().storage().storeOrder(server::PaymentOrder{
-                u"2026"_qs, QString::number(n), u"05.03.2026::::::1"_qs, u"::::::"_qs,
-                u"Призначення "_qs + QString::number(n) + u"::"_qs});
+            m_control->server().storage().storeOrder(
+                server::PaymentOrder{u"2026"_qs, QString::number(n), u"05.03.2026::::::1"_qs, u"::::::"_qs,
+                                     u"Призначення "_qs + QString::number(n) + u"::"_qs});
         }
     });
     QVERIFY(openWindow());
@@ -245,9 +245,9 @@ void TestPayOrderDay::historyCopiesTheStoredPurposeOfAnyNumber()
 {
     const QStringList numbers{u"7"_qs, u"123456"_qs, u"1234567"_qs, u"12 3"_qs};
     for (const QString &number : numbers) {
-        m_control->server().storage().storeOrder(server::PaymentOrder{
-            u"2026"_qs, number, u"05.03.2026::::::1"_qs, u"::::::"_qs,
-            u"Оплата № "_qs + number + u":за січень:рахунок 7"_qs});
+        m_control->server().storage().storeOrder(
+            server::PaymentOrder{u"2026"_qs, number, u"05.03.2026::::::1"_qs, u"::::::"_qs,
+                                 u"Оплата № "_qs + number + u":за січень:рахунок 7"_qs});
     }
     QVERIFY(openWindow());
     QCOMPARE(m_form->ComboBox6->count(), 4 * numbers.size());

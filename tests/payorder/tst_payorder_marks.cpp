@@ -157,8 +157,8 @@ void TestPayOrderMarks::tabOrderIsKept()
 {
     QVERIFY(open());
     form->ComboBox1->setFocus();
-    const QStringList expected{u"ComboBox1"_qs, u"ComboBox7"_qs, u"Edit1"_qs,     u"Edit2"_qs,  u"ComboBox2"_qs,
-                               u"Edit3"_qs,     u"Edit4"_qs,     u"ComboBox3"_qs, u"Edit6"_qs,  u"Edit7"_qs,
+    const QStringList expected{u"ComboBox1"_qs, u"ComboBox7"_qs, u"Edit1"_qs,     u"Edit2"_qs,     u"ComboBox2"_qs,
+                               u"Edit3"_qs,     u"Edit4"_qs,     u"ComboBox3"_qs, u"Edit6"_qs,     u"Edit7"_qs,
                                u"ComboBox4"_qs, u"Edit10"_qs,    u"Edit8"_qs,     u"ComboBox5"_qs, u"Edit11"_qs};
     QStringList seen;
     for (int i = 0; i < expected.size(); ++i) {
@@ -211,10 +211,10 @@ void TestPayOrderMarks::typedTextIsMarked_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("toolTip");
-    QTest::newRow("debit, letter O for zero")
-        << u"ComboBox3"_qs << u"UA84899998OOOOO31211811006076"_qs << Kind::Invalid << u"Помилка: IBAN: символ 11 — не цифра"_qs;
-    QTest::newRow("credit, one digit short") << u"ComboBox5"_qs << Privat.left(28) << Kind::Invalid
-                                             << u"Помилка: IBAN: має бути 29 символів, зараз 28"_qs;
+    QTest::newRow("debit, letter O for zero") << u"ComboBox3"_qs << u"UA84899998OOOOO31211811006076"_qs << Kind::Invalid
+                                              << u"Помилка: IBAN: символ 11 — не цифра"_qs;
+    QTest::newRow("credit, one digit short")
+        << u"ComboBox5"_qs << Privat.left(28) << Kind::Invalid << u"Помилка: IBAN: має бути 29 символів, зараз 28"_qs;
     QTest::newRow("payee bank code") << u"Edit8"_qs << u"30529"_qs << Kind::Invalid
                                      << u"Помилка: код банку: має бути 6 цифр, зараз 5"_qs;
     QTest::newRow("payer bank code") << u"Edit4"_qs << u"3OO465"_qs << Kind::Invalid

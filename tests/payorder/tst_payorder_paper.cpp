@@ -162,11 +162,11 @@ void TestPayOrderPaper::press(Command command)
 
 QStringList TestPayOrderPaper::windowTexts() const
 {
-    QStringList texts{form->ComboBox1->text(), form->Edit1->text(),     form->Edit2->text(),  form->ComboBox2->text(),
-                      form->Edit3->text(),     form->Edit4->text(),     form->ComboBox3->text(), form->Edit6->text(),
-                      form->Edit7->text(),     form->ComboBox4->text(), form->Edit10->text(), form->Edit8->text(),
-                      form->ComboBox5->text(), form->Edit11->text(),    u"Савчук Олена Миколаївна"_qs,
-                      u"Гнатюк Тетяна Петрівна"_qs};
+    QStringList texts{
+        form->ComboBox1->text(), form->Edit1->text(),     form->Edit2->text(),           form->ComboBox2->text(),
+        form->Edit3->text(),     form->Edit4->text(),     form->ComboBox3->text(),       form->Edit6->text(),
+        form->Edit7->text(),     form->ComboBox4->text(), form->Edit10->text(),          form->Edit8->text(),
+        form->ComboBox5->text(), form->Edit11->text(),    u"Савчук Олена Миколаївна"_qs, u"Гнатюк Тетяна Петрівна"_qs};
     texts << form->Memo1->toPlainText().split(u'\n');
     texts.removeAll(QString());
     return texts;
@@ -330,8 +330,8 @@ void TestPayOrderPaper::newControlsInFreeSpaceAfterTheOthers()
             if (added.contains(other) || !other->isVisibleTo(form.get()))
                 continue;
             QVERIFY2(!control->geometry().intersects(other->geometry()),
-                     qPrintable(control->objectName() + u" covers "_qs + other->objectName() + u' ' +
-                                (qobject_cast<QLabel *>(other) ? qobject_cast<QLabel *>(other)->text() : QString())));
+                     qPrintable(control->objectName() + u" covers "_qs + other->objectName() + u' '
+                                + (qobject_cast<QLabel *>(other) ? qobject_cast<QLabel *>(other)->text() : QString())));
         }
     }
     // The tab order of the window's own controls stays; the new ones follow them.

@@ -7,9 +7,9 @@
 
 #include <payorder/TFormPayOrder.h>
 #include <spreadsheet/Automation.h>
-#include <support/FakeSpreadsheet.h>
 #include <spreadsheet/TemplatePath.h>
 #include <support/FakeControl.h>
+#include <support/FakeSpreadsheet.h>
 #include <support/RecordingMessageBoxes.h>
 #include <toolkit/TComboBox.h>
 #include <toolkit/TEdit.h>
@@ -68,11 +68,23 @@ struct Cell {
 // The cells as the printed form expects them, in the order they are written.
 QList<Cell> expectedCells(const OrderTexts &t, const QStringList &memoLines)
 {
-    return {{2, 4, t.number},       {4, 2, t.date},           {7, 2, t.payer},        {9, 2, t.payerCode},
-            {11, 1, t.payerBank},   {11, 5, t.payerBankCode}, {11, 7, t.debit},       {11, 8, t.sum},
-            {13, 2, t.payee},       {15, 2, t.payeeCode},     {17, 1, t.payeeBank},   {17, 5, t.payeeBankCode},
-            {17, 7, t.credit},      {19, 3, t.words},         {21, 2, memoLines.value(0)},
-            {22, 2, memoLines.value(1)}, {23, 2, memoLines.value(2)}};
+    return {{2, 4, t.number},
+            {4, 2, t.date},
+            {7, 2, t.payer},
+            {9, 2, t.payerCode},
+            {11, 1, t.payerBank},
+            {11, 5, t.payerBankCode},
+            {11, 7, t.debit},
+            {11, 8, t.sum},
+            {13, 2, t.payee},
+            {15, 2, t.payeeCode},
+            {17, 1, t.payeeBank},
+            {17, 5, t.payeeBankCode},
+            {17, 7, t.credit},
+            {19, 3, t.words},
+            {21, 2, memoLines.value(0)},
+            {22, 2, memoLines.value(1)},
+            {23, 2, memoLines.value(2)}};
 }
 
 QList<Cell> expectedCells(const OrderTexts &t) { return expectedCells(t, t.memo.split(u'\n')); }
@@ -96,7 +108,7 @@ QStringList writes(const QList<Cell> &cells)
 QString openLine(const QString &path)
 {
     return u"Application.Workbooks.Open(\""_qs + path
-        + u"\", 1, false, 1, \"\", \"\", true, 2, \"\", false, true, 1, false, 0)"_qs;
+           + u"\", 1, false, 1, \"\", \"\", true, 2, \"\", false, true, 1, false, 0)"_qs;
 }
 
 // Steps 4 to 10 of Open print, D2 reading `number`.
@@ -248,8 +260,8 @@ void TestPayOrderPrint::firstAndSecondOpenPrint()
 
     press(form->BitBtn4);
 
-    QCOMPARE(sheets->log(), QStringList{u"connect Application: new"_qs} + setUpLog(path, u"Д-5"_qs)
-                                + writes(expectedCells(first)));
+    QCOMPARE(sheets->log(),
+             QStringList{u"connect Application: new"_qs} + setUpLog(path, u"Д-5"_qs) + writes(expectedCells(first)));
     QCOMPARE(sheets->opened().size(), 1);
     QCOMPARE(sheets->opened().first().Filename, path);
     QCOMPARE(form->Label21->text(), u"Д-5"_qs);
@@ -401,10 +413,9 @@ void TestPayOrderPrint::openPrintFails_data()
 
     const QString connect = u"connect Application: new"_qs;
     const QStringList setUp = setUpLog(path, QString());
-    QTest::newRow("template missing")
-        << Prepare([](FakeSpreadsheet &) {})
-        << QStringList{connect, setUp.at(0), setUp.at(1) + u" !! '"_qs + path + u"' could not be found."_qs}
-        << false << false;
+    QTest::newRow("template missing") << Prepare([](FakeSpreadsheet &) {
+    }) << QStringList{connect, setUp.at(0), setUp.at(1) + u" !! '"_qs + path + u"' could not be found."_qs}
+                                      << false << false;
     QTest::newRow("no sheet Tivan")
         << Prepare([this](FakeSpreadsheet &) { addTemplate({u"Аркуш1"_qs}); })
         << QStringList{connect, setUp.at(0), setUp.at(1), setUp.at(2),
@@ -412,13 +423,11 @@ void TestPayOrderPrint::openPrintFails_data()
                        u"Mivanta.xls"_qs}
         << true << false;
     const QStringList written = writes(expectedCells(OrderTexts{}));
-    QTest::newRow("a cell write")
-        << Prepare([this](FakeSpreadsheet &s) {
-               addTemplate();
-               s.failNext(u"Worksheet.Cells.Item(11,7).Value:="_qs, u"Аркуш захищено"_qs);
-           })
-        << QStringList{connect} + setUp + written.mid(0, 6) + QStringList{written.at(6) + u" !! Аркуш захищено"_qs}
-        << true << true;
+    QTest::newRow("a cell write") << Prepare([this](FakeSpreadsheet &s) {
+        addTemplate();
+        s.failNext(u"Worksheet.Cells.Item(11,7).Value:="_qs, u"Аркуш захищено"_qs);
+    }) << QStringList{connect} + setUp + written.mid(0, 6) + QStringList{written.at(6) + u" !! Аркуш захищено"_qs}
+                                  << true << true;
 }
 
 // A failure after the connect ends the handler at the failing step, shown in
@@ -458,15 +467,13 @@ void TestPayOrderPrint::closePrint_data()
     const QStringList quit{u"Application.Quit"_qs, u"release Application"_qs};
     QTest::newRow("after Open print") << Prepare([](FakeSpreadsheet &) {}) << true
                                       << QStringList{u"release "_qs + Sheet, u"release [Mivanta.xls]"_qs} + quit;
-    QTest::newRow("nothing connected, no application running") << Prepare([](FakeSpreadsheet &) {}) << false
-                                                               << QStringList{u"connect Application: new"_qs} + quit;
+    QTest::newRow("nothing connected, no application running")
+        << Prepare([](FakeSpreadsheet &) {}) << false << QStringList{u"connect Application: new"_qs} + quit;
     // The print of a window closed without Close print, say.
-    QTest::newRow("nothing connected, the application running")
-        << Prepare([](FakeSpreadsheet &) {
-               spreadsheet::TExcelApplication other;
-               other.setVisible(true);
-           })
-        << false << QStringList{u"connect Application: running"_qs} + quit;
+    QTest::newRow("nothing connected, the application running") << Prepare([](FakeSpreadsheet &) {
+        spreadsheet::TExcelApplication other;
+        other.setVisible(true);
+    }) << false << QStringList{u"connect Application: running"_qs} + quit;
 }
 
 // Close print releases the sheet and the workbook, tells the application to
@@ -511,13 +518,11 @@ void TestPayOrderPrint::closePrintFails_data()
     QTest::addColumn<QStringList>("log");
 
     const QString busy = u"Excel is busy"_qs;
-    QTest::newRow("Quit fails") << true
-                                << Prepare([busy](FakeSpreadsheet &s) { s.failNext(u"Application.Quit"_qs, busy); })
-                                << QStringList{u"release "_qs + Sheet, u"release [Mivanta.xls]"_qs,
-                                               u"Application.Quit !! "_qs + busy};
-    QTest::newRow("no spreadsheet application")
-        << false << Prepare([](FakeSpreadsheet &s) { s.setInstalled(false); })
-        << QStringList{u"connect Application !! "_qs + NotInstalled};
+    QTest::newRow("Quit fails") << true << Prepare([busy](FakeSpreadsheet &s) {
+        s.failNext(u"Application.Quit"_qs, busy);
+    }) << QStringList{u"release "_qs + Sheet, u"release [Mivanta.xls]"_qs, u"Application.Quit !! "_qs + busy};
+    QTest::newRow("no spreadsheet application") << false << Prepare([](FakeSpreadsheet &s) { s.setInstalled(false); })
+                                                << QStringList{u"connect Application !! "_qs + NotInstalled};
 }
 
 // A failing step of Close print leaves the later ones undone: the print stays
@@ -558,8 +563,8 @@ void TestPayOrderPrint::printOpenOutlivesTheWindow()
 
     form.reset();
 
-    QCOMPARE(sheets->log(), (QStringList{u"release "_qs + Sheet, u"release [Mivanta.xls]"_qs,
-                                         u"release Application"_qs}));
+    QCOMPARE(sheets->log(),
+             (QStringList{u"release "_qs + Sheet, u"release [Mivanta.xls]"_qs, u"release Application"_qs}));
     QCOMPARE(PrintOpen, 1);
     QVERIFY(sheets->running());
     QVERIFY(sheets->visible());
@@ -574,11 +579,11 @@ void TestPayOrderPrint::printOpenOutlivesTheWindow()
     press(form->BitBtn4);
 
     QVERIFY(boxes->shown.isEmpty());
-    QCOMPARE(sheets->log(), (QStringList{u"connect Application: running"_qs, u"Application.Workbooks.Count -> 1"_qs,
-                                         u"Application.Workbooks.Item(1) -> [Mivanta.xls]"_qs,
-                                         u"[Mivanta.xls].FullName -> "_qs + path,
-                                         u"[Mivanta.xls].Worksheets.Item(\"Tivan\") -> "_qs + Sheet}
-                             + writes(expectedCells(second))));
+    QCOMPARE(sheets->log(),
+             (QStringList{u"connect Application: running"_qs, u"Application.Workbooks.Count -> 1"_qs,
+                          u"Application.Workbooks.Item(1) -> [Mivanta.xls]"_qs, u"[Mivanta.xls].FullName -> "_qs + path,
+                          u"[Mivanta.xls].Worksheets.Item(\"Tivan\") -> "_qs + Sheet}
+              + writes(expectedCells(second))));
     QCOMPARE(form->Label21->text(), u"стан"_qs);
     QCOMPARE(sheets->applicationsStarted(), 1);
 
@@ -604,9 +609,12 @@ void TestPayOrderPrint::laterWindowFindsTheTemplate_data()
                app.WorkbooksOpen(spreadsheet::OpenArguments(other));
            })
         << nothing
-        << QStringList{u"connect Application: running"_qs, u"Application.Workbooks.Count -> 2"_qs,
-                       u"Application.Workbooks.Item(1) -> [Other.xls]"_qs, u"[Other.xls].FullName -> "_qs + other,
-                       u"release [Other.xls]"_qs, u"Application.Workbooks.Item(2) -> [Mivanta.xls]"_qs,
+        << QStringList{u"connect Application: running"_qs,
+                       u"Application.Workbooks.Count -> 2"_qs,
+                       u"Application.Workbooks.Item(1) -> [Other.xls]"_qs,
+                       u"[Other.xls].FullName -> "_qs + other,
+                       u"release [Other.xls]"_qs,
+                       u"Application.Workbooks.Item(2) -> [Mivanta.xls]"_qs,
                        u"[Mivanta.xls].FullName -> "_qs + path,
                        u"[Mivanta.xls].Worksheets.Item(\"Tivan\") -> "_qs + Sheet};
     // The template is gone with the application: the print starts over, and
@@ -656,14 +664,16 @@ void TestPayOrderPrint::failedSetUpIsNotWrittenPast_data()
     // Missing at first, then put in place: the second press sets the print up.
     QTest::newRow("template missing, then there")
         << QStringList{}
-        << QStringList{u"Application.Workbooks.Count -> 0"_qs} + setUpLog(path, QString()) + writes(expectedCells(OrderTexts{}));
+        << QStringList{u"Application.Workbooks.Count -> 0"_qs} + setUpLog(path, QString())
+               + writes(expectedCells(OrderTexts{}));
     // The template is open but has no "Tivan": the second press fails alike.
     const QString error = u"Subscript out of range: no sheet \"Tivan\" in Mivanta.xls"_qs;
-    QTest::newRow("no sheet Tivan")
-        << QStringList{u"Аркуш1"_qs}
-        << QStringList{u"Application.Workbooks.Count -> 1"_qs, u"Application.Workbooks.Item(1) -> [Mivanta.xls]"_qs,
-                       u"[Mivanta.xls].FullName -> "_qs + path,
-                       u"[Mivanta.xls].Worksheets.Item(\"Tivan\") !! "_qs + error, u"release [Mivanta.xls]"_qs};
+    QTest::newRow("no sheet Tivan") << QStringList{u"Аркуш1"_qs}
+                                    << QStringList{u"Application.Workbooks.Count -> 1"_qs,
+                                                   u"Application.Workbooks.Item(1) -> [Mivanta.xls]"_qs,
+                                                   u"[Mivanta.xls].FullName -> "_qs + path,
+                                                   u"[Mivanta.xls].Worksheets.Item(\"Tivan\") !! "_qs + error,
+                                                   u"release [Mivanta.xls]"_qs};
 }
 
 // A set-up that failed left the print open without a sheet in this window; the
@@ -696,10 +706,10 @@ void TestPayOrderPrint::closedByTheUserStartsOver_data()
 {
     QTest::addColumn<Prepare>("close");
     QTest::addColumn<QString>("connect");
-    QTest::newRow("the template's workbook") << Prepare([this](FakeSpreadsheet &s) { s.closeWorkbook(path); })
-                                             << u"connect Application: running"_qs;
-    QTest::newRow("the whole application") << Prepare([](FakeSpreadsheet &s) { s.closeApplication(); })
-                                           << u"connect Application: new"_qs;
+    QTest::newRow("the template's workbook")
+        << Prepare([this](FakeSpreadsheet &s) { s.closeWorkbook(path); }) << u"connect Application: running"_qs;
+    QTest::newRow("the whole application")
+        << Prepare([](FakeSpreadsheet &s) { s.closeApplication(); }) << u"connect Application: new"_qs;
 }
 
 // The user closed what the print had set up, and Open print is pressed again:

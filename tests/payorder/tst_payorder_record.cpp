@@ -29,12 +29,12 @@ private slots:
 void TestPayOrderRecord::partsKeepTheirLayout()
 {
     const PayerPart payer{u"05.03.2026"_qs, u"Школа № 3"_qs, u"11111111"_qs, u""_qs,
-                          u"300001"_qs, u"UA01"_qs, u"100.00"_qs};
+                          u"300001"_qs,     u"UA01"_qs,      u"100.00"_qs};
     QCOMPARE(payer.text(), u"05.03.2026:Школа № 3:11111111::300001:UA01:100.00"_qs);
 
     // Field 3 of the payee half is the payer code, not the payee code.
-    const PayeePart payee{u"Водоканал"_qs, u"33333333"_qs, u"11111111"_qs, u"Банк"_qs,
-                          u"300002"_qs, u"UA02"_qs, u"сто гривень"_qs};
+    const PayeePart payee{u"Водоканал"_qs, u"33333333"_qs, u"11111111"_qs,   u"Банк"_qs,
+                          u"300002"_qs,    u"UA02"_qs,     u"сто гривень"_qs};
     QCOMPARE(payee.text(), u"Водоканал:33333333:11111111:Банк:300002:UA02:сто гривень"_qs);
 
     QCOMPARE(PurposePart{}.text(), u"::"_qs);
@@ -49,7 +49,8 @@ void TestPayOrderRecord::partsReadBackInPlace_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("payerFields");
 
-    QTest::newRow("full") << u"d:n:c:b:k:a:s"_qs << QStringList{u"d"_qs, u"n"_qs, u"c"_qs, u"b"_qs, u"k"_qs, u"a"_qs, u"s"_qs};
+    QTest::newRow("full") << u"d:n:c:b:k:a:s"_qs
+                          << QStringList{u"d"_qs, u"n"_qs, u"c"_qs, u"b"_qs, u"k"_qs, u"a"_qs, u"s"_qs};
     QTest::newRow("empty name keeps the code in field 3")
         << u"d::c:b:k:a:s"_qs << QStringList{u"d"_qs, {}, u"c"_qs, u"b"_qs, u"k"_qs, u"a"_qs, u"s"_qs};
     QTest::newRow("empty date") << u":n:c:::a:s"_qs << QStringList{{}, u"n"_qs, u"c"_qs, {}, {}, u"a"_qs, u"s"_qs};
@@ -125,9 +126,18 @@ namespace {
 QStringList historyItems()
 {
     const QString indent(8, u' ');
-    return {u"   12 Оплата за січень"_qs, indent + u"згідно з рахунком"_qs, indent + u"№ 5"_qs, u""_qs,
-            u"   13 Оплата газу"_qs,      indent,                          indent,            u""_qs,
-            u"   14 "_qs + QString(100, u'x'), indent + QString(100, u'y'), u"abc"_qs,         u""_qs};
+    return {u"   12 Оплата за січень"_qs,
+            indent + u"згідно з рахунком"_qs,
+            indent + u"№ 5"_qs,
+            u""_qs,
+            u"   13 Оплата газу"_qs,
+            indent,
+            indent,
+            u""_qs,
+            u"   14 "_qs + QString(100, u'x'),
+            indent + QString(100, u'y'),
+            u"abc"_qs,
+            u""_qs};
 }
 
 } // namespace
@@ -144,8 +154,7 @@ void TestPayOrderRecord::copyFromHistory_data()
     QTest::newRow("third item reaches into the next entry") << 2 << QStringList{u"  № 5"_qs, u""_qs, u"лата газу"_qs};
     QTest::newRow("blank item") << 3 << QStringList{u""_qs, u"лата газу"_qs, u""_qs};
     QTest::newRow("entry with empty second and third lines") << 4 << QStringList{u"Оплата газу"_qs, u""_qs, u""_qs};
-    QTest::newRow("long lines are cut at 87 and 89")
-        << 8 << QStringList{QString(81, u'x'), QString(81, u'y'), u""_qs};
+    QTest::newRow("long lines are cut at 87 and 89") << 8 << QStringList{QString(81, u'x'), QString(81, u'y'), u""_qs};
     QTest::newRow("item shorter than 7") << 10 << QStringList{u""_qs, u""_qs, u""_qs};
     QTest::newRow("last item") << 11 << QStringList{u""_qs, u""_qs, u""_qs};
 }

@@ -129,12 +129,13 @@ void TestPayOrderWindow::init()
     o.payeeCodes = {u"33333333"_qs};
     o.payees[u"33333333"_qs] = u"33333333:Водоканал:АТ Укрексімбанк:322313:UA09"_qs;
     o.accounts[u"33333333"_qs] = QStringList{u"UA09"_qs, u"UA10"_qs};
-    o.orders[u"2026:2"_qs] = StoredOrder{u"01.02.2026:Школа № 1:11111111:АТ Ощадбанк:300465:UA01:150.00"_qs,
-                                         u"Водоканал:33333333:11111111:АТ Укрексімбанк:322313:UA09:сто п'ятдесят гривень"_qs,
-                                         u"Оплата за воду:за січень:рахунок № 7"_qs};
-    o.history[lines::DOWSZPR] = {
-        OfficeScript::historyRecord(1, u"12"_qs, u"   12 Оплата за воду"_qs, Indent + u"за січень"_qs, Indent + u"рахунок № 7"_qs),
-        OfficeScript::historyRecord(2, u"13"_qs, u"   13 Оплата газу"_qs, Indent, Indent)};
+    o.orders[u"2026:2"_qs] =
+        StoredOrder{u"01.02.2026:Школа № 1:11111111:АТ Ощадбанк:300465:UA01:150.00"_qs,
+                    u"Водоканал:33333333:11111111:АТ Укрексімбанк:322313:UA09:сто п'ятдесят гривень"_qs,
+                    u"Оплата за воду:за січень:рахунок № 7"_qs};
+    o.history[lines::DOWSZPR] = {OfficeScript::historyRecord(1, u"12"_qs, u"   12 Оплата за воду"_qs,
+                                                             Indent + u"за січень"_qs, Indent + u"рахунок № 7"_qs),
+                                 OfficeScript::historyRecord(2, u"13"_qs, u"   13 Оплата газу"_qs, Indent, Indent)};
     o.history[lines::DOWEND] = {OfficeScript::historyRecord(1, u"20"_qs, u"   20 Кінець"_qs, Indent + u"б"_qs, Indent)};
     o.history[lines::DOWPUP] = {OfficeScript::historyRecord(1, u"5"_qs, u"    5 Початок"_qs, Indent, Indent)};
     o.history[lines::DOWDOWN] = {OfficeScript::historyRecord(1, u"25"_qs, u"   25 Далі"_qs, Indent, Indent)};
@@ -176,10 +177,10 @@ void TestPayOrderWindow::typeInto(QWidget *w, const QString &text)
 
 QStringList TestPayOrderWindow::fields() const
 {
-    return {form->Edit1->text(),  form->Edit2->text(),     form->ComboBox2->text(), form->Edit3->text(),
-            form->Edit4->text(),  form->ComboBox3->text(), form->Edit6->text(),     form->Edit7->text(),
-            form->ComboBox4->text(), form->Edit10->text(), form->Edit8->text(),     form->ComboBox5->text(),
-            form->Edit11->text(), form->Memo1->toPlainText()};
+    return {form->Edit1->text(),     form->Edit2->text(),       form->ComboBox2->text(), form->Edit3->text(),
+            form->Edit4->text(),     form->ComboBox3->text(),   form->Edit6->text(),     form->Edit7->text(),
+            form->ComboBox4->text(), form->Edit10->text(),      form->Edit8->text(),     form->ComboBox5->text(),
+            form->Edit11->text(),    form->Memo1->toPlainText()};
 }
 
 QWidget *TestPayOrderWindow::control(const QString &name) const { return form->findChild<QWidget *>(name); }
@@ -189,15 +190,24 @@ void TestPayOrderWindow::creation()
     form = std::make_unique<TFormPayOrder>();
 
     QCOMPARE(trace(*fake), (QStringList{
-        call(lines::DR, {}), call(lines::DDMR, {}),
-        call(lines::DOWR, {}), call(lines::DOWR, u"2025"_qs), call(lines::DOWR, u"2026"_qs),
-        call(lines::DOWN, u"2026:"_qs), call(lines::DOWN, u"2026:1"_qs), call(lines::DOWN, u"2026:2"_qs),
-        call(lines::DOWN, u"2026:3"_qs),
-        call(lines::PLRSP, {}), call(lines::PLRSP, u"11111111"_qs), call(lines::PLRSP, u"22222222"_qs),
-        call(lines::ODRSP, {}), call(lines::ODRSP, u"33333333"_qs),
-        call(lines::DOWSZPR, u"2026:"_qs), call(lines::DOWSZPR, office->history[lines::DOWSZPR].at(0)),
-        call(lines::DOWSZPR, office->history[lines::DOWSZPR].at(1)),
-    }));
+                               call(lines::DR, {}),
+                               call(lines::DDMR, {}),
+                               call(lines::DOWR, {}),
+                               call(lines::DOWR, u"2025"_qs),
+                               call(lines::DOWR, u"2026"_qs),
+                               call(lines::DOWN, u"2026:"_qs),
+                               call(lines::DOWN, u"2026:1"_qs),
+                               call(lines::DOWN, u"2026:2"_qs),
+                               call(lines::DOWN, u"2026:3"_qs),
+                               call(lines::PLRSP, {}),
+                               call(lines::PLRSP, u"11111111"_qs),
+                               call(lines::PLRSP, u"22222222"_qs),
+                               call(lines::ODRSP, {}),
+                               call(lines::ODRSP, u"33333333"_qs),
+                               call(lines::DOWSZPR, u"2026:"_qs),
+                               call(lines::DOWSZPR, office->history[lines::DOWSZPR].at(0)),
+                               call(lines::DOWSZPR, office->history[lines::DOWSZPR].at(1)),
+                           }));
     QCOMPARE(form->ComboBox7->text(), u"2026"_qs);
     QCOMPARE(form->ComboBox7->items(), (QStringList{u"2025"_qs, u"2026"_qs}));
     QCOMPARE(form->Edit1->text(), u"05.03.2026"_qs);
@@ -206,9 +216,9 @@ void TestPayOrderWindow::creation()
     QCOMPARE(form->ComboBox2->items(), (QStringList{u"11111111"_qs, u"22222222"_qs}));
     QCOMPARE(form->ComboBox4->items(), QStringList{u"33333333"_qs});
     // Two entries, the ending record's four items trimmed off.
-    QCOMPARE(form->ComboBox6->items(), (QStringList{u"   12 Оплата за воду"_qs, Indent + u"за січень"_qs,
-                                                    Indent + u"рахунок № 7"_qs, u""_qs, u"   13 Оплата газу"_qs,
-                                                    Indent, Indent, u""_qs}));
+    QCOMPARE(form->ComboBox6->items(),
+             (QStringList{u"   12 Оплата за воду"_qs, Indent + u"за січень"_qs, Indent + u"рахунок № 7"_qs, u""_qs,
+                          u"   13 Оплата газу"_qs, Indent, Indent, u""_qs}));
     QCOMPARE(form->Memo1->toPlainText(), u""_qs);
     QCOMPARE(form->Label21->text(), u"Excel"_qs);
 }
@@ -264,23 +274,46 @@ void TestPayOrderWindow::loading_data()
         << StoredOrder{u"01.02.2026:Школа № 1:11111111:АТ Ощадбанк:300465:UA01:150.00"_qs,
                        u"Водоканал:33333333:11111111:АТ Укрексімбанк:322313:UA09:сто п'ятдесят гривень"_qs,
                        u"Оплата за воду:за січень:рахунок № 7"_qs}
-        << QStringList{u"01.02.2026"_qs, u"Школа № 1"_qs, u"11111111"_qs, u"АТ Ощадбанк"_qs, u"300465"_qs, u"UA01"_qs,
-                       u"150.00"_qs, u"Водоканал"_qs, u"33333333"_qs, u"АТ Укрексімбанк"_qs, u"322313"_qs, u"UA09"_qs,
-                       u"сто п'ятдесят гривень"_qs, u"Оплата за воду\nза січень\nрахунок № 7"_qs}
+        << QStringList{u"01.02.2026"_qs,
+                       u"Школа № 1"_qs,
+                       u"11111111"_qs,
+                       u"АТ Ощадбанк"_qs,
+                       u"300465"_qs,
+                       u"UA01"_qs,
+                       u"150.00"_qs,
+                       u"Водоканал"_qs,
+                       u"33333333"_qs,
+                       u"АТ Укрексімбанк"_qs,
+                       u"322313"_qs,
+                       u"UA09"_qs,
+                       u"сто п'ятдесят гривень"_qs,
+                       u"Оплата за воду\nза січень\nрахунок № 7"_qs}
         << QStringList{lines::DOWSPPL, lines::DS, lines::DOWSPOD, lines::DOWSPPR};
     // ComboBox2 ends with field 3 of the payee half, whatever the payer half said.
     QTest::newRow("empty payer name, payer code from the payee half")
         << StoredOrder{u"01.02.2026::22222222:АТ Приватбанк::UA03:"_qs, u":33333333:99999999::::"_qs, u"::"_qs}
-        << QStringList{u"01.02.2026"_qs, {}, u"99999999"_qs, u"АТ Приватбанк"_qs, {}, u"UA03"_qs, {}, {},
-                       u"33333333"_qs, {}, {}, {}, {}, {}}
+        << QStringList{u"01.02.2026"_qs,
+                       {},
+                       u"99999999"_qs,
+                       u"АТ Приватбанк"_qs,
+                       {},
+                       u"UA03"_qs,
+                       {},
+                       {},
+                       u"33333333"_qs,
+                       {},
+                       {},
+                       {},
+                       {},
+                       {}}
         << loadLines;
     QTest::newRow("empty date: today's")
         << StoredOrder{u":Школа № 1::::::"_qs, u"::::::"_qs, u":за січень:"_qs}
         << QStringList{u"05.03.2026"_qs, u"Школа № 1"_qs, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, u"\nза січень"_qs}
         << (loadLines + QStringList{lines::DDMR});
-    QTest::newRow("nothing stored")
-        << StoredOrder{} << QStringList{u"05.03.2026"_qs, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}}
-        << (loadLines + QStringList{lines::DDMR});
+    QTest::newRow("nothing stored") << StoredOrder{}
+                                    << QStringList{u"05.03.2026"_qs, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}}
+                                    << (loadLines + QStringList{lines::DDMR});
 }
 
 void TestPayOrderWindow::loading()
@@ -363,7 +396,8 @@ void TestPayOrderWindow::counterpartyChosen_data()
         << QStringList{u"22222222"_qs, {}, u"АТ Приватбанк"_qs, u"305299"_qs, u"UA03"_qs} << QStringList{u"UA03"_qs}
         << lines::PLWSPK;
     QTest::newRow("payee") << u"ComboBox4"_qs << u"33333333"_qs << payeeControls
-                           << QStringList{u"33333333"_qs, u"Водоканал"_qs, u"АТ Укрексімбанк"_qs, u"322313"_qs, u"UA09"_qs}
+                           << QStringList{u"33333333"_qs, u"Водоканал"_qs, u"АТ Укрексімбанк"_qs, u"322313"_qs,
+                                          u"UA09"_qs}
                            << QStringList{u"UA09"_qs, u"UA10"_qs} << lines::ODWSPK;
 }
 
@@ -382,8 +416,8 @@ void TestPayOrderWindow::counterpartyChosen()
     form->ComboBox3->addItemSilently(u"OLD"_qs);
     form->ComboBox5->addItemSilently(u"OLD"_qs);
     QStringList others;
-    const QStringList all{u"Edit1"_qs, u"Edit2"_qs, u"ComboBox2"_qs, u"Edit3"_qs, u"Edit4"_qs, u"ComboBox3"_qs,
-                          u"Edit6"_qs, u"Edit7"_qs, u"ComboBox4"_qs, u"Edit10"_qs, u"Edit8"_qs, u"ComboBox5"_qs,
+    const QStringList all{u"Edit1"_qs,  u"Edit2"_qs, u"ComboBox2"_qs, u"Edit3"_qs,    u"Edit4"_qs, u"ComboBox3"_qs,
+                          u"Edit6"_qs,  u"Edit7"_qs, u"ComboBox4"_qs, u"Edit10"_qs,   u"Edit8"_qs, u"ComboBox5"_qs,
                           u"Edit11"_qs, u"Memo1"_qs, u"ComboBox1"_qs, u"ComboBox7"_qs};
     for (const QString &name : all) {
         if (!controls.contains(name))
@@ -446,8 +480,8 @@ void TestPayOrderWindow::save_data()
     QTest::addColumn<QString>("proposal");
 
     const QStringList three{u"1"_qs, u"2"_qs, u"3"_qs};
-    QTest::newRow("the proposal, empty purpose") << three << u"4"_qs << QString() << u"::"_qs
-                                                 << QStringList{u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs} << u"5"_qs;
+    QTest::newRow("the proposal, empty purpose")
+        << three << u"4"_qs << QString() << u"::"_qs << QStringList{u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs} << u"5"_qs;
     QTest::newRow("7 beside 1 2 3, one line") << three << u"7"_qs << u"Оплата за воду"_qs << u"Оплата за воду::"_qs
                                               << QStringList{u"1"_qs, u"2"_qs, u"3"_qs, u"7"_qs} << u"5"_qs;
     QTest::newRow("three lines") << QStringList{} << u"1"_qs << u"а\nб\nв"_qs << u"а:б:в"_qs << QStringList{u"1"_qs}
@@ -555,10 +589,11 @@ void TestPayOrderWindow::saveOverAStoredProposalAsks()
 
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
 
-    QCOMPARE(boxes->log(), QStringList{u"question: Платіжне доручення № 4 за 2026 рік уже записане. Замінити його?"_qs});
+    QCOMPARE(boxes->log(),
+             QStringList{u"question: Платіжне доручення № 4 за 2026 рік уже записане. Замінити його?"_qs});
     QCOMPARE(fake->count(lines::DOR), yes ? 1 : 0);
-    QCOMPARE(form->ComboBox1->items(), yes ? (QStringList{u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs})
-                                           : (QStringList{u"1"_qs, u"2"_qs, u"3"_qs}));
+    QCOMPARE(form->ComboBox1->items(),
+             yes ? (QStringList{u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs}) : (QStringList{u"1"_qs, u"2"_qs, u"3"_qs}));
     QCOMPARE(form->ComboBox1->text(), yes ? u"5"_qs : u"4"_qs);
     // The question is no other window: answering it reloads nothing.
     QTest::qWait(20);
@@ -622,16 +657,20 @@ void TestPayOrderWindow::historyKeys_data()
     const int none = Qt::NoModifier;
     QTest::newRow("End") << int(Qt::Key_End) << none << false << lines::DOWEND << u"2026:"_qs << true << false;
     QTest::newRow("Home") << int(Qt::Key_Home) << none << false << lines::DOWSZPR << u"2026:"_qs << true << false;
-    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << none << false << lines::DOWPUP << u"2026:12"_qs << false << false;
-    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << none << false << lines::DOWDOWN << u"2026:12"_qs << true << false;
+    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << none << false << lines::DOWPUP << u"2026:12"_qs << false
+                             << false;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << none << false << lines::DOWDOWN << u"2026:12"_qs << true
+                               << false;
     QTest::newRow("Shift+Page Down") << int(Qt::Key_PageDown) << int(Qt::ShiftModifier) << false << lines::DOWDOWN
                                      << u"2026:12"_qs << true << false;
     QTest::newRow("Ctrl+Alt+End") << int(Qt::Key_End) << int(Qt::ControlModifier | Qt::AltModifier) << false
                                   << lines::DOWEND << u"2026:"_qs << true << false;
-    QTest::newRow("Page Up, empty list") << int(Qt::Key_PageUp) << none << true << lines::DOWPUP << u"2026:"_qs << false << false;
-    QTest::newRow("Page Down, empty list") << int(Qt::Key_PageDown) << none << true << lines::DOWDOWN << u"2026:"_qs
-                                           << true << false;
-    QTest::newRow("Home, empty year") << int(Qt::Key_Home) << none << true << lines::DOWSZPR << u"2026:"_qs << true << false;
+    QTest::newRow("Page Up, empty list") << int(Qt::Key_PageUp) << none << true << lines::DOWPUP << u"2026:"_qs << false
+                                         << false;
+    QTest::newRow("Page Down, empty list")
+        << int(Qt::Key_PageDown) << none << true << lines::DOWDOWN << u"2026:"_qs << true << false;
+    QTest::newRow("Home, empty year") << int(Qt::Key_Home) << none << true << lines::DOWSZPR << u"2026:"_qs << true
+                                      << false;
     QTest::newRow("letter") << int(Qt::Key_A) << none << false << QString() << QString() << false << false;
     QTest::newRow("Down") << int(Qt::Key_Down) << none << false << QString() << QString() << false << false;
     QTest::newRow("Up") << int(Qt::Key_Up) << none << false << QString() << QString() << false << false;
@@ -642,8 +681,8 @@ void TestPayOrderWindow::historyKeys_data()
                                      << true;
     QTest::newRow("Page Up, list open") << int(Qt::Key_PageUp) << none << false << lines::DOWPUP << u"2026:12"_qs
                                         << false << true;
-    QTest::newRow("Page Down, list open") << int(Qt::Key_PageDown) << none << false << lines::DOWDOWN
-                                          << u"2026:12"_qs << true << true;
+    QTest::newRow("Page Down, list open")
+        << int(Qt::Key_PageDown) << none << false << lines::DOWDOWN << u"2026:12"_qs << true << true;
     QTest::newRow("Down, list open") << int(Qt::Key_Down) << none << false << QString() << QString() << false << true;
 }
 
@@ -685,7 +724,8 @@ void TestPayOrderWindow::historyKeys()
     QStringList expectedItems;
     for (const QString &record : page) {
         expectedCalls << call(line, record);
-        expectedItems << record.section(u':', 2, 2) << record.section(u':', 3, 3) << record.section(u':', 4, 4) << QString();
+        expectedItems << record.section(u':', 2, 2) << record.section(u':', 3, 3) << record.section(u':', 4, 4)
+                      << QString();
     }
     QCOMPARE(trace(*fake, historyLines), expectedCalls);
     QCOMPARE(form->ComboBox6->items(), expectedItems);
@@ -741,8 +781,8 @@ void TestPayOrderWindow::historyEntryOfAnyNumber()
 {
     QFETCH(QString, number);
     QFETCH(QString, shown);
-    office->history[lines::DOWSZPR] = {OfficeScript::historyRecord(1, number, shown, Indent + u"за січень"_qs,
-                                                                   Indent + u"рахунок № 7"_qs)};
+    office->history[lines::DOWSZPR] = {
+        OfficeScript::historyRecord(1, number, shown, Indent + u"за січень"_qs, Indent + u"рахунок № 7"_qs)};
     QVERIFY(open());
     QCOMPARE(form->ComboBox6->itemText(0), shown);
 

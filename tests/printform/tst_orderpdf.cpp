@@ -164,9 +164,11 @@ void TestOrderPdf::everyValueOnThePage()
     const QString text = pdftest::text(file, 0, &error);
     QVERIFY2(!text.isNull(), qPrintable(error));
     const QString page = pdftest::squeezed(text);
-    QVERIFY2(page.contains(pdftest::squeezed(QStringLiteral("ПЛАТІЖНА ІНСТРУКЦІЯ № ") + order.number)), qPrintable(text));
+    QVERIFY2(page.contains(pdftest::squeezed(QStringLiteral("ПЛАТІЖНА ІНСТРУКЦІЯ № ") + order.number)),
+             qPrintable(text));
     for (const QString &value : values(order))
-        QVERIFY2(page.contains(pdftest::squeezed(value)), qPrintable(value + QStringLiteral(" is not on the page:\n") + text));
+        QVERIFY2(page.contains(pdftest::squeezed(value)),
+                 qPrintable(value + QStringLiteral(" is not on the page:\n") + text));
     // Cyrillic reads back from any machine only with the glyphs in the file.
     QCOMPARE(pdftest::fontsNotEmbedded(file, &error), QStringList());
 }
@@ -175,12 +177,12 @@ void TestOrderPdf::accountsAsBanksPrintThem_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("printed");
-    QTest::newRow("an IBAN, in groups of four") << QStringLiteral("UA213052990000026007233566001")
-                                                << QStringLiteral("UA21 3052 9900 0002 6007 2335 6600 1");
-    QTest::newRow("an IBAN stored with blanks, lower case") << QStringLiteral("ua90 300465 0000026001234567890")
-                                                            << QStringLiteral("UA90 3004 6500 0002 6001 2345 6789 0");
-    QTest::newRow("an account from before IBAN, as stored") << QStringLiteral("26003300004562")
-                                                            << QStringLiteral("26003300004562");
+    QTest::newRow("an IBAN, in groups of four")
+        << QStringLiteral("UA213052990000026007233566001") << QStringLiteral("UA21 3052 9900 0002 6007 2335 6600 1");
+    QTest::newRow("an IBAN stored with blanks, lower case")
+        << QStringLiteral("ua90 300465 0000026001234567890") << QStringLiteral("UA90 3004 6500 0002 6001 2345 6789 0");
+    QTest::newRow("an account from before IBAN, as stored")
+        << QStringLiteral("26003300004562") << QStringLiteral("26003300004562");
 }
 
 void TestOrderPdf::accountsAsBanksPrintThem()

@@ -30,13 +30,12 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
 
         QTest::newRow("ASCII as it is") << QStringLiteral("N_ 12|:\t") << QByteArray("N_ 12|:\t");
-        QTest::newRow("Ukrainian letters") << QStringLiteral("ҐґЄєІіЇї")
-                                           << QByteArray::fromHex("a5b4aabab2b3afbf");
+        QTest::newRow("Ukrainian letters") << QStringLiteral("ҐґЄєІіЇї") << QByteArray::fromHex("a5b4aabab2b3afbf");
         QTest::newRow("ends of the А..я run") << QStringLiteral("АЯаяСума") << QByteArray::fromHex("c0dfe0ffd1f3ece0");
-        QTest::newRow("signs of the upper half") << QStringLiteral("№€«»—\u00a0") << QByteArray::fromHex("b988abbb97a0");
+        QTest::newRow("signs of the upper half")
+            << QStringLiteral("№€«»—\u00a0") << QByteArray::fromHex("b988abbb97a0");
         QTest::newRow("letters outside the code page") << QStringLiteral("é漢ў") << QByteArray("??\xa2");
-        QTest::newRow("a pair of surrogates is one character")
-            << QStringLiteral("a\U0001F600b") << QByteArray("a?b");
+        QTest::newRow("a pair of surrogates is one character") << QStringLiteral("a\U0001F600b") << QByteArray("a?b");
         QTest::newRow("lone surrogates") << (QString(QChar(0xD800)) + u'x' + QChar(0xDC00)) << QByteArray("?x?");
         // 0x98 is undefined in the code page; some converters map it to the C1
         // control U+0098, which must not come back as a byte of the file.

@@ -16,8 +16,8 @@
 #include <QTest>
 
 #include <memory>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 using dblink::lines::PRNSUM;
 
@@ -139,7 +139,8 @@ private slots:
             << QStringLiteral("2001") << QStringList{shortReply, QStringLiteral("2001:")}
             << QStringList{QStringLiteral("2001:"), shortReply} << QStringList{QStringLiteral("7          | ")};
 
-        const QString oneAndSix = QStringLiteral("2002:5:10.01.2002:School 1:02143571:Bank:820172:35426001000127:123.45");
+        const QString oneAndSix =
+            QStringLiteral("2002:5:10.01.2002:School 1:02143571:Bank:820172:35426001000127:123.45");
         QTest::newRow("a one-character number and a six-character sum: 19 characters")
             << QStringLiteral("2002") << QStringList{oneAndSix, QStringLiteral("2002:")}
             << QStringList{QStringLiteral("2002:"), oneAndSix} << QStringList{QStringLiteral("5          | 123.45")};
@@ -248,9 +249,8 @@ private slots:
         }
         const QString folder = QDir::currentPath();
         const QStringList before = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        const QByteArray reportBefore = QFileInfo(QStringLiteral("FILE.TXT")).isFile()
-                                            ? m_dir->bytes(QStringLiteral("FILE.TXT"))
-                                            : QByteArray();
+        const QByteArray reportBefore =
+            QFileInfo(QStringLiteral("FILE.TXT")).isFile() ? m_dir->bytes(QStringLiteral("FILE.TXT")) : QByteArray();
         m_fake->queue(PRNSUM, {QStringLiteral("2000:")});
 
         m_form->Button1->click();
@@ -279,8 +279,8 @@ private slots:
         QTest::addColumn<QString>("why");
         QTest::newRow("the root directory") << QStringLiteral("/") << QStringLiteral("кореневій теці");
         QTest::newRow("read-only directory") << QString() << QStringLiteral("недоступна для запису");
-        QTest::newRow("a directory that takes no files") << QStringLiteral("/proc")
-                                                          << QStringLiteral("недоступна для запису");
+        QTest::newRow("a directory that takes no files")
+            << QStringLiteral("/proc") << QStringLiteral("недоступна для запису");
     }
     void anUnusableFolderSendsTheReportToDocuments()
     {

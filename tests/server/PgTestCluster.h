@@ -41,7 +41,8 @@ public:
             return QStringLiteral("no temporary folder");
         if (geteuid() == 0) {
             const passwd *postgres = getpwnam("postgres");
-            if (!postgres || chown(QFile::encodeName(m_dir.path()).constData(), postgres->pw_uid, postgres->pw_gid) != 0)
+            if (!postgres
+                || chown(QFile::encodeName(m_dir.path()).constData(), postgres->pw_uid, postgres->pw_gid) != 0)
                 return QStringLiteral("cannot hand the cluster's folder to the postgres user");
         }
         m_port = freePort();
@@ -62,10 +63,10 @@ public:
         if (!start(&output))
             return QStringLiteral("the cluster did not start: ") + output;
         if (!pg(QStringLiteral("psql"),
-                {QStringLiteral("-h"), m_dir.path(), QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-U"),
-                 QStringLiteral("platizhka"), QStringLiteral("-d"), QStringLiteral("postgres"), QStringLiteral("-v"),
-                 QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"), QStringLiteral("CREATE DATABASE faults"),
-                 QStringLiteral("-c"),
+                {QStringLiteral("-h"), m_dir.path(), QStringLiteral("-p"), QString::number(m_port),
+                 QStringLiteral("-U"), QStringLiteral("platizhka"), QStringLiteral("-d"), QStringLiteral("postgres"),
+                 QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
+                 QStringLiteral("CREATE DATABASE faults"), QStringLiteral("-c"),
                  QStringLiteral("CREATE ROLE clerk LOGIN PASSWORD '%1'").arg(kClerkPassword), QStringLiteral("-c"),
                  QStringLiteral("GRANT ALL ON DATABASE faults TO clerk")},
                 &output))
@@ -92,8 +93,9 @@ public:
             return;
         thaw(); // a frozen server would never hear the stop
         QString ignored;
-        pg(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), dataDir(), QStringLiteral("-m"), QStringLiteral("fast"),
-                                      QStringLiteral("-w"), QStringLiteral("stop")},
+        pg(QStringLiteral("pg_ctl"),
+           {QStringLiteral("-D"), dataDir(), QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
+            QStringLiteral("stop")},
            &ignored);
     }
 
@@ -183,9 +185,9 @@ private:
         process.setWorkingDirectory(m_dir.path());
         const QString path = binaries() + u'/' + program;
         if (geteuid() == 0)
-            process.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
-                                                                 QStringLiteral("--"), path}
-                                                         + arguments);
+            process.start(QStringLiteral("runuser"),
+                          QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), path}
+                              + arguments);
         else
             process.start(path, arguments);
         const bool finished = process.waitForFinished(60000);

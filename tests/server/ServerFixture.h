@@ -33,23 +33,23 @@
 #include <optional>
 
 // Skips (or under CI fails) the running test when its backend is not here.
-#define SKIP_UNAVAILABLE_BACKEND()                                                                                    \
-    do {                                                                                                              \
-        QFETCH_GLOBAL(QString, backend);                                                                              \
-        const QString unavailable_ = ServerFixture::unavailable(backend);                                             \
-        if (!unavailable_.isEmpty()) {                                                                                \
-            if (ServerFixture::mustNotSkip())                                                                         \
-                QFAIL(qPrintable(unavailable_ + QStringLiteral(" (CI=true: the PostgreSQL rows must run)")));         \
-            QSKIP(qPrintable(unavailable_));                                                                          \
-        }                                                                                                             \
+#define SKIP_UNAVAILABLE_BACKEND()                                                                                     \
+    do {                                                                                                               \
+        QFETCH_GLOBAL(QString, backend);                                                                               \
+        const QString unavailable_ = ServerFixture::unavailable(backend);                                              \
+        if (!unavailable_.isEmpty()) {                                                                                 \
+            if (ServerFixture::mustNotSkip())                                                                          \
+                QFAIL(qPrintable(unavailable_ + QStringLiteral(" (CI=true: the PostgreSQL rows must run)")));          \
+            QSKIP(qPrintable(unavailable_));                                                                           \
+        }                                                                                                              \
     } while (false)
 
 // For init(): a fresh fixture on the row's backend, or a skip.
-#define SERVER_FIXTURE_INIT(fixture)                                                                                  \
-    do {                                                                                                              \
-        SKIP_UNAVAILABLE_BACKEND();                                                                                   \
-        QFETCH_GLOBAL(QString, backend);                                                                              \
-        (fixture) = std::make_unique<ServerFixture>(backend);                                                         \
+#define SERVER_FIXTURE_INIT(fixture)                                                                                   \
+    do {                                                                                                               \
+        SKIP_UNAVAILABLE_BACKEND();                                                                                    \
+        QFETCH_GLOBAL(QString, backend);                                                                               \
+        (fixture) = std::make_unique<ServerFixture>(backend);                                                          \
     } while (false)
 
 class ServerFixture {
@@ -126,7 +126,8 @@ public:
     {
         std::unique_ptr<server::SqlConnection> connection;
         if (isPostgres()) {
-            connection = std::make_unique<server::PgConnection>(server::StorageFactory::postgresAddress(settings.url), 10);
+            connection =
+                std::make_unique<server::PgConnection>(server::StorageFactory::postgresAddress(settings.url), 10);
             server::PgDialect().enterNamespace(*connection, settings.nameSpace);
         } else {
             connection = std::make_unique<server::SqliteConnection>(

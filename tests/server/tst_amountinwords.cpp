@@ -112,8 +112,7 @@ void TestAmountInWords::words_data()
         "дев'ятсот дев'яносто дев'ять тисяч дев'ятсот дев'яносто дев'ять гривень 99 копійок");
 
     // Every remaining numeral once, each in a different group.
-    row("hundreds 2-5", "200300400500",
-        "Двісті мільярдів триста мільйонів чотириста тисяч п'ятсот гривень 00 копійок");
+    row("hundreds 2-5", "200300400500", "Двісті мільярдів триста мільйонів чотириста тисяч п'ятсот гривень 00 копійок");
     row("hundreds 6-9", "600700800900",
         "Шістсот мільярдів сімсот мільйонів вісімсот тисяч дев'ятсот гривень 00 копійок");
     row("tens 2-4", "20030040", "Двадцять мільйонів тридцять тисяч сорок гривень 00 копійок");
@@ -179,8 +178,8 @@ void TestAmountInWords::inputForms_data()
                                  << QStringLiteral("Дев'ятсот дев'яносто дев'ять мільярдів дев'ятсот дев'яносто "
                                                    "дев'ять мільйонів дев'ятсот дев'яносто дев'ять тисяч "
                                                    "дев'ятсот дев'яносто дев'ять гривень 99 копійок");
-    QTest::newRow("two-digit first group") << QStringLiteral("21 000") << QStringLiteral(
-                                                   "Двадцять одна тисяча гривень 00 копійок");
+    QTest::newRow("two-digit first group")
+        << QStringLiteral("21 000") << QStringLiteral("Двадцять одна тисяча гривень 00 копійок");
     QTest::newRow("zero first group") << QStringLiteral("0 005") << fiveNoKopecks;
 }
 
@@ -257,10 +256,8 @@ void TestAmountInWords::invalid()
 // ending in the kopecks as typed.
 void TestAmountInWords::everyAmountIsWellFormed()
 {
-    const QStringList kopeckForms = {QStringLiteral("копійка"), QStringLiteral("копійки"),
-                                     QStringLiteral("копійок")};
-    const QStringList hryvniaForms = {QStringLiteral("гривня"), QStringLiteral("гривні"),
-                                      QStringLiteral("гривень")};
+    const QStringList kopeckForms = {QStringLiteral("копійка"), QStringLiteral("копійки"), QStringLiteral("копійок")};
+    const QStringList hryvniaForms = {QStringLiteral("гривня"), QStringLiteral("гривні"), QStringLiteral("гривень")};
     const QStringList scales = {QString(), QStringLiteral("000"), QStringLiteral("000000"),
                                 QStringLiteral("000000000")};
     for (const QString &zeros : scales) {

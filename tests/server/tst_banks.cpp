@@ -57,8 +57,7 @@ void TestBanks::lookUpAfterImport_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("record");
-    QTest::newRow("head office listed after its branch")
-        << u"300465"_qs << u"300465:АТ \"Ощадбанк\":Нормальний"_qs;
+    QTest::newRow("head office listed after its branch") << u"300465"_qs << u"300465:АТ \"Ощадбанк\":Нормальний"_qs;
     QTest::newRow("codes as texts, head office before its branch")
         << u"305299"_qs << u"305299:АТ КБ \"ПриватБанк\":Нормальний"_qs;
     QTest::newRow("bank in liquidation") << u"380236"_qs << u"380236:АТ \"ДЕЛЬТА БАНК\":Ліквідація"_qs;
@@ -88,7 +87,8 @@ void TestBanks::emptyDirectory()
 void TestBanks::importReplacesTheDirectory()
 {
     QCOMPARE(import(m_fixture->storage(), fixtureList()), 5);
-    const QByteArray other = R"([{"MFO":"351005","GLMFO":"351005","SHORTNAME":"АТ \"УКРСИББАНК\"","TYP":0,"N_STAN":"Нормальний"}])";
+    const QByteArray other =
+        R"([{"MFO":"351005","GLMFO":"351005","SHORTNAME":"АТ \"УКРСИББАНК\"","TYP":0,"N_STAN":"Нормальний"}])";
     QCOMPARE(import(m_fixture->storage(), other), 1);
     QCOMPARE(ServerFixture::call(BNKN), u"1"_qs);
     QCOMPARE(ServerFixture::call(BNK, u"300465"_qs), u""_qs);
@@ -105,18 +105,19 @@ void TestBanks::faultyListChangesNothing_data()
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("message");
     QTest::newRow("not JSON") << QByteArray("MFO;SHORTNAME\n300465;Ощадбанк\n") << u"Файл не є JSON"_qs;
-    QTest::newRow("an object, not a list") << QByteArray(R"({"MFO":"300465","SHORTNAME":"Ощадбанк"})")
-                                           << u"Очікується список банків НБУ"_qs;
+    QTest::newRow("an object, not a list")
+        << QByteArray(R"({"MFO":"300465","SHORTNAME":"Ощадбанк"})") << u"Очікується список банків НБУ"_qs;
     QTest::newRow("empty list") << QByteArray("[]") << u"Список банків порожній"_qs;
     QTest::newRow("five-digit MFO, third record")
-        << QByteArray(R"([{"MFO":300465,"SHORTNAME":"a"},{"MFO":305299,"SHORTNAME":"b"},{"MFO":30046,"SHORTNAME":"c"}])")
+        << QByteArray(
+               R"([{"MFO":300465,"SHORTNAME":"a"},{"MFO":305299,"SHORTNAME":"b"},{"MFO":30046,"SHORTNAME":"c"}])")
         << u"Запис 3 списку банків: MFO «30046» — не шість цифр коду банку."_qs;
     QTest::newRow("no MFO") << QByteArray(R"([{"SHORTNAME":"a"}])")
                             << u"Запис 1 списку банків: MFO «» — не шість цифр коду банку."_qs;
     QTest::newRow("no name") << QByteArray(R"([{"MFO":"300465","SHORTNAME":" "}])")
                              << u"Запис 1 списку банків: немає назви банку (SHORTNAME)."_qs;
-    QTest::newRow("a record that is not an object") << QByteArray(R"([{"MFO":"300465","SHORTNAME":"a"}, 5])")
-                                                    << u"Запис 2 списку банків: не є об'єктом JSON."_qs;
+    QTest::newRow("a record that is not an object")
+        << QByteArray(R"([{"MFO":"300465","SHORTNAME":"a"}, 5])") << u"Запис 2 списку банків: не є об'єктом JSON."_qs;
 }
 
 void TestBanks::faultyListChangesNothing()

@@ -75,7 +75,8 @@ bool isOneSave(const server::PaymentOrder &order, QString *tag = nullptr)
     const QString saved = order.payerPart.section(u':', 0, 0);
     if (tag)
         *tag = saved;
-    return order.payerPart == saved + QStringLiteral(":платник") && order.payeePart == saved + QStringLiteral(":одержувач")
+    return order.payerPart == saved + QStringLiteral(":платник")
+           && order.payeePart == saved + QStringLiteral(":одержувач")
            && order.purposePart == saved + QStringLiteral(":призначення::");
 }
 
@@ -108,8 +109,7 @@ public:
             }
             m_done = true;
         })
-    {
-    }
+    {}
     ~LoadThread() { join(); }
 
     void join()
@@ -326,7 +326,10 @@ void TestConcurrency::counterpartyFromTwoWorkstationsKeepsBothAccounts()
     for (const QString &prefix : {QStringLiteral("UA11"), QStringLiteral("UA22")}) {
         work.emplace_back([prefix](server::Server &server) {
             for (int n = 0; n < rounds; ++n)
-                run(server, ODR, QStringLiteral("77:ТОВ «Ромашка»:АТ «Ощадбанк»:300465:%1%2").arg(prefix).arg(n, 2, 10, QChar(u'0')));
+                run(server, ODR,
+                    QStringLiteral("77:ТОВ «Ромашка»:АТ «Ощадбанк»:300465:%1%2")
+                        .arg(prefix)
+                        .arg(n, 2, 10, QChar(u'0')));
         });
     }
     const QStringList failures = atOnce(*m_fixture, work);

@@ -60,9 +60,10 @@ void TestCounterparties::codesInKeyOrder()
     const Lines l = linesFor(kind);
     QCOMPARE(ServerFixture::walkA(l.next), QStringList());
     for (const char *code : {"b", "10", "00123", "2", "-3", "A", "Ґ"})
-        QCOMPARE(ServerFixture::call(l.store, QString::fromUtf8(code) + QStringLiteral(":n:b:c:a")), QStringLiteral("1"));
+        QCOMPARE(ServerFixture::call(l.store, QString::fromUtf8(code) + QStringLiteral(":n:b:c:a")),
+                 QStringLiteral("1"));
     const QStringList ordered{QStringLiteral("-3"), QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("00123"),
-                              QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("Ґ")};
+                              QStringLiteral("A"),  QStringLiteral("b"), QStringLiteral("Ґ")};
     QCOMPARE(ServerFixture::walkA(l.next), ordered);
     // After the last, and after a code that is not stored: the next in order.
     QCOMPARE(ServerFixture::call(l.next, QStringLiteral("Ґ")), QStringLiteral(""));

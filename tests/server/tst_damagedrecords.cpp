@@ -34,11 +34,12 @@ void plant(ServerFixture &fixture, const char *sql, const std::vector<std::strin
 // code that comes later in key order.
 void plantMisplacedCodes(ServerFixture &fixture, const char *kind)
 {
-    fixture.storage().storeCounterparty({QLatin1String(kind) == QLatin1String("PL") ? server::CounterpartyKind::Payer
-                                                                                   : server::CounterpartyKind::Payee,
-                                         QStringLiteral("C"), QStringLiteral("Вірний"), QString(), QString(), QString()});
+    fixture.storage().storeCounterparty(
+        {QLatin1String(kind) == QLatin1String("PL") ? server::CounterpartyKind::Payer : server::CounterpartyKind::Payee,
+         QStringLiteral("C"), QStringLiteral("Вірний"), QString(), QString(), QString()});
     plant(fixture,
-          "INSERT INTO counterparty (kind, code, code_key, name, bank, bank_code, account) VALUES (?, ?, ?, ?, '', '', '')",
+          "INSERT INTO counterparty (kind, code, code_key, name, bank, bank_code, account) VALUES (?, ?, ?, ?, '', '', "
+          "'')",
           {kind, "B", sortKey(QStringLiteral("Z")), "Зсунутий"});
 }
 
@@ -54,8 +55,8 @@ void plantMisplacedYear(ServerFixture &fixture)
 // refuse a ':' in these fields.
 void plantAccountWithSeparator(ServerFixture &fixture)
 {
-    fixture.storage().storeCounterparty({server::CounterpartyKind::Payer, QStringLiteral("7"), QStringLiteral("Платник"),
-                                         QString(), QString(), QStringLiteral("12:34")});
+    fixture.storage().storeCounterparty({server::CounterpartyKind::Payer, QStringLiteral("7"),
+                                         QStringLiteral("Платник"), QString(), QString(), QStringLiteral("12:34")});
 }
 
 void plantNumberWithSeparator(ServerFixture &fixture)
@@ -97,11 +98,11 @@ void TestDamagedRecords::walkStopsWithAnErrorNamingItsList_data()
     QTest::newRow("years, a") << u"year"_qs << QChar(u'a') << DOWR << QString() << u"роки доручень"_qs;
     QTest::newRow("a payer's accounts, b")
         << u"account"_qs << QChar(u'b') << PLWSPK << u"7:"_qs << u"рахунки платника з кодом 7"_qs;
-    QTest::newRow("order numbers, b")
-        << u"number"_qs << QChar(u'b') << DOWN << u"2024:"_qs << u"номери доручень за 2024 рік"_qs;
+    QTest::newRow("order numbers, b") << u"number"_qs << QChar(u'b') << DOWN << u"2024:"_qs
+                                      << u"номери доручень за 2024 рік"_qs;
     QTest::newRow("sums, b") << u"number"_qs << QChar(u'b') << PRNSUM << u"2024:"_qs << u"суми доручень за 2024 рік"_qs;
-    QTest::newRow("history, c")
-        << u"number"_qs << QChar(u'c') << DOWSZPR << u"2024:"_qs << u"історія призначень платежу за 2024 рік"_qs;
+    QTest::newRow("history, c") << u"number"_qs << QChar(u'c') << DOWSZPR << u"2024:"_qs
+                                << u"історія призначень платежу за 2024 рік"_qs;
 }
 
 void TestDamagedRecords::walkStopsWithAnErrorNamingItsList()

@@ -58,8 +58,7 @@ void TestKeyOrder::before_data()
     QTest::newRow("-15 before -12") << QStringLiteral("-15") << QStringLiteral("-12");
     QTest::newRow("ten digits before nine (negative)") << QStringLiteral("-1000000000") << QStringLiteral("-999999999");
     QTest::newRow("nine digits before ten") << QStringLiteral("999999999") << QStringLiteral("1000000000");
-    QTest::newRow("99 digits before 100")
-        << QString(99, u'9') << (QStringLiteral("1") + QString(99, u'0'));
+    QTest::newRow("99 digits before 100") << QString(99, u'9') << (QStringLiteral("1") + QString(99, u'0'));
     QTest::newRow("huge number before any text") << QString(40, u'9') << QStringLiteral("!");
     QTest::newRow("number before leading-zero text") << QStringLiteral("99999") << QStringLiteral("00123");
     QTest::newRow("leading zero text by code point") << QStringLiteral("00123") << QStringLiteral("0124");
@@ -83,9 +82,9 @@ void TestKeyOrder::before()
 
 void TestKeyOrder::sortsAMixedList()
 {
-    QStringList keys{QStringLiteral("b"),  QStringLiteral("10"), QStringLiteral("-3"),  QStringLiteral("007"),
-                     QStringLiteral("2"),  QStringLiteral("0"),  QStringLiteral("-20"), QStringLiteral("A"),
-                     QStringLiteral("1"),  QStringLiteral("Б")};
+    QStringList keys{QStringLiteral("b"), QStringLiteral("10"), QStringLiteral("-3"),  QStringLiteral("007"),
+                     QStringLiteral("2"), QStringLiteral("0"),  QStringLiteral("-20"), QStringLiteral("A"),
+                     QStringLiteral("1"), QStringLiteral("Б")};
     std::sort(keys.begin(), keys.end(), less);
     QCOMPARE(keys, (QStringList{QStringLiteral("-20"), QStringLiteral("-3"), QStringLiteral("0"), QStringLiteral("1"),
                                 QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("007"), QStringLiteral("A"),

@@ -39,8 +39,10 @@ void TestOrders::yearsAndNumbersInKeyOrder()
     QCOMPARE(ServerFixture::walkA(DOWR), QStringList());
     QCOMPARE(ServerFixture::walkB(DOWN, QStringLiteral("2026:")), QStringList());
     for (const char *key : {"2026:10", "2026:2", "2025:1", "2026:1", "2026:1а", "999:1", "2026:02"})
-        ServerFixture::saveOrder(QString::fromUtf8(key), QStringLiteral("p"), QStringLiteral("q"), QStringLiteral("r::"));
-    QCOMPARE(ServerFixture::walkA(DOWR), (QStringList{QStringLiteral("999"), QStringLiteral("2025"), QStringLiteral("2026")}));
+        ServerFixture::saveOrder(QString::fromUtf8(key), QStringLiteral("p"), QStringLiteral("q"),
+                                 QStringLiteral("r::"));
+    QCOMPARE(ServerFixture::walkA(DOWR),
+             (QStringList{QStringLiteral("999"), QStringLiteral("2025"), QStringLiteral("2026")}));
     QCOMPARE(ServerFixture::walkB(DOWN, QStringLiteral("2026:")),
              (QStringList{QStringLiteral("2026:1"), QStringLiteral("2026:2"), QStringLiteral("2026:10"),
                           QStringLiteral("2026:02"), QStringLiteral("2026:1а")}));
@@ -68,8 +70,10 @@ void TestOrders::partsComeBackAsSent()
 
 void TestOrders::saveReplacesTheOrderUnderItsKey()
 {
-    ServerFixture::saveOrder(QStringLiteral("2026:1"), QStringLiteral("a:::::1"), QStringLiteral("b"), QStringLiteral("Перше::"));
-    ServerFixture::saveOrder(QStringLiteral("2026:1"), QStringLiteral("c:::::2"), QStringLiteral("d"), QStringLiteral("::"));
+    ServerFixture::saveOrder(QStringLiteral("2026:1"), QStringLiteral("a:::::1"), QStringLiteral("b"),
+                             QStringLiteral("Перше::"));
+    ServerFixture::saveOrder(QStringLiteral("2026:1"), QStringLiteral("c:::::2"), QStringLiteral("d"),
+                             QStringLiteral("::"));
     QCOMPARE(ServerFixture::call(DOWSPPL, QStringLiteral("2026:1")), QStringLiteral("c:::::2"));
     QCOMPARE(ServerFixture::call(DOWSPOD, QStringLiteral("2026:1")), QStringLiteral("d"));
     QCOMPARE(ServerFixture::call(DOWSPPR, QStringLiteral("2026:1")), QStringLiteral("::"));
@@ -91,7 +95,8 @@ void TestOrders::saveRefusesAKeyWithoutYearOrNumber_data()
 void TestOrders::saveRefusesAKeyWithoutYearOrNumber()
 {
     QFETCH(QString, key);
-    ServerFixture::saveOrder(QStringLiteral("2026:5"), QStringLiteral("kept"), QStringLiteral("kept"), QStringLiteral("kept"));
+    ServerFixture::saveOrder(QStringLiteral("2026:5"), QStringLiteral("kept"), QStringLiteral("kept"),
+                             QStringLiteral("kept"));
     bool refused = false;
     try {
         ServerFixture::saveOrder(key, QStringLiteral("new"), QStringLiteral("new"), QStringLiteral("new"));
@@ -112,7 +117,8 @@ void TestOrders::deleteAnswersInASentence()
     ServerFixture::saveOrder(QStringLiteral("2026:3"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c::"));
     ServerFixture::saveOrder(QStringLiteral("2026:4"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c::"));
     QCOMPARE(ServerFixture::call(DORK, QStringLiteral("2026:3")), QStringLiteral("Доручення № 3 за 2026 рік знищено."));
-    QCOMPARE(ServerFixture::call(DORK, QStringLiteral("2026:3")), QStringLiteral("Доручення № 3 за 2026 рік не знайдено."));
+    QCOMPARE(ServerFixture::call(DORK, QStringLiteral("2026:3")),
+             QStringLiteral("Доручення № 3 за 2026 рік не знайдено."));
     QCOMPARE(ServerFixture::call(DORK, QStringLiteral("2026:")), QStringLiteral("Доручення «2026:» не знайдено."));
     QCOMPARE(ServerFixture::walkB(DOWN, QStringLiteral("2026:")), QStringList{QStringLiteral("2026:4")});
     QCOMPARE(ServerFixture::call(DOWSPPL, QStringLiteral("2026:3")), QStringLiteral(""));
@@ -124,12 +130,15 @@ void TestOrders::sumsReport()
     ServerFixture::saveOrder(QStringLiteral("2026:10"), QStringLiteral("01.02.2026:Платник:1:Банк:300465:2600:10.00"),
                              QStringLiteral("x"), QStringLiteral("::"));
     // Empty inner fields stay in place, so the sum is still field 9.
-    ServerFixture::saveOrder(QStringLiteral("2026:2"), QStringLiteral("::::::2.50"), QStringLiteral("x"), QStringLiteral("::"));
+    ServerFixture::saveOrder(QStringLiteral("2026:2"), QStringLiteral("::::::2.50"), QStringLiteral("x"),
+                             QStringLiteral("::"));
     // A short part is filled out to seven fields; a longer one is cut to seven.
-    ServerFixture::saveOrder(QStringLiteral("2026:3"), QStringLiteral("03.02.2026"), QStringLiteral("x"), QStringLiteral("::"));
+    ServerFixture::saveOrder(QStringLiteral("2026:3"), QStringLiteral("03.02.2026"), QStringLiteral("x"),
+                             QStringLiteral("::"));
     ServerFixture::saveOrder(QStringLiteral("2026:4"), QStringLiteral("a:b:c:d:e:f:4.00:extra"), QStringLiteral("x"),
                              QStringLiteral("::"));
-    ServerFixture::saveOrder(QStringLiteral("2025:1"), QStringLiteral("other year"), QStringLiteral("x"), QStringLiteral("::"));
+    ServerFixture::saveOrder(QStringLiteral("2025:1"), QStringLiteral("other year"), QStringLiteral("x"),
+                             QStringLiteral("::"));
     const QStringList replies = ServerFixture::walkB(PRNSUM, QStringLiteral("2026:"));
     QCOMPARE(replies, (QStringList{QStringLiteral("2026:2:::::::2.50"), QStringLiteral("2026:3:03.02.2026::::::"),
                                    QStringLiteral("2026:4:a:b:c:d:e:f:4.00"),
@@ -145,8 +154,8 @@ void TestOrders::journalGivesEveryPartAsStored()
 {
     QCOMPARE(ServerFixture::walkB(DOWJ, QStringLiteral("2026:")), QStringList());
     const std::tuple<const char *, const char *, const char *, const char *> stored[] = {
-        {"2026:10", "05.03.2026:Платник:32855961:Банк:322313:UA21:10.00", "Одержувач:1759013776:32855961:Б:305299:UA97:Десять",
-         "Оплата:згідно з рахунком № 4:ПДВ: 20%"},
+        {"2026:10", "05.03.2026:Платник:32855961:Банк:322313:UA21:10.00",
+         "Одержувач:1759013776:32855961:Б:305299:UA97:Десять", "Оплата:згідно з рахунком № 4:ПДВ: 20%"},
         {"2026:2", "::::::2.50", ":::::", "::"},
         {"2026:3", "03.02.2026", "", ""},
         {"2026:1а", "a:b:c:d:e:f:4.00:extra:more", "x", "один рядок"},

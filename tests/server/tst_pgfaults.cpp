@@ -166,16 +166,18 @@ void TestPgFaults::serverStoppedMidWalkThenRestarted()
         });
     });
     QVERIFY2(walked >= 100 && walked < codes, qPrintable(QString::number(walked)));
-    QVERIFY2(walkError.contains(QStringLiteral("«") + m_cluster.serverName() + QStringLiteral("»")), qPrintable(walkError));
+    QVERIFY2(walkError.contains(QStringLiteral("«") + m_cluster.serverName() + QStringLiteral("»")),
+             qPrintable(walkError));
     QCOMPARE(m_control->ErrorName(), walkError);
 
     // While it is down: every call fails the same clear way, a save included.
     const QString down = failure([] { ServerFixture::call(PLWSP, QStringLiteral("100001")); });
     QVERIFY2(down.startsWith(QStringLiteral("Не вдалося з'єднатися з сервером бази даних «") + m_cluster.serverName()),
              qPrintable(down));
-    QVERIFY(!failure([] { ServerFixture::saveOrder(QStringLiteral("2026:1"), QStringLiteral("a"), QStringLiteral("b"),
-                                                   QStringLiteral("c::")); })
-                 .isEmpty());
+    QVERIFY(!failure([] {
+                 ServerFixture::saveOrder(QStringLiteral("2026:1"), QStringLiteral("a"), QStringLiteral("b"),
+                                          QStringLiteral("c::"));
+             }).isEmpty());
 
     QVERIFY(m_cluster.start());
     // The next call connects again by itself.
@@ -231,11 +233,12 @@ void TestPgFaults::timeOutLeavesNothingHalfWritten()
     other.begin();
     other.execute("LOCK TABLE payment_order IN ACCESS EXCLUSIVE MODE");
 
-    QByteArray copy = "{\"format\":\"platizhka-dump\",\"version\":1}\n"
-                      "{\"record\":\"counterparty\",\"kind\":\"PL\",\"code\":\"5\",\"name\":\"n\",\"bank\":\"\","
-                      "\"bankCode\":\"\",\"account\":\"UA5\"}\n"
-                      "{\"record\":\"order\",\"year\":\"2026\",\"number\":\"1\",\"payerPart\":\"p\",\"payeePart\":\"q\","
-                      "\"purposePart\":\"r::\"}\n";
+    QByteArray copy =
+        "{\"format\":\"platizhka-dump\",\"version\":1}\n"
+        "{\"record\":\"counterparty\",\"kind\":\"PL\",\"code\":\"5\",\"name\":\"n\",\"bank\":\"\","
+        "\"bankCode\":\"\",\"account\":\"UA5\"}\n"
+        "{\"record\":\"order\",\"year\":\"2026\",\"number\":\"1\",\"payerPart\":\"p\",\"payeePart\":\"q\","
+        "\"purposePart\":\"r::\"}\n";
     QBuffer in(&copy);
     in.open(QIODevice::ReadOnly);
     QElapsedTimer clock;
@@ -247,8 +250,10 @@ void TestPgFaults::timeOutLeavesNothingHalfWritten()
     QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(ServerFixture::walkA(PLRSP), QStringList());
 
-    const QString saveError = failure([] { ServerFixture::saveOrder(QStringLiteral("2026:2"), QStringLiteral("p"),
-                                                                    QStringLiteral("q"), QStringLiteral("r::")); });
+    const QString saveError = failure([] {
+        ServerFixture::saveOrder(QStringLiteral("2026:2"), QStringLiteral("p"), QStringLiteral("q"),
+                                 QStringLiteral("r::"));
+    });
     QVERIFY2(saveError.contains(QStringLiteral("не виконав запит за 1 с")), qPrintable(saveError));
     QCOMPARE(m_control->ErrorName(), saveError);
 
@@ -277,8 +282,11 @@ void TestPgFaults::frozenServerGivesUpAfterTheTimeOut()
     const std::map<QString, std::function<void()>> calls{
         {QStringLiteral("read"), [] { ServerFixture::call(PLWSP, QStringLiteral("1")); }},
         {QStringLiteral("walk"), [] { ServerFixture::walkA(PLRSP); }},
-        {QStringLiteral("save"), [] { ServerFixture::saveOrder(QStringLiteral("2026:1"), QStringLiteral("p"),
-                                                               QStringLiteral("q"), QStringLiteral("r::")); }},
+        {QStringLiteral("save"),
+         [] {
+             ServerFixture::saveOrder(QStringLiteral("2026:1"), QStringLiteral("p"), QStringLiteral("q"),
+                                      QStringLiteral("r::"));
+         }},
     };
 
     m_cluster.freeze();
@@ -311,7 +319,8 @@ void TestPgFaults::unreachableServer()
     const int port = PgTestCluster::freePort();
     const QString url = QStringLiteral("postgresql://platizhka@127.0.0.1:%1/faults").arg(port);
     const QString error = failure([&] { server::Server::open(settings(url)); });
-    QVERIFY2(error.startsWith(QStringLiteral("Не вдалося з'єднатися з сервером бази даних «127.0.0.1:%1/faults»: ").arg(port)),
+    QVERIFY2(error.startsWith(
+                 QStringLiteral("Не вдалося з'єднатися з сервером бази даних «127.0.0.1:%1/faults»: ").arg(port)),
              qPrintable(error));
 }
 
@@ -350,7 +359,8 @@ void TestPgFaults::passwordFromThePasswordFile()
     QTemporaryDir home;
     QFile passwords(home.filePath(QStringLiteral("pgpass")));
     QVERIFY(passwords.open(QIODevice::WriteOnly));
-    passwords.write(QStringLiteral("127.0.0.1:%1:faults:clerk:%2\n").arg(m_cluster.port()).arg(kClerkPassword).toUtf8());
+    passwords.write(
+        QStringLiteral("127.0.0.1:%1:faults:clerk:%2\n").arg(m_cluster.port()).arg(kClerkPassword).toUtf8());
     passwords.close();
     QVERIFY(passwords.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     qputenv("PGPASSFILE", QFile::encodeName(passwords.fileName()));

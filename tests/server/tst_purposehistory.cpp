@@ -9,10 +9,7 @@ using dblink::RecordField;
 
 namespace {
 
-QString purposeOf(int number)
-{
-    return QStringLiteral("Призначення %1:рядок два:рядок три").arg(number);
-}
+QString purposeOf(int number) { return QStringLiteral("Призначення %1:рядок два:рядок три").arg(number); }
 
 // The numbers of a walked page; checks that exactly the last record ends it.
 QStringList pageNumbers(const QStringList &records)
@@ -71,8 +68,10 @@ void TestPurposeHistory::recordLayout()
     QCOMPARE(ServerFixture::walkC(DOWSZPR, QStringLiteral("2026:")).size(), 1);
     ServerFixture::saveOrder(QStringLiteral("2026:7"), QStringLiteral("p"), QStringLiteral("q"),
                              QStringLiteral("Оплата за газ:за грудень:ПДВ 20%"));
-    ServerFixture::saveOrder(QStringLiteral("2026:8"), QStringLiteral("p"), QStringLiteral("q"), QStringLiteral(" :  :"));
-    ServerFixture::saveOrder(QStringLiteral("2026:12345"), QStringLiteral("p"), QStringLiteral("q"), QStringLiteral("::Третій"));
+    ServerFixture::saveOrder(QStringLiteral("2026:8"), QStringLiteral("p"), QStringLiteral("q"),
+                             QStringLiteral(" :  :"));
+    ServerFixture::saveOrder(QStringLiteral("2026:12345"), QStringLiteral("p"), QStringLiteral("q"),
+                             QStringLiteral("::Третій"));
     const QStringList records = ServerFixture::walkC(DOWSZPR, QStringLiteral("2026:"));
     QCOMPARE(pageNumbers(records), (QStringList{QStringLiteral("7"), QStringLiteral("12345")}));
     const QString &first = records.at(0);
@@ -144,7 +143,8 @@ void TestPurposeHistory::shortHistoryIsOnePage()
 {
     QFETCH(QString, line);
     for (int n : {3, 1, 2})
-        ServerFixture::saveOrder(QStringLiteral("2026:%1").arg(n), QStringLiteral("p"), QStringLiteral("q"), purposeOf(n));
+        ServerFixture::saveOrder(QStringLiteral("2026:%1").arg(n), QStringLiteral("p"), QStringLiteral("q"),
+                                 purposeOf(n));
     const QStringList expected{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
     QCOMPARE(pageNumbers(ServerFixture::walkC(line, QStringLiteral("2026:"))), expected);
     QCOMPARE(pageNumbers(ServerFixture::walkC(line, QStringLiteral("2026:2"))), expected);
@@ -154,7 +154,8 @@ void TestPurposeHistory::shortHistoryIsOnePage()
 void TestPurposeHistory::continuesPastAnEntryDeletedMeanwhile()
 {
     for (int n = 1; n <= 14; ++n)
-        ServerFixture::saveOrder(QStringLiteral("2026:%1").arg(n), QStringLiteral("p"), QStringLiteral("q"), purposeOf(n));
+        ServerFixture::saveOrder(QStringLiteral("2026:%1").arg(n), QStringLiteral("p"), QStringLiteral("q"),
+                                 purposeOf(n));
     const QString first = ServerFixture::call(DOWSZPR, QStringLiteral("2026:"));
     const QString second = ServerFixture::call(DOWSZPR, first);
     QCOMPARE(RecordField(2, second), QStringLiteral("2"));
@@ -171,7 +172,8 @@ void TestPurposeHistory::continuesPastAnEntryDeletedMeanwhile()
 void TestPurposeHistory::yearMayHoldTheMarkerCharacter()
 {
     for (int n = 1; n <= 12; ++n)
-        ServerFixture::saveOrder(QStringLiteral("20#26:%1").arg(n), QStringLiteral("p"), QStringLiteral("q"), purposeOf(n));
+        ServerFixture::saveOrder(QStringLiteral("20#26:%1").arg(n), QStringLiteral("p"), QStringLiteral("q"),
+                                 purposeOf(n));
     QStringList expected;
     for (int n = 1; n <= 11; ++n)
         expected << QString::number(n);

@@ -123,7 +123,8 @@ void TestServerLines::dateAndYear()
 
 void TestServerLines::amountInWords()
 {
-    QCOMPARE(ServerFixture::call(DS, QStringLiteral("1234.56")), QStringLiteral("Одна тисяча двісті тридцять чотири гривні 56 копійок"));
+    QCOMPARE(ServerFixture::call(DS, QStringLiteral("1234.56")),
+             QStringLiteral("Одна тисяча двісті тридцять чотири гривні 56 копійок"));
     QCOMPARE(ServerFixture::call(DS, QStringLiteral("12a")), QStringLiteral(""));
 }
 

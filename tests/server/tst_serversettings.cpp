@@ -144,11 +144,11 @@ void TestServerSettings::refusedUrlsAndNamespaces_data()
                                     << QStringLiteral("Невідома адреса сервера «mysql:...»: очікується");
     QTest::newRow("namespace climbing out") << QStringLiteral("sqlite:") << QStringLiteral("../VUZ")
                                             << QStringLiteral("Недопустима назва простору даних «../VUZ»");
-    QTest::newRow("namespace with a slash") << QStringLiteral("sqlite:") << QStringLiteral("a/b")
-                                            << QStringLiteral("Недопустима назва");
+    QTest::newRow("namespace with a slash")
+        << QStringLiteral("sqlite:") << QStringLiteral("a/b") << QStringLiteral("Недопустима назва");
     QTest::newRow("empty namespace") << QStringLiteral("sqlite:") << QString() << QStringLiteral("Недопустима назва");
-    QTest::newRow("namespace starting with a dash") << QStringLiteral("sqlite:") << QStringLiteral("-x")
-                                                    << QStringLiteral("Недопустима назва");
+    QTest::newRow("namespace starting with a dash")
+        << QStringLiteral("sqlite:") << QStringLiteral("-x") << QStringLiteral("Недопустима назва");
     // PostgreSQL keeps its catalogue in these schemas; an office moves
     // between the backends, so neither takes them.
     for (const char *reserved : {"information_schema", "pg_catalog", "pg_toast", "PG_Office"}) {
@@ -254,9 +254,10 @@ void TestServerSettings::readOnlyDatabaseIsRead()
     } catch (const std::runtime_error &e) {
         error = QString::fromUtf8(e.what());
     }
-    QVERIFY2(error == QStringLiteral("Базу даних «%1» можна лише читати (файл або його тека захищені від запису): "
-                                     "змін не записано.")
-                          .arg(file),
+    QVERIFY2(error
+                 == QStringLiteral("Базу даних «%1» можна лише читати (файл або його тека захищені від запису): "
+                                   "змін не записано.")
+                        .arg(file),
              qPrintable(error));
 }
 
@@ -296,8 +297,8 @@ void TestServerSettings::postgresAddress_data()
     QTest::newRow("service in the uri") << QStringLiteral("postgresql:///platizhka?service=office")
                                         << QStringLiteral("service=office;dbname=platizhka")
                                         << QStringLiteral("/platizhka (service=office)");
-    QTest::newRow("keyword form") << QStringLiteral("service=office")
-                                  << QStringLiteral("service=office") << QStringLiteral("/ (service=office)");
+    QTest::newRow("keyword form") << QStringLiteral("service=office") << QStringLiteral("service=office")
+                                  << QStringLiteral("/ (service=office)");
 }
 
 // What the factory hands to libpq, and what a message may show of it.
@@ -328,22 +329,22 @@ void TestServerSettings::passwordInTheUrlIsRefused_data()
                                          << QStringList{QStringLiteral("my@secret1"), QStringLiteral("secret1")};
     QTest::newRow("'#' in the password") << QStringLiteral("postgresql://office:my#secret1@host/db")
                                          << QStringList{QStringLiteral("secret1")};
-    QTest::newRow("a one-letter password") << QStringLiteral("postgresql://office:x@host/db")
-                                           << QStringList{QStringLiteral("x"), QStringLiteral("***")};
+    QTest::newRow("a one-letter password")
+        << QStringLiteral("postgresql://office:x@host/db") << QStringList{QStringLiteral("x"), QStringLiteral("***")};
     QTest::newRow("percent-encoded") << QStringLiteral("postgresql://office:my%2Fsecret1@host/db")
                                      << QStringList{QStringLiteral("secret1")};
     QTest::newRow("no user, a password") << QStringLiteral("postgres://:secret1@host/db")
                                          << QStringList{QStringLiteral("secret1")};
-    QTest::newRow("password= in the query") << QStringLiteral("postgresql://office@host/db?password=secret1")
-                                            << QStringList{QStringLiteral("secret1")};
+    QTest::newRow("password= in the query")
+        << QStringLiteral("postgresql://office@host/db?password=secret1") << QStringList{QStringLiteral("secret1")};
     QTest::newRow("unreadable, with a password") << QStringLiteral("postgresql://office:secret1@host/db?nonsense=1")
                                                  << QStringList{QStringLiteral("secret1"), QStringLiteral("nonsense")};
     QTest::newRow("keyword form") << QStringLiteral("host=db dbname=platizhka password=secret1")
                                   << QStringList{QStringLiteral("secret1")};
     QTest::newRow("keyword form, quoted") << QStringLiteral("host=db password='se cret1'")
                                           << QStringList{QStringLiteral("se cret1"), QStringLiteral("cret1")};
-    QTest::newRow("keyword form libpq cannot read") << QStringLiteral("host=db password='secret1")
-                                                    << QStringList{QStringLiteral("secret1")};
+    QTest::newRow("keyword form libpq cannot read")
+        << QStringLiteral("host=db password='secret1") << QStringList{QStringLiteral("secret1")};
 }
 
 // A password belongs to libpq's password file, a service file or PGPASSWORD:

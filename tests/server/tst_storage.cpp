@@ -60,7 +60,8 @@ void fillBusyOffice(server::Storage &storage)
             storage.storeCounterparty({CounterpartyKind::Payer, QString::number(i * 10), QStringLiteral("Платник"),
                                        QStringLiteral("Банк"), QStringLiteral("300465"), QString()});
             // Half of the payee codes sort as text, after every number.
-            storage.storeCounterparty({CounterpartyKind::Payee, i % 2 ? QString::number(i) : QStringLiteral("0%1").arg(i),
+            storage.storeCounterparty({CounterpartyKind::Payee,
+                                       i % 2 ? QString::number(i) : QStringLiteral("0%1").arg(i),
                                        QStringLiteral("Одержувач"), QString(), QString(), QString()});
         }
         for (int account = 1001; account <= 1160; account += 2)
@@ -68,10 +69,11 @@ void fillBusyOffice(server::Storage &storage)
         for (int account = 1001; account <= 1040; ++account)
             storage.insertAccount({CounterpartyKind::Payer, QStringLiteral("20"), QString::number(account)});
         const auto store = [&storage](const QString &year, int number) {
-            storage.storeOrder({year, QString::number(number),
-                                QStringLiteral("05.03.2026:Платник:10:Банк:300465:1001:%1.00").arg(number),
-                                QStringLiteral("Одержувач:1:10:Банк:300465:UA01:сума"),
-                                number % 2 ? QStringLiteral("::") : QStringLiteral("Оплата %1:рядок два:").arg(number)});
+            storage.storeOrder(
+                {year, QString::number(number),
+                 QStringLiteral("05.03.2026:Платник:10:Банк:300465:1001:%1.00").arg(number),
+                 QStringLiteral("Одержувач:1:10:Банк:300465:UA01:сума"),
+                 number % 2 ? QStringLiteral("::") : QStringLiteral("Оплата %1:рядок два:").arg(number)});
         };
         for (int number = 1; number <= 300; ++number)
             store(QStringLiteral("2026"), number);
@@ -209,7 +211,8 @@ void TestStorage::upgradesAnOlderSchemaStepByStep()
     QCOMPARE(storage->schemaVersion(), server::Storage::latestSchemaVersion());
     QCOMPARE(storage->nextCode(server::CounterpartyKind::Payer, QString()), QStringLiteral("9"));
     QCOMPARE(storage->nextCode(server::CounterpartyKind::Payer, QStringLiteral("9")), QStringLiteral("10"));
-    QCOMPARE(storage->nextAccount(server::CounterpartyKind::Payer, QStringLiteral("10"), QString()), QStringLiteral("2600"));
+    QCOMPARE(storage->nextAccount(server::CounterpartyKind::Payer, QStringLiteral("10"), QString()),
+             QStringLiteral("2600"));
     QCOMPARE(storage->order(QStringLiteral("2026"), QStringLiteral("1"))->purposePart, QStringLiteral("c::"));
 }
 
@@ -227,7 +230,8 @@ void TestStorage::refusesASchemaNewerThanTheProgram()
             const QString text = QString::fromUtf8(error.what());
             QVERIFY2(text.contains(QStringLiteral("схему версії 99, новішої за цю програму")), error.what());
             QVERIFY2(text.contains(fixture.server().name()), error.what());
-            QVERIFY2(text.contains(QStringLiteral("«") + fixture.settings.nameSpace + QStringLiteral("»")), error.what());
+            QVERIFY2(text.contains(QStringLiteral("«") + fixture.settings.nameSpace + QStringLiteral("»")),
+                     error.what());
         }
     }
     // Nothing was changed: the version is still the newer one.
@@ -248,13 +252,16 @@ void TestStorage::movingAnOfficeFromTheEmbeddedDatabaseKeepsEveryRecord()
     ServerFixture::call(ODR, QStringLiteral("00123:") + odd + QStringLiteral("::0:UA01"));
     ServerFixture::call(ODR, QStringLiteral("00123:") + odd + QStringLiteral("::0:UA02"));
     ServerFixture::saveOrder(QStringLiteral("2026:ї"), odd, QStringLiteral(""), odd + QStringLiteral("::"));
-    ServerFixture::saveOrder(QStringLiteral("2026:-7"), QStringLiteral("::::::1.00"), QStringLiteral(""), QStringLiteral("::"));
-    ServerFixture::saveOrder(QStringLiteral("2026:007"), QStringLiteral("::::::2.00"), QStringLiteral(""), QStringLiteral("x::"));
+    ServerFixture::saveOrder(QStringLiteral("2026:-7"), QStringLiteral("::::::1.00"), QStringLiteral(""),
+                             QStringLiteral("::"));
+    ServerFixture::saveOrder(QStringLiteral("2026:007"), QStringLiteral("::::::2.00"), QStringLiteral(""),
+                             QStringLiteral("x::"));
     ServerFixture::call(USR, odd + QStringLiteral("::::::"));
     const QStringList walks = everyWalk();
     const QByteArray copy = dumpOf(source.storage());
     QCOMPARE(copy.count('\n'), int(source.storage().allCounterparties().size() + source.storage().allAccounts().size()
-                                   + source.storage().allOrders().size()) + 2); // heading and institution
+                                   + source.storage().allOrders().size())
+                                   + 2); // heading and institution
 
     ServerFixture target(backend);
     QByteArray in = copy;
@@ -306,23 +313,27 @@ void TestStorage::loadStoresNothingFromAFaultyCopy_data()
         << QByteArray("{\"record\":\"order\",\"year\":\"2026\",\"number\":\"\",\"payerPart\":\"\",\"payeePart\":\"\","
                       "\"purposePart\":\"\"}\n")
         << QStringLiteral("Рядок 3");
-    QTest::newRow("wrong kind")
-        << QByteArray("{\"record\":\"account\",\"kind\":\"XX\",\"code\":\"1\",\"account\":\"1\"}\n")
-        << QStringLiteral("XX");
+    QTest::newRow("wrong kind") << QByteArray(
+        "{\"record\":\"account\",\"kind\":\"XX\",\"code\":\"1\",\"account\":\"1\"}\n")
+                                << QStringLiteral("XX");
     // A ':' inside a field that is joined into a record would shift every
     // later field, and inside a key it makes a walk come back for ever.
     for (const char *field : {"name", "bank", "bankCode", "account"}) {
-        QJsonObject counterparty{{u"record"_qs, u"counterparty"_qs}, {u"kind"_qs, u"PL"_qs}, {u"code"_qs, u"1"_qs},
-                                 {u"name"_qs, u"n"_qs}, {u"bank"_qs, u"b"_qs}, {u"bankCode"_qs, u"300465"_qs},
+        QJsonObject counterparty{{u"record"_qs, u"counterparty"_qs},
+                                 {u"kind"_qs, u"PL"_qs},
+                                 {u"code"_qs, u"1"_qs},
+                                 {u"name"_qs, u"n"_qs},
+                                 {u"bank"_qs, u"b"_qs},
+                                 {u"bankCode"_qs, u"300465"_qs},
                                  {u"account"_qs, u"26"_qs}};
         counterparty.insert(QLatin1String(field), u"12:34"_qs);
         QTest::addRow("':' in a counterparty's %s", field)
             << QJsonDocument(counterparty).toJson(QJsonDocument::Compact) + '\n'
             << u"Рядок 3 копії: поле «"_qs + QLatin1String(field) + u"» містить «:»"_qs;
     }
-    QTest::newRow("':' in an account")
-        << QByteArray("{\"record\":\"account\",\"kind\":\"PL\",\"code\":\"1\",\"account\":\"12:34\"}\n")
-        << u"Рядок 3 копії: поле «account» містить «:»"_qs;
+    QTest::newRow("':' in an account") << QByteArray(
+        "{\"record\":\"account\",\"kind\":\"PL\",\"code\":\"1\",\"account\":\"12:34\"}\n")
+                                       << u"Рядок 3 копії: поле «account» містить «:»"_qs;
     // A key given twice would keep one of the two records without a word.
     const QByteArray payer = "{\"record\":\"counterparty\",\"kind\":\"PL\",\"code\":\"1\",\"name\":\"n\","
                              "\"bank\":\"\",\"bankCode\":\"\",\"account\":\"26\"}\n";
@@ -331,8 +342,8 @@ void TestStorage::loadStoresNothingFromAFaultyCopy_data()
                              "\"payeePart\":\"\",\"purposePart\":\"\"}\n";
     QTest::newRow("a counterparty twice")
         << payer + payer << u"Рядок 4 копії: Запис платника з кодом «1» уже є в рядку 3"_qs;
-    QTest::newRow("an account twice")
-        << payer + account + account << u"Рядок 5 копії: Рахунок «26» коду «1» (PL) уже є в рядку 4"_qs;
+    QTest::newRow("an account twice") << payer + account + account
+                                      << u"Рядок 5 копії: Рахунок «26» коду «1» (PL) уже є в рядку 4"_qs;
     QTest::newRow("an order twice") << order + order << u"Рядок 4 копії: Доручення № 1 за 2026 рік уже є в рядку 3"_qs;
     QTest::newRow("a second institution") << QByteArray("{\"record\":\"institution\",\"text\":\"x::::::\"}\n")
                                           << u"Рядок 3 копії: Запис установи уже є в рядку 2"_qs;
@@ -380,14 +391,15 @@ void TestStorage::errorsNameTheDatabaseNotTheStatement()
     QFETCH(bool, tableGone);
     ServerFixture fixture(backend);
     fixture.storage().setReadAhead(false); // the second walk must query, not take the first one's batch
-    ServerFixture::walkA(DOWR); // the read is prepared before its table goes
+    ServerFixture::walkA(DOWR);            // the read is prepared before its table goes
     QString error;
     try {
         if (tableGone) {
             fixture.rawConnection()->execute("DROP TABLE payment_order");
             ServerFixture::walkA(DOWR);
         } else {
-            fixture.storage().insertAccount({server::CounterpartyKind::Payer, QStringLiteral("404"), QStringLiteral("1")});
+            fixture.storage().insertAccount(
+                {server::CounterpartyKind::Payer, QStringLiteral("404"), QStringLiteral("1")});
         }
     } catch (const std::runtime_error &e) {
         error = QString::fromUtf8(e.what());
@@ -437,8 +449,7 @@ void TestStorage::demoOffice()
     try {
         server::DemoOffice::fill(fixture.storage());
         QFAIL("filled a database that holds records");
-    } catch (const std::runtime_error &) {
-    }
+    } catch (const std::runtime_error &) {}
     QCOMPARE(ServerFixture::walkA(PLRSP).size(), 12);
 }
 
@@ -485,7 +496,8 @@ void TestStorage::walksSeeThisWorkstationsWritesAtOnce()
         if (result == QLatin1String("10:1021"))
             ServerFixture::call(PLDEL, QStringLiteral("10")); // the code and all its accounts
     });
-    expected = QStringList{QStringLiteral("10:1"), QStringLiteral("10:1001"), QStringLiteral("10:1003"), QStringLiteral("10:1004")};
+    expected = QStringList{QStringLiteral("10:1"), QStringLiteral("10:1001"), QStringLiteral("10:1003"),
+                           QStringLiteral("10:1004")};
     for (int account = 1005; account <= 1021; account += 2)
         expected << QStringLiteral("10:") + QString::number(account);
     QCOMPARE(accounts, expected);
@@ -496,7 +508,8 @@ void TestStorage::walksSeeThisWorkstationsWritesAtOnce()
         if (key == QLatin1String("2026:100"))
             ServerFixture::call(DORK, QStringLiteral("2026:110"));
         if (key == QLatin1String("2026:590"))
-            ServerFixture::saveOrder(QStringLiteral("2026:591"), QStringLiteral("p"), QStringLiteral("q"), QStringLiteral("::"));
+            ServerFixture::saveOrder(QStringLiteral("2026:591"), QStringLiteral("p"), QStringLiteral("q"),
+                                     QStringLiteral("::"));
     });
     QCOMPARE(numbers.size(), 60);
     QVERIFY(!numbers.contains(QStringLiteral("2026:110")));
@@ -534,39 +547,44 @@ void TestStorage::everyWalkAnswersAsAFreshQueryAcrossWrites_data()
     QTest::newRow("years") << DOWR << QStringList{QString()}
                            << both(at(QStringLiteral("2005"),
                                       [] {
-                                          saveOrder(QStringLiteral("2012:1"), QStringLiteral("1.00"), QStringLiteral("::"));
+                                          saveOrder(QStringLiteral("2012:1"), QStringLiteral("1.00"),
+                                                    QStringLiteral("::"));
                                           ServerFixture::call(DORK, QStringLiteral("2010:1")); // the year's only order
                                       }),
-                                   at(QStringLiteral("2020"), call(DORK, QStringLiteral("2026:1")))); // not the year's last
+                                   at(QStringLiteral("2020"),
+                                      call(DORK, QStringLiteral("2026:1")))); // not the year's last
     QTest::newRow("order numbers") << DOWN << QStringList{y}
                                    << both(at(QStringLiteral("100"), call(DORK, QStringLiteral("2026:110"))),
                                            at(QStringLiteral("200"), [] {
-                                               saveOrder(QStringLiteral("2026:205a"), QStringLiteral("1.00"), QStringLiteral("::"));
+                                               saveOrder(QStringLiteral("2026:205a"), QStringLiteral("1.00"),
+                                                         QStringLiteral("::"));
                                            }));
     QTest::newRow("order numbers of two years in turn")
-        << DOWN << QStringList{y, QStringLiteral("2025:")} << at(QStringLiteral("30"), call(DORK, QStringLiteral("2025:40")));
+        << DOWN << QStringList{y, QStringLiteral("2025:")}
+        << at(QStringLiteral("30"), call(DORK, QStringLiteral("2025:40")));
     QTest::newRow("sums report") << PRNSUM << QStringList{y}
                                  << both(at(QStringLiteral("20"),
                                             [] {
-                                                saveOrder(QStringLiteral("2026:25"), QStringLiteral("9.99"), QStringLiteral("::"));
+                                                saveOrder(QStringLiteral("2026:25"), QStringLiteral("9.99"),
+                                                          QStringLiteral("::"));
                                                 ServerFixture::call(DORK, QStringLiteral("2026:30"));
                                             }),
                                          at(QStringLiteral("150"), [] {
-                                             saveOrder(QStringLiteral("2026:290"), QStringLiteral("0.01"), QStringLiteral("::"));
+                                             saveOrder(QStringLiteral("2026:290"), QStringLiteral("0.01"),
+                                                       QStringLiteral("::"));
                                          }));
-    QTest::newRow("two sums reports at once") << PRNSUM << QStringList{y, y} << WritesDuringWalk([](const QString &) {});
-    QTest::newRow("history, first page") << DOWSZPR << QStringList{y}
-                                         << at(QStringLiteral("4"), [] {
-                                                saveOrder(QStringLiteral("2026:6"), QStringLiteral("6.00"), QStringLiteral("::"));
-                                                saveOrder(QStringLiteral("2026:7"), QStringLiteral("7.00"), QStringLiteral("Нове::"));
-                                            });
+    QTest::newRow("two sums reports at once")
+        << PRNSUM << QStringList{y, y} << WritesDuringWalk([](const QString &) {});
+    QTest::newRow("history, first page") << DOWSZPR << QStringList{y} << at(QStringLiteral("4"), [] {
+        saveOrder(QStringLiteral("2026:6"), QStringLiteral("6.00"), QStringLiteral("::"));
+        saveOrder(QStringLiteral("2026:7"), QStringLiteral("7.00"), QStringLiteral("Нове::"));
+    });
     QTest::newRow("history, last page") << DOWEND << QStringList{y}
                                         << at(QStringLiteral("282"), call(DORK, QStringLiteral("2026:290")));
     QTest::newRow("history, page down") << DOWDOWN << QStringList{QStringLiteral("2026:100")}
                                         << at(QStringLiteral("124"), call(DORK, QStringLiteral("2026:126")));
     QTest::newRow("history, page up and first page in turn")
-        << DOWPUP << QStringList{QStringLiteral("2026:200"), y}
-        << at(QStringLiteral("180"), [] {
+        << DOWPUP << QStringList{QStringLiteral("2026:200"), y} << at(QStringLiteral("180"), [] {
                saveOrder(QStringLiteral("2026:181"), QStringLiteral("1.00"), QStringLiteral("Ще одне::"));
            });
 }
@@ -623,9 +641,8 @@ void TestStorage::aNewWalkSeesAnotherWorkstationsWrites()
     QCOMPARE(other->run(ODR, registers), QStringLiteral("1"));
     registers.P0 = QStringLiteral("3");
     QCOMPARE(other->run(ODDEL, registers), QStringLiteral("1"));
-    QCOMPARE(ServerFixture::walkA(ODRSP),
-             (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5"),
-                          QStringLiteral("6")}));
+    QCOMPARE(ServerFixture::walkA(ODRSP), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"),
+                                                       QStringLiteral("5"), QStringLiteral("6")}));
 }
 
 QTEST_GUILESS_MAIN(TestStorage)

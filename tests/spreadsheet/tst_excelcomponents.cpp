@@ -1,12 +1,12 @@
 // The three spreadsheet components' connection rules, against the recording fake.
 
 #include <spreadsheet/Errors.h>
-#include <support/FakeSpreadsheet.h>
 #include <spreadsheet/OpenWorkbooks.h>
 #include <spreadsheet/TExcelApplication.h>
 #include <spreadsheet/TExcelWorkbook.h>
 #include <spreadsheet/TExcelWorksheet.h>
 #include <spreadsheet/Worksheet.h>
+#include <support/FakeSpreadsheet.h>
 
 #include <QDir>
 #include <QFile>
@@ -22,10 +22,7 @@ namespace {
 
 const QString templateFile = QStringLiteral("/data/Mivanta.xls");
 
-QStringList connects(const QStringList &log)
-{
-    return log.filter(QRegularExpression(QStringLiteral("^connect ")));
-}
+QStringList connects(const QStringList &log) { return log.filter(QRegularExpression(QStringLiteral("^connect "))); }
 
 } // namespace
 
@@ -79,16 +76,15 @@ private slots:
         QTest::newRow("workbook full name")
             << Use([](TExcelApplication &, TExcelWorkbook &b, TExcelWorksheet &) { b.FullName(); })
             << QStringList{QStringLiteral("connect Workbook: [Book1]"), QStringLiteral("[Book1].FullName -> ")};
-        QTest::newRow("worksheet write")
-            << Use([](TExcelApplication &, TExcelWorkbook &, TExcelWorksheet &s) {
-                   s.setCellsItemValue(2, 4, QStringLiteral("17"));
-               })
-            << QStringList{QStringLiteral("connect Worksheet: [Book1]Sheet1"),
-                           QStringLiteral("[Book1]Sheet1.Cells.Item(2,4).Value:=17")};
-        QTest::newRow("worksheet read")
-            << Use([](TExcelApplication &, TExcelWorkbook &, TExcelWorksheet &s) { s.CellsItemValue(2, 4); })
-            << QStringList{QStringLiteral("connect Worksheet: [Book1]Sheet1"),
-                           QStringLiteral("[Book1]Sheet1.Cells.Item(2,4).Value -> ")};
+        QTest::newRow("worksheet write") << Use([](TExcelApplication &, TExcelWorkbook &, TExcelWorksheet &s) {
+            s.setCellsItemValue(2, 4, QStringLiteral("17"));
+        })
+                                         << QStringList{QStringLiteral("connect Worksheet: [Book1]Sheet1"),
+                                                        QStringLiteral("[Book1]Sheet1.Cells.Item(2,4).Value:=17")};
+        QTest::newRow("worksheet read") << Use(
+            [](TExcelApplication &, TExcelWorkbook &, TExcelWorksheet &s) { s.CellsItemValue(2, 4); })
+                                        << QStringList{QStringLiteral("connect Worksheet: [Book1]Sheet1"),
+                                                       QStringLiteral("[Book1]Sheet1.Cells.Item(2,4).Value -> ")};
     }
 
     // Any use of an unconnected component connects it by running-or-new first,
@@ -122,8 +118,8 @@ private slots:
         first.Connect();
         TExcelApplication second;
         second.Connect();
-        QCOMPARE(connects(fake->log()),
-                 (QStringList{QStringLiteral("connect Application: new"), QStringLiteral("connect Application: running")}));
+        QCOMPARE(connects(fake->log()), (QStringList{QStringLiteral("connect Application: new"),
+                                                     QStringLiteral("connect Application: running")}));
         QCOMPARE(fake->applicationsStarted(), 1);
 
         second.Quit();
@@ -148,13 +144,13 @@ private slots:
         sheet.Activate();
         sheet.ConnectTo(app.WorksheetsItem(QStringLiteral("Tivan")));
         sheet.setCellsItemValue(7, 2, QStringLiteral("Платник"));
-        QCOMPARE(fake->log(),
-                 (QStringList{QStringLiteral("connect Worksheet: [Book1]Sheet1"),
-                              QStringLiteral("[Book1]Sheet1.Activate(0)"),
-                              QStringLiteral("connect Application: running"),
-                              QStringLiteral("Application.Worksheets.Item(\"Tivan\") -> [Mivanta.xls]Tivan"),
-                              QStringLiteral("release [Book1]Sheet1"),
-                              QStringLiteral("[Mivanta.xls]Tivan.Cells.Item(7,2).Value:=Платник")}));
+        QCOMPARE(
+            fake->log(),
+            (QStringList{QStringLiteral("connect Worksheet: [Book1]Sheet1"),
+                         QStringLiteral("[Book1]Sheet1.Activate(0)"), QStringLiteral("connect Application: running"),
+                         QStringLiteral("Application.Worksheets.Item(\"Tivan\") -> [Mivanta.xls]Tivan"),
+                         QStringLiteral("release [Book1]Sheet1"),
+                         QStringLiteral("[Mivanta.xls]Tivan.Cells.Item(7,2).Value:=Платник")}));
         QCOMPARE(fake->cell(templateFile, QStringLiteral("Tivan"), 7, 2).toString(), QStringLiteral("Платник"));
 
         // Attaching to nothing just releases.

@@ -20,12 +20,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -55,10 +55,10 @@ public:
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // The server ends with the test, however the test ends.
         m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                               QStringLiteral("-screen"), QStringLiteral("0"),
-                                               QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                               QStringLiteral("tcp")});
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
         if (!m_server.waitForStarted(10000))
             return false;
         QByteArray number;
@@ -304,8 +304,7 @@ private slots:
             const std::shared_ptr<Workbook> found = openWorkbookOf(again, path);
             QCOMPARE(second.startedProcessId(), 0);
             QVERIFY(found);
-            QCOMPARE(found->WorksheetsItem(templateSheetName())->CellsItemValue(7, 2).toString(),
-                     printCells[2].text);
+            QCOMPARE(found->WorksheetsItem(templateSheetName())->CellsItemValue(7, 2).toString(), printCells[2].text);
         }
 
         // Failures come back as the office's errors, and the connection stays.
@@ -329,9 +328,9 @@ private slots:
             info.start(QStringLiteral("pdfinfo"), {pdf});
             QVERIFY(info.waitForFinished(30000));
             const QString text = QString::fromUtf8(info.readAllStandardOutput());
-            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("^Pages: +1$"),
-                                                      QRegularExpression::MultilineOption)),
-                     qPrintable(text));
+            QVERIFY2(
+                text.contains(QRegularExpression(QStringLiteral("^Pages: +1$"), QRegularExpression::MultilineOption)),
+                qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("(A4)")), qPrintable(text));
         }
 
@@ -431,8 +430,10 @@ private slots:
         const QString host = QSysInfo::machineHostName();
         const QString ownProfile = QUrl::fromLocalFile(o.profileDir).toString(QUrl::FullyEncoded);
         const QList<QPair<QString, QString>> locked = {
-            {QStringLiteral("shared"), QStringLiteral(",Оксана,office-pc,16.12.2026 09:12,file:///home/oksana/.config/libreoffice/4;")},
-            {QStringLiteral("elsewhere"), QStringLiteral(",%1,%2,16.12.2026 09:12,file:///tmp/other-profile;").arg(user, host)},
+            {QStringLiteral("shared"),
+             QStringLiteral(",Оксана,office-pc,16.12.2026 09:12,file:///home/oksana/.config/libreoffice/4;")},
+            {QStringLiteral("elsewhere"),
+             QStringLiteral(",%1,%2,16.12.2026 09:12,file:///tmp/other-profile;").arg(user, host)},
             {QStringLiteral("stale"), QStringLiteral(",%1,%2,16.12.2026 09:12,%3;").arg(user, host, ownProfile)},
             {QStringLiteral("mine"), QString()},
         };

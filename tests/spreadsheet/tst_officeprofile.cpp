@@ -26,7 +26,7 @@ const QByteArray tail("</oor:items>\n");
 QByteArray item(const char *path, const char *name, const QByteArray &value)
 {
     return QByteArray("<item oor:path=\"") + path + "\"><prop oor:name=\"" + name + "\" oor:op=\"fuse\">" + value
-        + "</prop></item>\n";
+           + "</prop></item>\n";
 }
 QByteArray language(const QByteArray &value)
 {
@@ -34,8 +34,8 @@ QByteArray language(const QByteArray &value)
 }
 
 // What the previous version of the program wrote into a fresh profile.
-const QByteArray earlierProfile = head
-    + item("/org.openoffice.Office.Common/Misc", "ShowTipOfTheDay", "<value>false</value>")
+const QByteArray earlierProfile =
+    head + item("/org.openoffice.Office.Common/Misc", "ShowTipOfTheDay", "<value>false</value>")
     + item("/org.openoffice.Office.Common/Misc", "FirstRun", "<value>false</value>")
     + item("/org.openoffice.Setup/Office", "FirstStartWizardCompleted", "<value>true</value>") + tail;
 
@@ -63,8 +63,9 @@ private slots:
         QTest::newRow("a language the user chose")
             << QByteArray(earlierProfile).replace(tail, language("<value>en-US</value>") + tail)
             << QStringLiteral("en-US") << true;
-        QTest::newRow("Ukrainian already") << QByteArray(earlierProfile).replace(tail, language("<value>uk</value>") + tail)
-                                           << QStringLiteral("uk") << true;
+        QTest::newRow("Ukrainian already")
+            << QByteArray(earlierProfile).replace(tail, language("<value>uk</value>") + tail) << QStringLiteral("uk")
+            << true;
     }
     void prepares()
     {
@@ -76,7 +77,8 @@ private slots:
         const QString profile = dir.filePath(QStringLiteral("office-profile"));
         const QString file = OfficeProfile::settingsFile(profile);
         // The office's own settings beside ours, and text outside ASCII, come through.
-        const QByteArray others = item("/org.openoffice.Office.Common/Save/Document", "AutoSave", "<value>false</value>")
+        const QByteArray others =
+            item("/org.openoffice.Office.Common/Save/Document", "AutoSave", "<value>false</value>")
             + item("/org.openoffice.Office.Common/Misc", "LastUser", "<value>Тарас Ґудзь</value>");
         if (!before.isEmpty()) {
             before.replace(tail, others + tail);

@@ -29,10 +29,7 @@ private slots:
                  qPrintable(programSettings()->fileName()));
     }
 
-    void cleanup()
-    {
-        programSettings()->remove(QStringLiteral("print/template"));
-    }
+    void cleanup() { programSettings()->remove(QStringLiteral("print/template")); }
 
     // Started from the build folder, the program prints into the template
     // built there.

@@ -154,4 +154,3 @@ inline QString readCsv(const QByteArray &bytes, QList<QStringList> &rows)
         return QStringLiteral("the last row has no CR LF");
     return QString();
 }
-

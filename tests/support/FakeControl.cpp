@@ -6,13 +6,9 @@
 
 FakeControl::FakeControl()
     : m_mutableLog(&log)
-{
-}
+{}
 
-FakeControl::~FakeControl()
-{
-    dblink::Channel::setOverride(nullptr);
-}
+FakeControl::~FakeControl() { dblink::Channel::setOverride(nullptr); }
 
 void FakeControl::install() { dblink::Channel::setOverride(this); }
 
@@ -48,10 +44,26 @@ void FakeControl::clearLog()
     calls.clear();
 }
 
-void FakeControl::setP0(const QVariant &value) { m_p[0] = value.toString(); log << QStringLiteral("P0:=") + m_p[0]; }
-void FakeControl::setP1(const QVariant &value) { m_p[1] = value.toString(); log << QStringLiteral("P1:=") + m_p[1]; }
-void FakeControl::setP2(const QVariant &value) { m_p[2] = value.toString(); log << QStringLiteral("P2:=") + m_p[2]; }
-void FakeControl::setP3(const QVariant &value) { m_p[3] = value.toString(); log << QStringLiteral("P3:=") + m_p[3]; }
+void FakeControl::setP0(const QVariant &value)
+{
+    m_p[0] = value.toString();
+    log << QStringLiteral("P0:=") + m_p[0];
+}
+void FakeControl::setP1(const QVariant &value)
+{
+    m_p[1] = value.toString();
+    log << QStringLiteral("P1:=") + m_p[1];
+}
+void FakeControl::setP2(const QVariant &value)
+{
+    m_p[2] = value.toString();
+    log << QStringLiteral("P2:=") + m_p[2];
+}
+void FakeControl::setP3(const QVariant &value)
+{
+    m_p[3] = value.toString();
+    log << QStringLiteral("P3:=") + m_p[3];
+}
 
 QVariant FakeControl::P0() const
 {

@@ -41,8 +41,8 @@ public:
     QString errorNameAfterRun; // what ErrorName reads after a successful run
     QString serverName = QStringLiteral("fake-server");
 
-    QStringList log;       // every access, in order
-    QList<Call> calls;     // every run, with the parameters it saw
+    QStringList log;   // every access, in order
+    QList<Call> calls; // every run, with the parameters it saw
     QStringList linesRun() const;
     int count(const QString &line) const;
     void clearLog();

@@ -43,10 +43,7 @@ QString fileName(const QString &path)
 QString quoted(const QString &text) { return u'"' + text + u'"'; }
 QString boolean(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
-QString cellText(const QVariant &value)
-{
-    return value.isValid() ? value.toString() : QString();
-}
+QString cellText(const QVariant &value) { return value.isValid() ? value.toString() : QString(); }
 
 } // namespace
 
@@ -67,7 +64,7 @@ struct FakeSpreadsheet::State {
     QHash<QString, QStringList> failures;
 
     // Throws the failure queued for the operation, logging the attempt.
-    template <typename E = Error>
+    template<typename E = Error>
     void check(const QString &operation, const QString &line)
     {
         auto it = failures.find(operation);
@@ -160,8 +157,7 @@ public:
         , m_instance(m_state->instance)
         , m_book(std::move(book))
         , m_sheet(std::move(sheet))
-    {
-    }
+    {}
     ~FakeWorksheet() override { m_state->log << QStringLiteral("release ") + name(); }
 
     QString name() const { return u'[' + m_book + u']' + m_sheet; }
@@ -230,8 +226,7 @@ public:
         : m_state(std::move(state))
         , m_instance(m_state->instance)
         , m_book(std::move(book))
-    {
-    }
+    {}
     ~FakeWorkbook() override { m_state->log << QStringLiteral("release ") + name(); }
 
     QString name() const { return u'[' + m_book + u']'; }
@@ -272,8 +267,7 @@ public:
     explicit FakeApplication(std::shared_ptr<State> state)
         : m_state(std::move(state))
         , m_instance(m_state->instance)
-    {
-    }
+    {}
     ~FakeApplication() override { m_state->log << QStringLiteral("release Application"); }
 
     void setCaption(const QString &text) override
@@ -287,15 +281,14 @@ public:
 
     void WorkbooksOpen(const OpenArguments &a) override
     {
-        const QString line = QStringLiteral("Application.Workbooks.Open(%1)")
-                                 .arg(QStringList{quoted(a.Filename), QString::number(a.UpdateLinks),
-                                                  boolean(a.ReadOnly), QString::number(a.Format),
-                                                  quoted(a.Password), quoted(a.WriteResPassword),
-                                                  boolean(a.IgnoreReadOnlyRecommended), QString::number(a.Origin),
-                                                  quoted(a.Delimiter), boolean(a.Editable), boolean(a.Notify),
-                                                  QString::number(a.Converter), boolean(a.AddToMru),
-                                                  QString::number(a.lcid)}
-                                          .join(QStringLiteral(", ")));
+        const QString line =
+            QStringLiteral("Application.Workbooks.Open(%1)")
+                .arg(QStringList{quoted(a.Filename), QString::number(a.UpdateLinks), boolean(a.ReadOnly),
+                                 QString::number(a.Format), quoted(a.Password), quoted(a.WriteResPassword),
+                                 boolean(a.IgnoreReadOnlyRecommended), QString::number(a.Origin), quoted(a.Delimiter),
+                                 boolean(a.Editable), boolean(a.Notify), QString::number(a.Converter),
+                                 boolean(a.AddToMru), QString::number(a.lcid)}
+                         .join(QStringLiteral(", ")));
         m_state->check(QStringLiteral("Application.Workbooks.Open"), line);
         m_state->checkAlive(m_instance, line);
         m_state->opened << a;
@@ -379,8 +372,7 @@ private:
 
 FakeSpreadsheet::FakeSpreadsheet()
     : d(std::make_shared<State>())
-{
-}
+{}
 
 FakeSpreadsheet::~FakeSpreadsheet()
 {
@@ -428,10 +420,7 @@ QVariant FakeSpreadsheet::cell(const QString &path, const QString &sheet, int ro
     return found ? found->cells.value(CellKey(row, column)) : QVariant();
 }
 
-void FakeSpreadsheet::failNext(const QString &operation, const QString &error)
-{
-    d->failures[operation].append(error);
-}
+void FakeSpreadsheet::failNext(const QString &operation, const QString &error) { d->failures[operation].append(error); }
 
 void FakeSpreadsheet::setInstalled(bool installed) { d->installed = installed; }
 

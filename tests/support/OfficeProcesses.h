@@ -57,8 +57,7 @@ class OfficeReaper {
 public:
     explicit OfficeReaper(QString marker)
         : m_marker(std::move(marker))
-    {
-    }
+    {}
     ~OfficeReaper() { stop(); }
     OfficeReaper(const OfficeReaper &) = delete;
     OfficeReaper &operator=(const OfficeReaper &) = delete;

@@ -16,11 +16,11 @@ inline QString poppler(const QString &tool, const QStringList &arguments, QStrin
 {
     QProcess process;
     process.start(tool, arguments);
-    if (!process.waitForStarted(10000) || !process.waitForFinished(60000) ||
-        process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (!process.waitForStarted(10000) || !process.waitForFinished(60000)
+        || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         if (error)
-            *error = tool + QStringLiteral(": ") + process.errorString() + u' ' +
-                     QString::fromUtf8(process.readAllStandardError());
+            *error = tool + QStringLiteral(": ") + process.errorString() + u' '
+                     + QString::fromUtf8(process.readAllStandardError());
         return QString();
     }
     return QString::fromUtf8(process.readAllStandardOutput());
@@ -40,9 +40,8 @@ inline QString text(const QString &file, int page = 0, QString *error = nullptr)
 inline int pages(const QString &file, QString *error = nullptr)
 {
     const QString info = poppler(QStringLiteral("pdfinfo"), {file}, error);
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"),
-                                                         QRegularExpression::MultilineOption)
-                                          .match(info);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption).match(info);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 

@@ -20,28 +20,17 @@ RecordingMessageBoxes::~RecordingMessageBoxes()
     toolkit::MessageBoxes::install(dynamic_cast<RecordingMessageBoxes *>(before));
 }
 
-void RecordingMessageBoxes::answerNext(bool yes)
-{
-    m_answers.enqueue(yes);
-}
+void RecordingMessageBoxes::answerNext(bool yes) { m_answers.enqueue(yes); }
 
 QStringList RecordingMessageBoxes::log() const
 {
     QStringList lines;
     for (const Shown &box : shown) {
         switch (box.kind) {
-        case Kind::ErrorBox:
-            lines.append(QStringLiteral("error: ") + box.text);
-            break;
-        case Kind::ErrorDialog:
-            lines.append(QStringLiteral("dialog: ") + box.text);
-            break;
-        case Kind::Information:
-            lines.append(QStringLiteral("information: ") + box.text);
-            break;
-        case Kind::Question:
-            lines.append(QStringLiteral("question: ") + box.text);
-            break;
+        case Kind::ErrorBox: lines.append(QStringLiteral("error: ") + box.text); break;
+        case Kind::ErrorDialog: lines.append(QStringLiteral("dialog: ") + box.text); break;
+        case Kind::Information: lines.append(QStringLiteral("information: ") + box.text); break;
+        case Kind::Question: lines.append(QStringLiteral("question: ") + box.text); break;
         }
     }
     return lines;
@@ -63,20 +52,11 @@ void RecordingMessageBoxes::clear()
     m_answers.clear();
 }
 
-void RecordingMessageBoxes::errorBox(QWidget *, const QString &text)
-{
-    shown.append({Kind::ErrorBox, text});
-}
+void RecordingMessageBoxes::errorBox(QWidget *, const QString &text) { shown.append({Kind::ErrorBox, text}); }
 
-void RecordingMessageBoxes::errorDialog(QWidget *, const QString &text)
-{
-    shown.append({Kind::ErrorDialog, text});
-}
+void RecordingMessageBoxes::errorDialog(QWidget *, const QString &text) { shown.append({Kind::ErrorDialog, text}); }
 
-void RecordingMessageBoxes::information(QWidget *, const QString &text)
-{
-    shown.append({Kind::Information, text});
-}
+void RecordingMessageBoxes::information(QWidget *, const QString &text) { shown.append({Kind::Information, text}); }
 
 bool RecordingMessageBoxes::question(QWidget *, const QString &text)
 {

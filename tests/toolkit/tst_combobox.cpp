@@ -52,13 +52,20 @@ void typeCharacter(QWidget *target, QChar c)
 Qt::Key keyNamed(const QString &name)
 {
     static const QHash<QString, Qt::Key> keys = {
-        {QStringLiteral("Up"), Qt::Key_Up},           {QStringLiteral("Down"), Qt::Key_Down},
-        {QStringLiteral("PageUp"), Qt::Key_PageUp},   {QStringLiteral("PageDown"), Qt::Key_PageDown},
-        {QStringLiteral("Home"), Qt::Key_Home},       {QStringLiteral("End"), Qt::Key_End},
-        {QStringLiteral("Backspace"), Qt::Key_Backspace}, {QStringLiteral("Delete"), Qt::Key_Delete},
-        {QStringLiteral("Enter"), Qt::Key_Return},    {QStringLiteral("Escape"), Qt::Key_Escape},
-        {QStringLiteral("V"), Qt::Key_V},             {QStringLiteral("X"), Qt::Key_X},
-        {QStringLiteral("Z"), Qt::Key_Z},             {QStringLiteral("A"), Qt::Key_A},
+        {QStringLiteral("Up"), Qt::Key_Up},
+        {QStringLiteral("Down"), Qt::Key_Down},
+        {QStringLiteral("PageUp"), Qt::Key_PageUp},
+        {QStringLiteral("PageDown"), Qt::Key_PageDown},
+        {QStringLiteral("Home"), Qt::Key_Home},
+        {QStringLiteral("End"), Qt::Key_End},
+        {QStringLiteral("Backspace"), Qt::Key_Backspace},
+        {QStringLiteral("Delete"), Qt::Key_Delete},
+        {QStringLiteral("Enter"), Qt::Key_Return},
+        {QStringLiteral("Escape"), Qt::Key_Escape},
+        {QStringLiteral("V"), Qt::Key_V},
+        {QStringLiteral("X"), Qt::Key_X},
+        {QStringLiteral("Z"), Qt::Key_Z},
+        {QStringLiteral("A"), Qt::Key_A},
     };
     const auto found = keys.find(name);
     if (found == keys.end())
@@ -92,8 +99,8 @@ void perform(Fixture &f, const QString &step)
     } else if (verb == QLatin1String("wheel")) {
         const QPoint at = box->rect().center();
         const QPoint delta(0, arg == QLatin1String("up") ? 120 : -120);
-        QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
         QApplication::sendEvent(box, &wheel);
     } else if (verb == QLatin1String("pick")) {
         box->showPopup();
@@ -166,122 +173,138 @@ void TstComboBox::rules_data()
     };
 
     // Choosing from the list: text, then click, then change.
-    QTest::newRow("mouse picks an item") << codes << steps({"pick:2"}) << "1234" << "1234" << 2 << chosen << codes;
-    QTest::newRow("mouse picks the selected item again")
-        << codes << steps({"index:2", "pick:2"}) << "1234" << "1234" << 2 << chosen << codes;
-    QTest::newRow("keys in the open list pick an item")
-        << codes << steps({"index:0", "listkeys:Down,Enter"}) << "1200" << "1200" << 1 << chosen << codes;
+    QTest::newRow("mouse picks an item") << codes << steps({"pick:2"}) << "1234"
+                                         << "1234" << 2 << chosen << codes;
+    QTest::newRow("mouse picks the selected item again") << codes << steps({"index:2", "pick:2"}) << "1234"
+                                                         << "1234" << 2 << chosen << codes;
+    QTest::newRow("keys in the open list pick an item") << codes << steps({"index:0", "listkeys:Down,Enter"}) << "1200"
+                                                        << "1200" << 1 << chosen << codes;
     QTest::newRow("escape closes the list without a choice")
-        << codes << steps({"index:0", "listkeys:Down,Escape"}) << "1000" << "" << 0 << none << codes;
-    QTest::newRow("down with nothing selected picks the first item")
-        << codes << steps({"key:Down"}) << "1000" << "1000" << 0 << chosen << codes;
-    QTest::newRow("down twice") << codes << steps({"key:Down", "key:Down"}) << "1200" << "1200" << 1 << chosenTwice
-                                << codes;
-    QTest::newRow("up from the middle") << codes << steps({"index:2", "key:Up"}) << "1200" << "1200" << 1 << chosen
-                                        << codes;
-    QTest::newRow("up on the first item does nothing")
-        << codes << steps({"index:0", "key:Up"}) << "1000" << "" << 0 << none << codes;
-    QTest::newRow("down on the last item does nothing")
-        << codes << steps({"index:3", "key:Down"}) << "2000" << "" << 3 << none << codes;
+        << codes << steps({"index:0", "listkeys:Down,Escape"}) << "1000"
+        << "" << 0 << none << codes;
+    QTest::newRow("down with nothing selected picks the first item") << codes << steps({"key:Down"}) << "1000"
+                                                                     << "1000" << 0 << chosen << codes;
+    QTest::newRow("down twice") << codes << steps({"key:Down", "key:Down"}) << "1200"
+                                << "1200" << 1 << chosenTwice << codes;
+    QTest::newRow("up from the middle") << codes << steps({"index:2", "key:Up"}) << "1200"
+                                        << "1200" << 1 << chosen << codes;
+    QTest::newRow("up on the first item does nothing") << codes << steps({"index:0", "key:Up"}) << "1000"
+                                                       << "" << 0 << none << codes;
+    QTest::newRow("down on the last item does nothing") << codes << steps({"index:3", "key:Down"}) << "2000"
+                                                        << "" << 3 << none << codes;
     QTest::newRow("down with nothing selected starts at the text's item")
-        << codes << steps({"text:12", "key:Down"}) << "1200" << "1200" << 1 << chosen << codes;
+        << codes << steps({"text:12", "key:Down"}) << "1200"
+        << "1200" << 1 << chosen << codes;
     QTest::newRow("page keys do not change the item")
-        << codes << steps({"index:1", "key:PageDown", "key:PageUp"}) << "1200" << "" << 1 << none << codes;
+        << codes << steps({"index:1", "key:PageDown", "key:PageUp"}) << "1200"
+        << "" << 1 << none << codes;
     QTest::newRow("wheel does not change the item of a closed box")
-        << codes << steps({"index:1", "wheel:down", "wheel:up", "wheel:up"}) << "1200" << "" << 1 << none << codes;
+        << codes << steps({"index:1", "wheel:down", "wheel:up", "wheel:up"}) << "1200"
+        << "" << 1 << none << codes;
 
     // Typing completes.
-    QTest::newRow("typing completes to the first item") << codes << steps({"type:1"}) << "1000" << "000" << 0
-                                                        << chosen << codes;
-    QTest::newRow("each letter that moves to another item chooses it")
-        << codes << steps({"type:12"}) << "1200" << "00" << 1 << chosenTwice << codes;
-    QTest::newRow("a letter that keeps to the selected item raises nothing")
-        << codes << steps({"type:120"}) << "1200" << "0" << 1 << chosenTwice << codes;
-    QTest::newRow("typing the whole item") << codes << steps({"type:1234"}) << "1234" << "" << 2
-                                           << chosenTwice + chosen << codes;
+    QTest::newRow("typing completes to the first item") << codes << steps({"type:1"}) << "1000"
+                                                        << "000" << 0 << chosen << codes;
+    QTest::newRow("each letter that moves to another item chooses it") << codes << steps({"type:12"}) << "1200"
+                                                                       << "00" << 1 << chosenTwice << codes;
+    QTest::newRow("a letter that keeps to the selected item raises nothing") << codes << steps({"type:120"}) << "1200"
+                                                                             << "0" << 1 << chosenTwice << codes;
+    QTest::newRow("typing the whole item") << codes << steps({"type:1234"}) << "1234"
+                                           << "" << 2 << chosenTwice + chosen << codes;
     QTest::newRow("typing the start of the chosen item raises nothing")
-        << codes << steps({"key:Down", "type:1"}) << "1000" << "000" << 0 << chosen << codes;
+        << codes << steps({"key:Down", "type:1"}) << "1000"
+        << "000" << 0 << chosen << codes;
 
     // Nothing begins so: the character edits the text.
-    QTest::newRow("a letter no item begins with edits the text")
-        << codes << steps({"type:9"}) << "9" << "" << -1 << changed << codes;
+    QTest::newRow("a letter no item begins with edits the text") << codes << steps({"type:9"}) << "9"
+                                                                 << "" << -1 << changed << codes;
     QTest::newRow("three letters no item begins with, three changes")
-        << codes << steps({"type:987"}) << "987" << "" << -1 << changed + changed + changed << codes;
-    QTest::newRow("a letter that leaves the completed item")
-        << codes << steps({"type:19"}) << "19" << "" << -1 << chosen + changed << codes;
+        << codes << steps({"type:987"}) << "987"
+        << "" << -1 << changed + changed + changed << codes;
+    QTest::newRow("a letter that leaves the completed item") << codes << steps({"type:19"}) << "19"
+                                                             << "" << -1 << chosen + changed << codes;
     QTest::newRow("enter on the text of an item chooses nothing")
-        << codes << steps({"text:1234", "key:Enter"}) << "1234" << "" << -1 << none << codes;
-    QTest::newRow("enter adds no item") << codes << steps({"type:99", "key:Enter"}) << "99" << "" << -1
-                                        << changed + changed << codes;
+        << codes << steps({"text:1234", "key:Enter"}) << "1234"
+        << "" << -1 << none << codes;
+    QTest::newRow("enter adds no item") << codes << steps({"type:99", "key:Enter"}) << "99"
+                                        << "" << -1 << changed + changed << codes;
 
     // Deleting edits and raises change; the item is no longer selected.
-    QTest::newRow("backspace removes the completed part")
-        << codes << steps({"type:1", "key:Backspace"}) << "1" << "" << -1 << chosen + changed << codes;
+    QTest::newRow("backspace removes the completed part") << codes << steps({"type:1", "key:Backspace"}) << "1"
+                                                          << "" << -1 << chosen + changed << codes;
     QTest::newRow("completing again after backspace chooses the item again")
-        << codes << steps({"type:1", "key:Backspace", "type:0"}) << "1000" << "00" << 0
-        << chosen + changed + chosen << codes;
-    QTest::newRow("delete") << codes << steps({"text:1234", "key:Home", "key:Delete"}) << "234" << "" << -1
-                            << changed << codes;
-    QTest::newRow("cut") << codes << steps({"text:1234", "ctrl:A", "ctrl:X"}) << "" << "" << -1 << changed
-                         << codes;
-    QTest::newRow("paste") << codes << steps({"clip:77", "ctrl:V"}) << "77" << "" << -1 << changed << codes;
-    QTest::newRow("undo") << codes << steps({"type:9", "ctrl:Z"}) << "" << "" << -1 << changed + changed << codes;
+        << codes << steps({"type:1", "key:Backspace", "type:0"}) << "1000"
+        << "00" << 0 << chosen + changed + chosen << codes;
+    QTest::newRow("delete") << codes << steps({"text:1234", "key:Home", "key:Delete"}) << "234"
+                            << "" << -1 << changed << codes;
+    QTest::newRow("cut") << codes << steps({"text:1234", "ctrl:A", "ctrl:X"}) << ""
+                         << "" << -1 << changed << codes;
+    QTest::newRow("paste") << codes << steps({"clip:77", "ctrl:V"}) << "77"
+                           << "" << -1 << changed << codes;
+    QTest::newRow("undo") << codes << steps({"type:9", "ctrl:Z"}) << ""
+                          << "" << -1 << changed + changed << codes;
 
     // The code sets text, list and item without a word.
-    QTest::newRow("code sets the text") << codes << steps({"text:abc"}) << "abc" << "" << -1 << none << codes;
-    QTest::newRow("code selects an item") << codes << steps({"index:3"}) << "2000" << "" << 3 << none << codes;
-    QTest::newRow("setting another text deselects the item")
-        << codes << steps({"index:3", "text:20"}) << "20" << "" << -1 << none << codes;
+    QTest::newRow("code sets the text") << codes << steps({"text:abc"}) << "abc"
+                                        << "" << -1 << none << codes;
+    QTest::newRow("code selects an item") << codes << steps({"index:3"}) << "2000"
+                                          << "" << 3 << none << codes;
+    QTest::newRow("setting another text deselects the item") << codes << steps({"index:3", "text:20"}) << "20"
+                                                             << "" << -1 << none << codes;
     QTest::newRow("code fills an empty list, the text stays")
-        << QStringList() << steps({"text:5", "add:1", "add:2"}) << "5" << "" << -1 << none
-        << QStringList({QStringLiteral("1"), QStringLiteral("2")});
-    QTest::newRow("clearing the list keeps the text")
-        << codes << steps({"index:1", "clearlist"}) << "1200" << "" << -1 << none << QStringList();
+        << QStringList() << steps({"text:5", "add:1", "add:2"}) << "5"
+        << "" << -1 << none << QStringList({QStringLiteral("1"), QStringLiteral("2")});
+    QTest::newRow("clearing the list keeps the text") << codes << steps({"index:1", "clearlist"}) << "1200"
+                                                      << "" << -1 << none << QStringList();
     QTest::newRow("removing the selected item keeps the text")
-        << codes << steps({"index:1", "remove:1"}) << "1200" << "" << -1 << none
-        << QStringList({QStringLiteral("1000"), QStringLiteral("1234"), QStringLiteral("2000")});
+        << codes << steps({"index:1", "remove:1"}) << "1200"
+        << "" << -1 << none << QStringList({QStringLiteral("1000"), QStringLiteral("1234"), QStringLiteral("2000")});
     QTest::newRow("removing an item before the selected one")
-        << codes << steps({"index:2", "remove:0"}) << "1234" << "" << 1 << none
-        << QStringList({QStringLiteral("1200"), QStringLiteral("1234"), QStringLiteral("2000")});
-    QTest::newRow("deselecting from code empties the text")
-        << codes << steps({"index:2", "index:-1"}) << "" << "" << -1 << none << codes;
+        << codes << steps({"index:2", "remove:0"}) << "1234"
+        << "" << 1 << none << QStringList({QStringLiteral("1200"), QStringLiteral("1234"), QStringLiteral("2000")});
+    QTest::newRow("deselecting from code empties the text") << codes << steps({"index:2", "index:-1"}) << ""
+                                                            << "" << -1 << none << codes;
 
     // Leaving the box is no choice, whatever item its text equals; QComboBox
     // would make that item current and report it as chosen.
     QTest::newRow("leaving after the code set the text of another item")
-        << codes << steps({"index:0", "text:1234", "leave"}) << "1234" << "" << -1 << none << codes;
+        << codes << steps({"index:0", "text:1234", "leave"}) << "1234"
+        << "" << -1 << none << codes;
     QTest::newRow("leaving after the code set the text of an item, none selected")
-        << codes << steps({"text:2000", "leave"}) << "2000" << "" << -1 << none << codes;
+        << codes << steps({"text:2000", "leave"}) << "2000"
+        << "" << -1 << none << codes;
     QTest::newRow("leaving after pasting an item")
-        << codes << steps({"index:0", "clip:1200", "ctrl:A", "ctrl:V", "leave"}) << "1200" << "" << -1 << changed
-        << codes;
+        << codes << steps({"index:0", "clip:1200", "ctrl:A", "ctrl:V", "leave"}) << "1200"
+        << "" << -1 << changed << codes;
     const QStringList nested = {QStringLiteral("12"), QStringLiteral("123"), QStringLiteral("1234")};
     QTest::newRow("leaving after backspace down to a shorter item")
-        << nested << steps({"index:2", "key:End", "key:Backspace", "key:Backspace", "leave"}) << "12" << "" << -1
-        << changed + changed << nested;
+        << nested << steps({"index:2", "key:End", "key:Backspace", "key:Backspace", "leave"}) << "12"
+        << "" << -1 << changed + changed << nested;
     QTest::newRow("leaving after typing that completed keeps the choice")
-        << codes << steps({"type:12", "leave"}) << "1200" << "" << 1 << chosenTwice << codes;
+        << codes << steps({"type:12", "leave"}) << "1200"
+        << "" << 1 << chosenTwice << codes;
 
     // Cyrillic, letter case ignored either way.
     const QStringList towns = {QStringLiteral("Київ"), QStringLiteral("Кременчук"), QStringLiteral("львів")};
-    QTest::newRow("lower-case Cyrillic completes a capitalised item")
-        << towns << steps({"type:к"}) << "Київ" << "иїв" << 0 << chosen << towns;
-    QTest::newRow("capital Cyrillic completes a lower-case item")
-        << towns << steps({"type:ЛЬ"}) << "львів" << "вів" << 2 << chosen << towns;
-    QTest::newRow("a further Cyrillic letter moves to the next match")
-        << towns << steps({"type:КР"}) << "Кременчук" << "еменчук" << 1 << chosenTwice << towns;
-    QTest::newRow("Cyrillic that no item begins with edits")
-        << towns << steps({"type:кю"}) << "Кю" << "" << -1 << chosen + changed << towns;
+    QTest::newRow("lower-case Cyrillic completes a capitalised item") << towns << steps({"type:к"}) << "Київ"
+                                                                      << "иїв" << 0 << chosen << towns;
+    QTest::newRow("capital Cyrillic completes a lower-case item") << towns << steps({"type:ЛЬ"}) << "львів"
+                                                                  << "вів" << 2 << chosen << towns;
+    QTest::newRow("a further Cyrillic letter moves to the next match") << towns << steps({"type:КР"}) << "Кременчук"
+                                                                       << "еменчук" << 1 << chosenTwice << towns;
+    QTest::newRow("Cyrillic that no item begins with edits") << towns << steps({"type:кю"}) << "Кю"
+                                                             << "" << -1 << chosen + changed << towns;
 
     // Refused characters.
-    QTest::newRow("a refused character typed is ignored")
-        << codes << steps({"refuse::", "type:1:"}) << "1000" << "000" << 0 << chosen << codes;
-    QTest::newRow("a refused character alone raises nothing")
-        << codes << steps({"refuse::", "type::"}) << "" << "" << -1 << none << codes;
-    QTest::newRow("a paste drops refused characters")
-        << codes << steps({"refuse::", "clip:7:8", "ctrl:V"}) << "78" << "" << -1 << changed << codes;
+    QTest::newRow("a refused character typed is ignored") << codes << steps({"refuse::", "type:1:"}) << "1000"
+                                                          << "000" << 0 << chosen << codes;
+    QTest::newRow("a refused character alone raises nothing") << codes << steps({"refuse::", "type::"}) << ""
+                                                              << "" << -1 << none << codes;
+    QTest::newRow("a paste drops refused characters") << codes << steps({"refuse::", "clip:7:8", "ctrl:V"}) << "78"
+                                                      << "" << -1 << changed << codes;
     QTest::newRow("a paste of refused characters only changes nothing")
-        << codes << steps({"refuse::", "text:5", "clip:::", "ctrl:V"}) << "5" << "" << -1 << none << codes;
+        << codes << steps({"refuse::", "text:5", "clip:::", "ctrl:V"}) << "5"
+        << "" << -1 << none << codes;
 }
 
 void TstComboBox::rules()
@@ -327,8 +350,8 @@ void TstComboBox::keyDownComesBeforeTheBoxHandlesTheKey()
     QTest::keyClick(f.box, Qt::Key_PageDown);
     typeCharacter(f.box, u'3');
 
-    QCOMPARE(seen, QStringList({QStringLiteral("1000015/"), QStringLiteral("1000017/1000"),
-                                QStringLiteral("33/1000")}));
+    QCOMPARE(seen,
+             QStringList({QStringLiteral("1000015/"), QStringLiteral("1000017/1000"), QStringLiteral("33/1000")}));
     QCOMPARE(f.box->text(), QStringLiteral("3000"));
     QCOMPARE(f.log, QStringList({QStringLiteral("click"), QStringLiteral("change"), QStringLiteral("click"),
                                  QStringLiteral("change")}));

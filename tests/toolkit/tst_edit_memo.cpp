@@ -66,10 +66,7 @@ void perform(QWidget *target, const QString &step)
         qFatal("unknown step %s", qPrintable(step));
 }
 
-QStringList split(const char *steps)
-{
-    return QString::fromUtf8(steps).split(u'|');
-}
+QStringList split(const char *steps) { return QString::fromUtf8(steps).split(u'|'); }
 
 // The memo of the payment order window: 425 x 49, fixed.
 struct MemoFixture {
@@ -187,7 +184,8 @@ void TstEditMemo::textSetByCodeShowsItsBeginning()
     auto *combo = new toolkit::TComboBox(&window);
     combo->addItemSilently(text);
     auto *elsewhere = new QLineEdit(&window);
-    for (QWidget *w : {static_cast<QWidget *>(edit), static_cast<QWidget *>(combo), static_cast<QWidget *>(elsewhere)}) {
+    for (QWidget *w :
+         {static_cast<QWidget *>(edit), static_cast<QWidget *>(combo), static_cast<QWidget *>(elsewhere)}) {
         w->setFixedWidth(105);
         layout->addWidget(w);
     }
@@ -220,8 +218,7 @@ void TstEditMemo::memoLines_data()
     QTest::newRow("short lines stay whole") << "один\nдва\nтри" << split("один|два|три");
     QTest::newRow("wide words wrap, one to a line") << "W X Y" << split("W|X|Y");
     QTest::newRow("the blanks at a wrap point belong to no line") << "W   X" << split("W|X");
-    QTest::newRow("paragraphs and wrapped lines together") << "коротко\nW X\n\nкінець"
-                                                           << split("коротко|W|X||кінець");
+    QTest::newRow("paragraphs and wrapped lines together") << "коротко\nW X\n\nкінець" << split("коротко|W|X||кінець");
     QTest::newRow("blanks that end a paragraph stay") << "a  \nb" << split("a  |b");
     QTest::newRow("leading blanks stay") << "  a" << split("  a");
     QTest::newRow("a final line break adds no line") << "a\n" << split("a");
@@ -237,9 +234,7 @@ void TstEditMemo::memoLines()
     const QString w = f.wideWord(u'ж', 0.55);
     const QString x = f.wideWord(u'ш', 0.55);
     const QString y = f.wideWord(u'щ', 0.55);
-    auto expand = [&](QString s) {
-        return s.replace(u'W', w).replace(u'X', x).replace(u'Y', y);
-    };
+    auto expand = [&](QString s) { return s.replace(u'W', w).replace(u'X', x).replace(u'Y', y); };
     for (QString &line : lines)
         line = expand(line);
 
@@ -279,8 +274,8 @@ void TstEditMemo::memoAddLine()
     f.memo->addLine(QString());
     f.memo->addLine(QStringLiteral("останній"));
     // The second line wraps on the screen, so the memo holds five lines.
-    QCOMPARE(f.memo->lines(), QStringList({QStringLiteral("перший"), wide, other, QString(),
-                                           QStringLiteral("останній")}));
+    QCOMPARE(f.memo->lines(),
+             QStringList({QStringLiteral("перший"), wide, other, QString(), QStringLiteral("останній")}));
     QCOMPARE(f.memo->line(3), other);
 
     f.memo->clear();
@@ -298,18 +293,27 @@ void TstEditMemo::memoTyping_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("typing stops at the limit") << 5 << "" << "" << split("type:абвгдеє") << "абвгд";
-    QTest::newRow("a line break counts as one") << 3 << "" << "" << split("type:a|enter|type:bcd") << "a\nb";
-    QTest::newRow("enter at the limit adds no line") << 2 << "" << "" << split("type:ab|enter") << "ab";
-    QTest::newRow("a paste is cut at the limit") << 5 << "" << "" << split("clip:1234567|paste") << "12345";
+    QTest::newRow("typing stops at the limit") << 5 << ""
+                                               << "" << split("type:абвгдеє") << "абвгд";
+    QTest::newRow("a line break counts as one") << 3 << ""
+                                                << "" << split("type:a|enter|type:bcd") << "a\nb";
+    QTest::newRow("enter at the limit adds no line") << 2 << ""
+                                                     << "" << split("type:ab|enter") << "ab";
+    QTest::newRow("a paste is cut at the limit") << 5 << ""
+                                                 << "" << split("clip:1234567|paste") << "12345";
     QTest::newRow("typing over a selection replaces it at the limit")
-        << 3 << "" << "" << split("type:abc|selectall|type:xy") << "xy";
-    QTest::newRow("text from the code is not cut") << 3 << "" << "0123456" << split("type:z") << "0123456";
-    QTest::newRow("no limit") << 0 << "" << "" << split("type:абвгдеє") << "абвгдеє";
-    QTest::newRow("a refused character typed") << 0 << ":" << "" << split("type:a:b") << "ab";
-    QTest::newRow("a paste drops refused characters") << 0 << ":" << "" << split("clip:1:2:3|paste") << "123";
-    QTest::newRow("refused characters do not count against the limit")
-        << 3 << ":" << "" << split("clip:1:2:3:4|paste") << "123";
+        << 3 << ""
+        << "" << split("type:abc|selectall|type:xy") << "xy";
+    QTest::newRow("text from the code is not cut") << 3 << ""
+                                                   << "0123456" << split("type:z") << "0123456";
+    QTest::newRow("no limit") << 0 << ""
+                              << "" << split("type:абвгдеє") << "абвгдеє";
+    QTest::newRow("a refused character typed") << 0 << ":"
+                                               << "" << split("type:a:b") << "ab";
+    QTest::newRow("a paste drops refused characters") << 0 << ":"
+                                                      << "" << split("clip:1:2:3|paste") << "123";
+    QTest::newRow("refused characters do not count against the limit") << 3 << ":"
+                                                                       << "" << split("clip:1:2:3:4|paste") << "123";
 }
 
 void TstEditMemo::memoTyping()

@@ -38,8 +38,8 @@ void TstFonts::aFaceOfItsWidthStandsIn()
     if (installed.contains(QStringLiteral("MS Sans Serif")))
         QSKIP("MS Sans Serif is installed here: nothing stands in for it");
     QString expected;
-    for (const QString &face : {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                QStringLiteral("Nimbus Sans")}) {
+    for (const QString &face :
+         {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans")}) {
         if (installed.contains(face)) {
             expected = face;
             break;

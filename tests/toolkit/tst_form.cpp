@@ -288,9 +288,8 @@ void TstForm::recordingBoxesDoNotActivateAgain()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTRY_COMPARE(form.activations, 1);
 
-    toolkit::runHandler(&form, [&]() {
-        toolkit::MessageBoxes::current().errorDialog(&form, QStringLiteral("No Microsoft Excel"));
-    });
+    toolkit::runHandler(
+        &form, [&]() { toolkit::MessageBoxes::current().errorDialog(&form, QStringLiteral("No Microsoft Excel")); });
     toolkit::MessageBoxes::current().errorBox(&form, QStringLiteral("Збій"));
     boxes.answerNext(true);
     QVERIFY(toolkit::MessageBoxes::current().question(&form, QStringLiteral("Так?")));
@@ -383,10 +382,7 @@ namespace {
 
 // The window's place and size with the frame as the window system reports it
 // (frameGeometry() may still hold a frame the widget knew of earlier).
-QRect outerRect(const QWidget &window)
-{
-    return window.geometry().marginsAdded(window.windowHandle()->frameMargins());
-}
+QRect outerRect(const QWidget &window) { return window.geometry().marginsAdded(window.windowHandle()->frameMargins()); }
 
 QString describe(const QRect &r)
 {

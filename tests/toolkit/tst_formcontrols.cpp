@@ -60,7 +60,8 @@ void TstFormControls::labelSize()
     QCOMPARE(label->objectName(), QStringLiteral("Label4"));
     QCOMPARE(label->text(), text);
     QCOMPARE(label->font(), large);
-    QCOMPARE(label->geometry(), QRect(16, 72, textWidth ? needed.width() : width, textHeight ? needed.height() : height));
+    QCOMPARE(label->geometry(),
+             QRect(16, 72, textWidth ? needed.width() : width, textHeight ? needed.height() : height));
 
     // Without a label font the label keeps the form's, and is measured in it.
     QLabel *plain = Placement(&form).label(QString(), text, 0, 0, TextSize, TextSize);

@@ -42,18 +42,18 @@ void backendRows()
 } // namespace
 
 // Points the office at the row's backend, or skips (fails under CI) without a server.
-#define USE_BACKEND()                                                                                                 \
-    do {                                                                                                              \
-        QFETCH(QString, backend);                                                                                     \
-        if (backend == QLatin1String("postgresql")) {                                                                 \
-            if (postgresUrl().isEmpty()) {                                                                            \
-                const char *why_ = "PLATIZHKA_TEST_PG_URL is not set: no PostgreSQL server to test against";          \
-                if (qEnvironmentVariable("CI") == QLatin1String("true"))                                              \
-                    QFAIL(why_);                                                                                      \
-                QSKIP(why_);                                                                                          \
-            }                                                                                                         \
-            usePostgres();                                                                                            \
-        }                                                                                                             \
+#define USE_BACKEND()                                                                                                  \
+    do {                                                                                                               \
+        QFETCH(QString, backend);                                                                                      \
+        if (backend == QLatin1String("postgresql")) {                                                                  \
+            if (postgresUrl().isEmpty()) {                                                                             \
+                const char *why_ = "PLATIZHKA_TEST_PG_URL is not set: no PostgreSQL server to test against";           \
+                if (qEnvironmentVariable("CI") == QLatin1String("true"))                                               \
+                    QFAIL(why_);                                                                                       \
+                QSKIP(why_);                                                                                           \
+            }                                                                                                          \
+            usePostgres();                                                                                             \
+        }                                                                                                              \
     } while (false)
 
 class TestPlatizhkaDb : public QObject {
@@ -112,8 +112,8 @@ private:
     Run onOffice(const QStringList &arguments) { return db(in(m_office) + arguments); }
     void saveOrder(const QString &key, const QString &payer, const QString &payee, const QString &purpose)
     {
-        const Run save = onOffice({QStringLiteral("exec"), QStringLiteral("D DOR^TIVAN(.P0,.P1,.P2,.P3)"), key, payer,
-                                   payee, purpose});
+        const Run save = onOffice(
+            {QStringLiteral("exec"), QStringLiteral("D DOR^TIVAN(.P0,.P1,.P2,.P3)"), key, payer, payee, purpose});
         QVERIFY2(save.exitCode == 0, qPrintable(save.err));
     }
     Run onCopy(const QStringList &arguments, const QByteArray &input = QByteArray())
@@ -241,8 +241,9 @@ void TestPlatizhkaDb::walksPrintWhatTheCallerUses()
 
     const Run accounts = onOffice({QStringLiteral("walk"), QStringLiteral("--variant"), QStringLiteral("b"),
                                    QStringLiteral("$$PLWSPK^TIVAN(.P0)"), QStringLiteral("20405331:")});
-    QCOMPARE(accounts.out, QStringLiteral("20405331:UA138999980000035412001002499\n20405331:UA348999980000035418001002499\n"
-                                          "20405331:UA628999980000035426001002499\n"));
+    QCOMPARE(accounts.out,
+             QStringLiteral("20405331:UA138999980000035412001002499\n20405331:UA348999980000035418001002499\n"
+                            "20405331:UA628999980000035426001002499\n"));
 
     // Variant (c) prints the ending record too.
     const Run history = onOffice({QStringLiteral("walk"), QStringLiteral("--variant"), QStringLiteral("c"),
@@ -257,14 +258,15 @@ void TestPlatizhkaDb::walksPrintWhatTheCallerUses()
 void TestPlatizhkaDb::execSetsAndPrintsParameters()
 {
     USE_BACKEND();
-    const Run save = onOffice({QStringLiteral("exec"), QStringLiteral("--p0"), QStringLiteral("D DOR^TIVAN(.P0,.P1,.P2,.P3)"),
-                               QStringLiteral("2026:-1"), QStringLiteral("Платник:::::5.00"), QStringLiteral(""),
-                               QStringLiteral("Мета::")});
+    const Run save = onOffice({QStringLiteral("exec"), QStringLiteral("--p0"),
+                               QStringLiteral("D DOR^TIVAN(.P0,.P1,.P2,.P3)"), QStringLiteral("2026:-1"),
+                               QStringLiteral("Платник:::::5.00"), QStringLiteral(""), QStringLiteral("Мета::")});
     QCOMPARE(save.exitCode, 0);
     QCOMPARE(save.out, QStringLiteral("2026:-1\n")); // a command line prints no result, only P0
     QCOMPARE(onOffice({QStringLiteral("exec"), QStringLiteral("$$DOWSPPL^TIVAN(.P0)"), QStringLiteral("2026:-1")}).out,
              QStringLiteral("Платник:::::5.00\n"));
-    const Run empty = onOffice({QStringLiteral("exec"), QStringLiteral("$$DOWSPOD^TIVAN(.P0)"), QStringLiteral("2026:-1")});
+    const Run empty =
+        onOffice({QStringLiteral("exec"), QStringLiteral("$$DOWSPOD^TIVAN(.P0)"), QStringLiteral("2026:-1")});
     QCOMPARE(empty.out, QStringLiteral("\n"));
     // The code list leaves P0 at the code returned.
     onOffice({QStringLiteral("exec"), QStringLiteral("$$PLR^TIVAN(.P0)"), QStringLiteral("7:a:b:c:d")});
@@ -330,9 +332,10 @@ void TestPlatizhkaDb::demoPassesItsChecks()
 {
     USE_BACKEND();
     QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
-    for (const QStringList &arguments : {QStringList{QStringLiteral("check"), QStringLiteral("--year"), QStringLiteral("2026")},
-                                         QStringList{QStringLiteral("check"), QStringLiteral("--year"), QStringLiteral("2025")},
-                                         QStringList{QStringLiteral("check")}}) {
+    for (const QStringList &arguments :
+         {QStringList{QStringLiteral("check"), QStringLiteral("--year"), QStringLiteral("2026")},
+          QStringList{QStringLiteral("check"), QStringLiteral("--year"), QStringLiteral("2025")},
+          QStringList{QStringLiteral("check")}}) {
         const Run check = onOffice(arguments);
         QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.err));
         QCOMPARE(check.out, QString());
@@ -357,10 +360,12 @@ void TestPlatizhkaDb::checkFindsPlantedFaults()
     const QString closedBankIban = QStringLiteral("UA413802360000000026001234567");
     exec({QStringLiteral("$$PLR^TIVAN(.P0)"),
           QStringLiteral("32855968:ТОВ «Помилка»:АТ «Укрексімбанк»:322313:UA213223130000026007233566001")});
-    exec({QStringLiteral("$$ODR^TIVAN(.P0)"), QStringLiteral("1759013776:ФОП Вдовенко:АТ «Дельта Банк»:380236:") + closedBankIban});
-    exec({QStringLiteral("$$ODR^TIVAN(.P0)"), QStringLiteral("00012530:ТОВ «Спірний»:АТ «Ощадбанк»:300465:26001052314567")});
+    exec({QStringLiteral("$$ODR^TIVAN(.P0)"),
+          QStringLiteral("1759013776:ФОП Вдовенко:АТ «Дельта Банк»:380236:") + closedBankIban});
+    exec({QStringLiteral("$$ODR^TIVAN(.P0)"),
+          QStringLiteral("00012530:ТОВ «Спірний»:АТ «Ощадбанк»:300465:26001052314567")});
     exec({QStringLiteral("D USR^TIVAN(.P0)"), QStringLiteral("Установа:Керівник:1759013770:Бухгалтер:3017205846:"
-                                                           "UA213223130000026007233566002:43950119")});
+                                                             "UA213223130000026007233566002:43950119")});
     exec({QStringLiteral("D DOR^TIVAN(.P0,.P1,.P2,.P3)"), QStringLiteral("2026:1"),
           QStringLiteral("05.01.2026:Школа:43950119:ДКСУ:300465:UA698999980000035418001002451:10.00"),
           QStringLiteral("ТОВ:32855961:43950119:ПриватБанк:305299:UA613052990000026001052314567:десять"),
@@ -371,14 +376,17 @@ void TestPlatizhkaDb::checkFindsPlantedFaults()
 
     const QString closed = QStringLiteral("АТ \"ДЕЛЬТА БАНК\": банк у стані «Ліквідація», платежів не приймає");
     const QStringList expected{
-        QStringLiteral("платник\t32855968\tкод\t32855968\tпомилка: ЄДРПОУ: контрольна цифра 8 не збігається (має бути 1)"),
+        QStringLiteral(
+            "платник\t32855968\tкод\t32855968\tпомилка: ЄДРПОУ: контрольна цифра 8 не збігається (має бути 1)"),
         QStringLiteral("одержувач\t1759013776\tкод банку\t380236\tпопередження: код банку 380236 — ") + closed,
         QStringLiteral("одержувач\t1759013776\tрахунок\t") + closedBankIban
             + QStringLiteral("\tпопередження: IBAN, банк 380236 — ") + closed,
         QStringLiteral("одержувач\t00012530\tкод\t00012530\tпопередження: ЄДРПОУ: обидва обчислення контрольної цифри "
                        "дають 10; одні перевірки беруть 0, інші відхиляють такий код"),
-        QStringLiteral("установа\t-\tкод керівника\t1759013770\tпомилка: РНОКПП: контрольна цифра 0 не збігається (має бути 6)"),
-        QStringLiteral("установа\t-\tрахунок\tUA213223130000026007233566002\tпомилка: IBAN: контрольна сума не збігається"),
+        QStringLiteral(
+            "установа\t-\tкод керівника\t1759013770\tпомилка: РНОКПП: контрольна цифра 0 не збігається (має бути 6)"),
+        QStringLiteral(
+            "установа\t-\tрахунок\tUA213223130000026007233566002\tпомилка: IBAN: контрольна сума не збігається"),
         QStringLiteral("доручення\t2026:1\tкод банку платника\t300465\tпомилка: не збігається з IBAN: 899998"),
     };
     const Run check = onOffice({QStringLiteral("check"), QStringLiteral("--year"), QStringLiteral("2026")});
@@ -401,11 +409,14 @@ void TestPlatizhkaDb::checkFindsPlantedFaults()
 
 void TestPlatizhkaDb::faultyBankListChangesNothing()
 {
-    const Run missing = onOffice({QStringLiteral("banks"), QStringLiteral("import"), m_home->filePath(QStringLiteral("none.json"))});
+    const Run missing =
+        onOffice({QStringLiteral("banks"), QStringLiteral("import"), m_home->filePath(QStringLiteral("none.json"))});
     QCOMPARE(missing.exitCode, 1);
     QVERIFY2(missing.err.contains(QStringLiteral("none.json")), qPrintable(missing.err));
 
-    QCOMPARE(onOffice({QStringLiteral("banks"), QStringLiteral("import"), QFINDTESTDATA("../data/nbu-banks.json")}).exitCode, 0);
+    QCOMPARE(
+        onOffice({QStringLiteral("banks"), QStringLiteral("import"), QFINDTESTDATA("../data/nbu-banks.json")}).exitCode,
+        0);
     QFile faulty(m_home->filePath(QStringLiteral("faulty.json")));
     QVERIFY(faulty.open(QIODevice::WriteOnly));
     faulty.write(R"([{"MFO":"351005","SHORTNAME":"АТ \"УКРСИББАНК\""},{"MFO":"35100","SHORTNAME":"?"}])");
@@ -429,10 +440,11 @@ void TestPlatizhkaDb::severalProcessesSaveAtOnce()
     for (int p = 1; p <= processes; ++p) {
         const QString tag = QStringLiteral("w%1").arg(p);
         for (const QString &key : {QStringLiteral("2026:%1").arg(p), QStringLiteral("2026:100")}) {
-            running.emplace_back(startDb(in(m_office)
-                                         + QStringList{QStringLiteral("exec"), QStringLiteral("D DOR^TIVAN(.P0,.P1,.P2,.P3)"),
-                                                       key, tag + QStringLiteral(":платник"),
-                                                       tag + QStringLiteral(":одержувач"), tag + QStringLiteral("::")}));
+            running.emplace_back(
+                startDb(in(m_office)
+                        + QStringList{QStringLiteral("exec"), QStringLiteral("D DOR^TIVAN(.P0,.P1,.P2,.P3)"), key,
+                                      tag + QStringLiteral(":платник"), tag + QStringLiteral(":одержувач"),
+                                      tag + QStringLiteral("::")}));
         }
     }
     for (const auto &process : running) {
@@ -447,7 +459,8 @@ void TestPlatizhkaDb::severalProcessesSaveAtOnce()
     for (const char *line : {"$$DOWSPPL^TIVAN(.P0)", "$$DOWSPOD^TIVAN(.P0)", "$$DOWSPPR^TIVAN(.P0)"})
         parts << onOffice({QStringLiteral("exec"), QLatin1String(line), QStringLiteral("2026:100")}).out.trimmed();
     const QString tag = parts.at(0).section(u':', 0, 0);
-    QCOMPARE(parts, (QStringList{tag + QStringLiteral(":платник"), tag + QStringLiteral(":одержувач"), tag + QStringLiteral("::")}));
+    QCOMPARE(parts, (QStringList{tag + QStringLiteral(":платник"), tag + QStringLiteral(":одержувач"),
+                                 tag + QStringLiteral("::")}));
 }
 
 // The README's two commands: dump from the embedded database, load into a
@@ -511,16 +524,18 @@ void TestPlatizhkaDb::exportOfTheDemoReadsBackWhole()
 void TestPlatizhkaDb::exportChosenNumbersAndCsv()
 {
     USE_BACKEND();
-    const QString payer = QStringLiteral("05.03.2026:Ліцей № 1:32855961:АТ «Банк»:322313:UA213223130000026007233566001:");
+    const QString payer =
+        QStringLiteral("05.03.2026:Ліцей № 1:32855961:АТ «Банк»:322313:UA213223130000026007233566001:");
     const QString payee = QStringLiteral("ТОВ \"Світанок\"; філія:1759013776:32855961:Банк=2:305299:"
                                          "UA973052994369564079521919193:слова");
     for (const char *number : {"1", "2", "3"})
-        saveOrder(QStringLiteral("2026:") + QString::fromUtf8(number), payer + QString::fromUtf8(number) + QStringLiteral(".00"),
-                  payee, QStringLiteral("Оплата ґ є і ї:№ %1:").arg(QString::fromUtf8(number)));
+        saveOrder(QStringLiteral("2026:") + QString::fromUtf8(number),
+                  payer + QString::fromUtf8(number) + QStringLiteral(".00"), payee,
+                  QStringLiteral("Оплата ґ є і ї:№ %1:").arg(QString::fromUtf8(number)));
 
-    const Run bank = onOffice({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("1c"),
-                               QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--numbers"),
-                               QStringLiteral("3,1")});
+    const Run bank =
+        onOffice({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("1c"), QStringLiteral("--year"),
+                  QStringLiteral("2026"), QStringLiteral("--numbers"), QStringLiteral("3,1")});
     QVERIFY2(bank.exitCode == 0, qPrintable(bank.err));
     const BankFile read = readBankFile(bank.outBytes);
     QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
@@ -554,10 +569,12 @@ void TestPlatizhkaDb::exportRefusesAndWritesNothing()
 {
     USE_BACKEND();
     const QString payee = QStringLiteral("Одержувач:1759013776:32855961:Банк:305299:UA973052994369564079521919193:с");
-    saveOrder(QStringLiteral("2026:1"), QStringLiteral("05.03.2026:Платник:32855961:Банк:322313:UA213223130000026007233566001:1.00"),
-              payee, QStringLiteral("Оплата::"));
-    saveOrder(QStringLiteral("2026:2"), QStringLiteral("05.03.2026:Платник:32855962:Банк:322313:UA213223130000026007233566001:"),
-              payee, QStringLiteral("::"));
+    saveOrder(QStringLiteral("2026:1"),
+              QStringLiteral("05.03.2026:Платник:32855961:Банк:322313:UA213223130000026007233566001:1.00"), payee,
+              QStringLiteral("Оплата::"));
+    saveOrder(QStringLiteral("2026:2"),
+              QStringLiteral("05.03.2026:Платник:32855962:Банк:322313:UA213223130000026007233566001:"), payee,
+              QStringLiteral("::"));
     const QString file = m_home->filePath(QStringLiteral("1c_to_kl.txt"));
     QFile earlier(file);
     QVERIFY(earlier.open(QIODevice::WriteOnly));
@@ -572,8 +589,9 @@ void TestPlatizhkaDb::exportRefusesAndWritesNothing()
     const QStringList lines = refused.err.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.at(0), QStringLiteral("Файл не записано: банк не прийме доручень (1):"));
-    QVERIFY2(lines.at(1).startsWith(QStringLiteral("№ 2: порожня сума; порожнє призначення платежу; код платника — ЄДРПОУ")),
-             qPrintable(lines.at(1)));
+    QVERIFY2(
+        lines.at(1).startsWith(QStringLiteral("№ 2: порожня сума; порожнє призначення платежу; код платника — ЄДРПОУ")),
+        qPrintable(lines.at(1)));
     QFile kept(file);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("earlier"));
@@ -581,11 +599,13 @@ void TestPlatizhkaDb::exportRefusesAndWritesNothing()
              QStringList{QStringLiteral("1c_to_kl.txt")});
 
     // The good order alone goes.
-    const Run one = onOffice(start + QStringList{QStringLiteral("2026"), QStringLiteral("--numbers"), QStringLiteral("1")});
+    const Run one =
+        onOffice(start + QStringList{QStringLiteral("2026"), QStringLiteral("--numbers"), QStringLiteral("1")});
     QVERIFY2(one.exitCode == 0, qPrintable(one.err));
     QCOMPARE(readBankFile(one.outBytes).documents.size(), 1);
 
-    const Run unknown = onOffice(start + QStringList{QStringLiteral("2026"), QStringLiteral("--numbers"), QStringLiteral("1,7")});
+    const Run unknown =
+        onOffice(start + QStringList{QStringLiteral("2026"), QStringLiteral("--numbers"), QStringLiteral("1,7")});
     QCOMPARE(unknown.exitCode, 1);
     QCOMPARE(unknown.err, QStringLiteral("Доручення № 7 за 2026 рік немає.\n"));
     const Run none = onOffice(start + QStringList{QStringLiteral("2025")});
@@ -605,12 +625,14 @@ void TestPlatizhkaDb::movingAnOfficeFromSqliteToPostgresql()
                                QStringLiteral("--namespace"), QStringLiteral("VUZ")};
     QCOMPARE(db(embedded + QStringList{QStringLiteral("demo")}).exitCode, 0);
     const QString odd = QStringLiteral("ТОВ «Ґудзик» — \"лапки\", ї, €, 😀");
-    QCOMPARE(db(embedded + QStringList{QStringLiteral("exec"), QStringLiteral("$$ODR^TIVAN(.P0)"),
-                                        QStringLiteral("00123:") + odd + QStringLiteral(":Банк:300465:UA01")})
+    QCOMPARE(db(embedded
+                + QStringList{QStringLiteral("exec"), QStringLiteral("$$ODR^TIVAN(.P0)"),
+                              QStringLiteral("00123:") + odd + QStringLiteral(":Банк:300465:UA01")})
                  .out,
              QStringLiteral("1\n"));
-    QCOMPARE(db(embedded + QStringList{QStringLiteral("exec"), QStringLiteral("D DOR^TIVAN(.P0,.P1,.P2,.P3)"),
-                                        QStringLiteral("2025:1а"), odd, QString(), odd + QStringLiteral("::")})
+    QCOMPARE(db(embedded
+                + QStringList{QStringLiteral("exec"), QStringLiteral("D DOR^TIVAN(.P0,.P1,.P2,.P3)"),
+                              QStringLiteral("2025:1а"), odd, QString(), odd + QStringLiteral("::")})
                  .exitCode,
              0);
     const QString file = m_home->filePath(QStringLiteral("VUZ.jsonl"));
@@ -623,20 +645,24 @@ void TestPlatizhkaDb::movingAnOfficeFromSqliteToPostgresql()
     // The lists, on both sides (every record is compared through the dump below).
     const auto everything = [this](const QStringList &where) {
         const auto walk = [&](const char *variant, const QString &line, const QString &start = QString()) {
-            QStringList arguments = where + QStringList{QStringLiteral("walk"), QStringLiteral("--variant"),
-                                                        QLatin1String(variant), line};
+            QStringList arguments =
+                where + QStringList{QStringLiteral("walk"), QStringLiteral("--variant"), QLatin1String(variant), line};
             if (!start.isNull())
                 arguments << start;
             return db(arguments).lines();
         };
-        QStringList all = walk("d", QStringLiteral("$$PLRSP^TIVAN(.P0)")) + walk("a", QStringLiteral("$$ODRSP^TIVAN(.P0)"))
+        QStringList all = walk("d", QStringLiteral("$$PLRSP^TIVAN(.P0)"))
+                          + walk("a", QStringLiteral("$$ODRSP^TIVAN(.P0)"))
                           + walk("b", QStringLiteral("$$ODWSPK^TIVAN(.P0)"), QStringLiteral("00123:"));
         for (const QString &year : walk("a", QStringLiteral("$$DOWR^TIVAN(.P0)"))) {
             all << year << walk("b", QStringLiteral("$$DOWN^TIVAN(.P0)"), year + u':')
                 << walk("b", QStringLiteral("$$PRNSUM^TIVAN(.P0)"), year + u':')
                 << walk("c", QStringLiteral("$$DOWEND^TIVAN(.P0)"), year + u':');
         }
-        all << db(where + QStringList{QStringLiteral("exec"), QStringLiteral("$$DOWSPPR^TIVAN(.P0)"), QStringLiteral("2025:1а")}).out;
+        all << db(where
+                  + QStringList{QStringLiteral("exec"), QStringLiteral("$$DOWSPPR^TIVAN(.P0)"),
+                                QStringLiteral("2025:1а")})
+                   .out;
         return all;
     };
     const QStringList before = everything(embedded);
@@ -665,7 +691,8 @@ void TestPlatizhkaDb::urlFromTheSettingsFileElseTheEmbeddedDefault()
     ini.close();
     const Run fromSettings = db({QStringLiteral("init")});
     QCOMPARE(fromSettings.exitCode, 0);
-    QVERIFY2(fromSettings.out.contains(m_home->filePath(QStringLiteral("set/Office.sqlite"))), qPrintable(fromSettings.out));
+    QVERIFY2(fromSettings.out.contains(m_home->filePath(QStringLiteral("set/Office.sqlite"))),
+             qPrintable(fromSettings.out));
 }
 
 void TestPlatizhkaDb::wrongUse()
@@ -692,8 +719,8 @@ void TestPlatizhkaDb::pdfOfAYear()
     USE_BACKEND();
     QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
     const QString file = m_home->filePath(QStringLiteral("Платіжні 2026.pdf"));
-    const Run run = onOffice({QStringLiteral("pdf"), QStringLiteral("--year"), QStringLiteral("2026"),
-                              QStringLiteral("--out"), file});
+    const Run run = onOffice(
+        {QStringLiteral("pdf"), QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--out"), file});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
 
     const QStringList keys = onOffice({QStringLiteral("walk"), QStringLiteral("--variant"), QStringLiteral("b"),
@@ -703,7 +730,9 @@ void TestPlatizhkaDb::pdfOfAYear()
     QString error;
     QCOMPARE(pdftest::pages(file, &error), int(keys.size()));
     const QStringList institution =
-        onOffice({QStringLiteral("exec"), QStringLiteral("$$USW^TIVAN(.P0)"), QStringLiteral("")}).out.trimmed().split(u':');
+        onOffice({QStringLiteral("exec"), QStringLiteral("$$USW^TIVAN(.P0)"), QStringLiteral("")})
+            .out.trimmed()
+            .split(u':');
     QVERIFY(institution.size() == 7);
     for (int page = 1; page <= keys.size(); ++page) {
         const QString &key = keys.at(page - 1);
@@ -727,13 +756,14 @@ void TestPlatizhkaDb::pdfOfOneOrderInTwoCopies()
 {
     QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
     const QString file = m_home->filePath(QStringLiteral("one.pdf"));
-    const Run run = onOffice({QStringLiteral("pdf"), QStringLiteral("--year"), QStringLiteral("2025"),
-                              QStringLiteral("--number"), QStringLiteral("12"), QStringLiteral("--two-copies"),
-                              QStringLiteral("--out"), file});
+    const Run run =
+        onOffice({QStringLiteral("pdf"), QStringLiteral("--year"), QStringLiteral("2025"), QStringLiteral("--number"),
+                  QStringLiteral("12"), QStringLiteral("--two-copies"), QStringLiteral("--out"), file});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QCOMPARE(pdftest::pages(file), 1);
     const QString payee =
-        onOffice({QStringLiteral("exec"), QStringLiteral("$$DOWSPOD^TIVAN(.P0)"), QStringLiteral("2025:12")}).out.section(u':', 0, 0);
+        onOffice({QStringLiteral("exec"), QStringLiteral("$$DOWSPOD^TIVAN(.P0)"), QStringLiteral("2025:12")})
+            .out.section(u':', 0, 0);
     const QString page = pdftest::squeezed(pdftest::text(file));
     QCOMPARE(page.count(pdftest::squeezed(QStringLiteral("ПЛАТІЖНА ІНСТРУКЦІЯ № 12"))), 2);
     QCOMPARE(page.count(pdftest::squeezed(payee)), 2);
@@ -753,8 +783,8 @@ void TestPlatizhkaDb::pdfFailures_data()
     QTest::newRow("a year without orders") << args({"--year", "1999", "--out", "OUT"}) << 1 << QStringLiteral("1999");
     QTest::newRow("a number not stored") << args({"--year", "2026", "--number", "77", "--out", "OUT"}) << 1
                                          << QStringLiteral("77");
-    QTest::newRow("a folder that cannot be") << args({"--year", "2026", "--out", "BLOCKER/x.pdf"}) << 1
-                                             << QStringLiteral("BLOCKER/x.pdf");
+    QTest::newRow("a folder that cannot be")
+        << args({"--year", "2026", "--out", "BLOCKER/x.pdf"}) << 1 << QStringLiteral("BLOCKER/x.pdf");
     QTest::newRow("no file") << args({"--year", "2026"}) << 2 << QStringLiteral("--out");
     QTest::newRow("no year") << args({"--out", "OUT"}) << 2 << QStringLiteral("--year");
     QTest::newRow("an unknown option") << args({"--year", "2026", "--copies", "2", "--out", "OUT"}) << 2
@@ -790,8 +820,8 @@ void TestPlatizhkaDb::wrongUseSaysWhy_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("why");
-    QTest::newRow("no server after --server") << QStringList{QStringLiteral("--server")}
-                                              << QStringLiteral("Після --server потрібне значення (URL).");
+    QTest::newRow("no server after --server")
+        << QStringList{QStringLiteral("--server")} << QStringLiteral("Після --server потрібне значення (URL).");
     QTest::newRow("unknown program option") << QStringList{QStringLiteral("--frob"), QStringLiteral("init")}
                                             << QStringLiteral("Невідомий параметр «--frob».");
     QTest::newRow("unknown command option") << QStringList{QStringLiteral("dump"), QStringLiteral("--frob")}
@@ -805,18 +835,20 @@ void TestPlatizhkaDb::wrongUseSaysWhy_data()
     QTest::newRow("two files to dump") << QStringList{QStringLiteral("dump"), QStringLiteral("a"), QStringLiteral("b")}
                                        << QStringLiteral("dump: щонайбільше один файл.");
     const QStringList year{QStringLiteral("--year"), QStringLiteral("2026")};
-    QTest::newRow("export without a format") << QStringList{QStringLiteral("export")} + year
-                                             << QStringLiteral("export: потрібен --format 1c або csv.");
+    QTest::newRow("export without a format")
+        << QStringList{QStringLiteral("export")} + year << QStringLiteral("export: потрібен --format 1c або csv.");
     QTest::newRow("export to an unknown format")
         << QStringList{QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("xml")} + year
         << QStringLiteral("export: потрібен --format 1c або csv.");
     QTest::newRow("export without a year") << QStringList{QStringLiteral("export"), QStringLiteral("--format=1c")}
                                            << QStringLiteral("export: потрібен --year РІК.");
     QTest::newRow("export of an empty number")
-        << QStringList{QStringLiteral("export"), QStringLiteral("--format=csv"), QStringLiteral("--numbers=1,,2")} + year
+        << QStringList{QStringLiteral("export"), QStringLiteral("--format=csv"), QStringLiteral("--numbers=1,,2")}
+               + year
         << QStringLiteral("export: --numbers — номери через кому, без порожніх.");
     QTest::newRow("export with a file given plainly")
-        << QStringList{QStringLiteral("export"), QStringLiteral("--format=csv")} + year + QStringList{QStringLiteral("f.csv")}
+        << QStringList{QStringLiteral("export"), QStringLiteral("--format=csv")} + year
+               + QStringList{QStringLiteral("f.csv")}
         << QStringLiteral("Команда export не має параметрів.");
 }
 
@@ -829,7 +861,8 @@ void TestPlatizhkaDb::wrongUseSaysWhy()
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, QString());
     QCOMPARE(run.err.section(u'\n', 0, 0), why);
-    QVERIFY2(run.err.section(u'\n', 1, 1).startsWith(QStringLiteral("Використання: platizhka-db")), qPrintable(run.err));
+    QVERIFY2(run.err.section(u'\n', 1, 1).startsWith(QStringLiteral("Використання: platizhka-db")),
+             qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(m_home->filePath(m_office + QStringLiteral(".sqlite"))));
 }
 
@@ -838,11 +871,11 @@ void TestPlatizhkaDb::help_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("says");
     const QString start = QStringLiteral("Використання: platizhka-db [--server URL] [--namespace ПРОСТІР] ");
-    QTest::newRow("program") << QStringList{QStringLiteral("--help")}
-                             << QStringList{start + QStringLiteral("КОМАНДА"), QStringLiteral("\n  init "),
-                                            QStringLiteral("\n  exec [--p0] "), QStringLiteral("\n  walk --variant "),
-                                            QStringLiteral("\n  dump "), QStringLiteral("\n  load [--replace] "),
-                                            QStringLiteral("\n  demo "), QStringLiteral("\n  export --format 1c|csv ")};
+    QTest::newRow("program") << QStringList{QStringLiteral(
+        "--help")} << QStringList{start + QStringLiteral("КОМАНДА"),  QStringLiteral("\n  init "),
+                                  QStringLiteral("\n  exec [--p0] "), QStringLiteral("\n  walk --variant "),
+                                  QStringLiteral("\n  dump "),        QStringLiteral("\n  load [--replace] "),
+                                  QStringLiteral("\n  demo "),        QStringLiteral("\n  export --format 1c|csv ")};
     QTest::newRow("exec") << QStringList{QStringLiteral("exec"), QStringLiteral("--help")}
                           << QStringList{start + QStringLiteral("exec [--p0] РЯДОК [P0 [P1 P2 P3]]\n"),
                                          QStringLiteral("\n  --p0 ")};
@@ -853,9 +886,11 @@ void TestPlatizhkaDb::help_data()
                           << QStringList{start + QStringLiteral("load [--replace] [ФАЙЛ]\n"),
                                          QStringLiteral("\n  --replace ")};
     QTest::newRow("export") << QStringList{QStringLiteral("export"), QStringLiteral("--help")}
-                            << QStringList{start + QStringLiteral("export --format 1c|csv --year РІК [--numbers N,M,...] "
-                                                                  "[--out ФАЙЛ]\n"),
-                                           QStringLiteral("\n  --format 1c|csv "), QStringLiteral("\n  --numbers N,M,... ")};
+                            << QStringList{start
+                                               + QStringLiteral("export --format 1c|csv --year РІК [--numbers N,M,...] "
+                                                                "[--out ФАЙЛ]\n"),
+                                           QStringLiteral("\n  --format 1c|csv "),
+                                           QStringLiteral("\n  --numbers N,M,... ")};
     QTest::newRow("init") << QStringList{QStringLiteral("init"), QStringLiteral("--help")}
                           << QStringList{start + QStringLiteral("init\n")};
 }
@@ -881,8 +916,8 @@ void TestPlatizhkaDb::help()
 // Only leading "--" arguments are options: a parameter such as "-5" is a parameter.
 void TestPlatizhkaDb::positionalArgumentMayBeginWithADash()
 {
-    const Run run = onOffice({QStringLiteral("exec"), QStringLiteral("--p0"), QStringLiteral("$$PLWSP^TIVAN(.P0)"),
-                              QStringLiteral("-5")});
+    const Run run = onOffice(
+        {QStringLiteral("exec"), QStringLiteral("--p0"), QStringLiteral("$$PLWSP^TIVAN(.P0)"), QStringLiteral("-5")});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QCOMPARE(run.out, QStringLiteral("\n-5\n"));
     const Run afterEnd = onOffice({QStringLiteral("exec"), QStringLiteral("--"), QStringLiteral("--p0")});
