@@ -29,8 +29,9 @@ bool isCanonicalInteger(const QString &key);
 
 std::string sortKey(const QString &key);
 
-// Whether a sorts before b.
-inline bool less(const QString &a, const QString &b) { return sortKey(a) < sortKey(b); }
+// Whether a sorts before b: the order of their sort keys, worked out on the
+// texts themselves (a walk asks it for every reply, so it allocates nothing).
+bool less(QStringView a, QStringView b);
 
 } // namespace keyorder
 } // namespace server

@@ -70,6 +70,8 @@ void TestKeyOrder::before_data()
     QTest::newRow("cyrillic by code point") << QStringLiteral("Я") << QStringLiteral("а");
     QTest::newRow("і after я") << QStringLiteral("я") << QStringLiteral("і");
     QTest::newRow("BMP before astral") << QString(QChar(0xFFFD)) << QStringLiteral("\U0001F600");
+    QTest::newRow("private use before astral") << QString(QChar(0xE000)) << QStringLiteral("\U0001F600");
+    QTest::newRow("astral by code point") << QStringLiteral("\U0001F600") << QStringLiteral("\U0001F601");
 }
 
 void TestKeyOrder::before()
@@ -78,6 +80,9 @@ void TestKeyOrder::before()
     QFETCH(QString, b);
     QVERIFY(less(a, b));
     QVERIFY(!less(b, a));
+    QVERIFY(!less(a, a));
+    // The comparison on the texts and the stored sort keys agree.
+    QVERIFY(sortKey(a) < sortKey(b));
 }
 
 void TestKeyOrder::sortsAMixedList()
