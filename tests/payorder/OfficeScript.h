@@ -10,6 +10,8 @@
 
 #include <QMap>
 #include <QStringList>
+#include <QTest>
+#include <QWidget>
 
 struct StoredOrder {
     QString payer;   // PayerPart
@@ -87,3 +89,12 @@ private:
         return at < 0 ? QString() : list.value(at + 1);
     }
 };
+
+// Shows the order window and waits until it is active and its first
+// activation has loaded the proposed order (the payer part was asked for).
+inline bool showAndLoadTheProposal(QWidget &window, const FakeControl &control)
+{
+    window.show();
+    return QTest::qWaitForWindowActive(&window)
+           && QTest::qWaitFor([&control]() { return control.count(dblink::lines::DOWSPPL) > 0; });
+}

@@ -98,10 +98,7 @@ void TestPayOrderMarks::cleanup()
 bool TestPayOrderMarks::open()
 {
     form = std::make_unique<TFormPayOrder>();
-    form->show();
-    if (!QTest::qWaitForWindowActive(form.get()))
-        return false;
-    if (!QTest::qWaitFor([this]() { return fake->count(lines::DOWSPPL) > 0; }))
+    if (!showAndLoadTheProposal(*form, *fake))
         return false;
     fake->clearLog();
     return true;

@@ -140,10 +140,7 @@ void TestPayOrderPaper::cleanup()
 bool TestPayOrderPaper::open()
 {
     form = std::make_unique<TFormPayOrder>();
-    form->show();
-    if (!QTest::qWaitForWindowActive(form.get()))
-        return false;
-    if (!QTest::qWaitFor([this]() { return fake->count(lines::DOWSPPL) > 0; }))
+    if (!showAndLoadTheProposal(*form, *fake))
         return false;
     form->ComboBox1->setText(u"2"_qs);
     form->ComboBox1Click();

@@ -210,10 +210,7 @@ void TestPayOrderPrint::cleanup()
 bool TestPayOrderPrint::open()
 {
     form = std::make_unique<TFormPayOrder>();
-    form->show();
-    if (!QTest::qWaitForWindowActive(form.get()))
-        return false;
-    if (!QTest::qWaitFor([this]() { return control->count(lines::DOWSPPL) > 0; }))
+    if (!showAndLoadTheProposal(*form, *control))
         return false;
     control->clearLog();
     sheets->clearLog();
