@@ -97,6 +97,8 @@ void requireProgress(const QString &line, const QString &start, const QString &p
 QString ServerCall(const QString &line, const QString &p0)
 {
     VisMDispatch &control = Channel::control();
+    if (lines::isFunctionLine(line))
+        return control.callFunction(line, p0);
     control.setP0(parameter(p0));
     return runLine(control, line);
 }

@@ -47,11 +47,19 @@ void TVisM::setExecFlag(qint16 flag)
         execute(m_code);
 }
 
-QVariant TVisM::ReturnValue() const { return m_returnValue; }
+QVariant TVisM::ReturnValue() const { return QVariant(m_returnValue); }
 QString TVisM::ErrorName() const { return m_errorName; }
 QString TVisM::MServer() const { return m_server->name(); }
 
 void TVisM::RunCode(const QString &line) { execute(line); }
+
+QString TVisM::callFunction(const QString &line, const QString &p0)
+{
+    m_registers.P0 = p0.isNull() ? QStringLiteral("") : p0;
+    m_code = line;
+    execute(m_code);
+    return m_returnValue.isNull() ? QStringLiteral("") : m_returnValue;
+}
 
 server::Server &TVisM::server() { return *m_server; }
 

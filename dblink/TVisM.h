@@ -41,6 +41,7 @@ public:
     QString ErrorName() const override;
     QString MServer() const override;
     void RunCode(const QString &line) override;
+    QString callFunction(const QString &line, const QString &p0) override;
 
     server::Server &server();
 
@@ -50,7 +51,7 @@ private:
     std::unique_ptr<server::Server> m_server;
     server::Registers m_registers;
     QString m_code;
-    QVariant m_returnValue = QString();
+    QString m_returnValue; // a variant only when asked for: most calls read it as text
     QString m_errorName;
 };
 

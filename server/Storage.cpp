@@ -10,6 +10,8 @@
 #include <chrono>
 #include <stdexcept>
 
+#include <time.h>
+
 namespace server {
 
 namespace {
@@ -90,6 +92,43 @@ const char createVersionTable[] = "CREATE TABLE IF NOT EXISTS schema_version (ve
 const char selectVersion[] = "SELECT COALESCE(MAX(version), 0) FROM schema_version";
 
 constexpr auto batchLifetime = std::chrono::seconds(1);
+
+// The clock a batch's age is read on. Every step of a walk reads it: the
+// kernel's coarse clock costs a fraction of the precise one, and a batch is
+// given up one tick of it early, so that none is ever served older than its
+// lifetime.
+struct BatchClock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<BatchClock>;
+
+    static time_point now()
+    {
+#ifdef CLOCK_MONOTONIC_COARSE
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+        return time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+#else
+        return time_point(std::chrono::steady_clock::now().time_since_epoch());
+#endif
+    }
+
+    static duration tick()
+    {
+#ifdef CLOCK_MONOTONIC_COARSE
+        timespec resolution{};
+        clock_getres(CLOCK_MONOTONIC_COARSE, &resolution);
+        return std::chrono::seconds(resolution.tv_sec) + std::chrono::nanoseconds(resolution.tv_nsec);
+#else
+        return duration::zero();
+#endif
+    }
+
+    static duration lifetime()
+    {
+        static const duration usable = batchLifetime - tick();
+        return usable;
+    }
+};
 // A write that lost a conflict with another workstation's is run again.
 constexpr int writeAttempts = 5;
 
@@ -247,7 +286,7 @@ struct Storage::ReadAhead {
     QString last;          // the key served last: the walk goes on from it
     bool complete = false; // the batch reaches the end of the list
     int size = 0;          // how many rows the batch asked for
-    std::chrono::steady_clock::time_point fetched;
+    BatchClock::time_point fetched;
 
     std::size_t rows() const { return columns > 0 ? cells.size() / std::size_t(columns) : 0; }
 
@@ -412,7 +451,7 @@ const QString *Storage::nextRow(Query walk, ListValues list, QStringView after)
     ReadAhead &ahead = m_readAhead[std::size_t(walk)];
     const bool goesOn = m_readAheadOn && ahead.valid && ahead.last == after
                         && std::equal(list.begin(), list.end(), ahead.list.begin(), ahead.list.end())
-                        && std::chrono::steady_clock::now() - ahead.fetched < batchLifetime;
+                        && BatchClock::now() - ahead.fetched < BatchClock::lifetime();
     if (goesOn && ahead.next < ahead.rows())
         return ahead.serve();
     if (goesOn && ahead.complete)
@@ -434,7 +473,7 @@ const QString *Storage::nextRow(Query walk, ListValues list, QStringView after)
 const QString *Storage::takeBatch(ReadAhead &ahead, SqlStatement &query, ListValues list, int size,
                                   std::optional<QStringView> after)
 {
-    const auto fetched = std::chrono::steady_clock::now();
+    const auto fetched = BatchClock::now();
     ahead.valid = false;
     ahead.cells.clear();
     ahead.next = 0;

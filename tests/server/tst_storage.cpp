@@ -13,7 +13,9 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <tuple>
 
 using namespace dblink::lines;
@@ -153,6 +155,7 @@ private slots:
     void everyWalkAnswersAsAFreshQueryAcrossWrites_data();
     void everyWalkAnswersAsAFreshQueryAcrossWrites();
     void aNewWalkSeesAnotherWorkstationsWrites();
+    void aWalkPausedPastItsBatchSeesAnotherWorkstationsWrites();
 };
 
 void TestStorage::schemaIsStoredAndNotAppliedTwice()
@@ -643,6 +646,27 @@ void TestStorage::aNewWalkSeesAnotherWorkstationsWrites()
     QCOMPARE(other->run(ODDEL, registers), QStringLiteral("1"));
     QCOMPARE(ServerFixture::walkA(ODRSP), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"),
                                                        QStringLiteral("5"), QStringLiteral("6")}));
+}
+
+// A walk that stops for longer than a batch lives goes on from a fresh query:
+// a list the user reads a second later is never older than that.
+void TestStorage::aWalkPausedPastItsBatchSeesAnotherWorkstationsWrites()
+{
+    QFETCH_GLOBAL(QString, backend);
+    ServerFixture fixture(backend);
+    for (const char *code : {"1", "2", "4", "5"})
+        ServerFixture::call(ODR, QString::fromLatin1(code) + QStringLiteral(":n:b:c:"));
+    QCOMPARE(ServerFixture::call(ODRSP, QStringLiteral("")), QStringLiteral("1")); // the batch holds 2, 4 and 5
+    auto other = fixture.openAnother();
+    server::Registers registers;
+    registers.P0 = QStringLiteral("3:Інша:b:c:");
+    QCOMPARE(other->run(ODR, registers), QStringLiteral("1"));
+    // Within the batch's life the walk goes on from it...
+    QCOMPARE(ServerFixture::call(ODRSP, QStringLiteral("1")), QStringLiteral("2"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+    // ...and after it, from the database as it is now.
+    QCOMPARE(ServerFixture::call(ODRSP, QStringLiteral("2")), QStringLiteral("3"));
+    QCOMPARE(ServerFixture::call(ODRSP, QStringLiteral("3")), QStringLiteral("4"));
 }
 
 QTEST_GUILESS_MAIN(TestStorage)
