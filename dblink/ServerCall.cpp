@@ -44,7 +44,7 @@ bool endsPrefixedWalk(const QString &result)
 
 // The key a prefixed walk goes on from: field 2 of P0, read the way the server
 // reads it (every field in its place).
-QString prefixedKey(const QString &text) { return RecordField(2, text); }
+QStringView prefixedKey(const QString &text) { return RecordFieldView(2, text); }
 
 // What the user calls the list a line walks; %1 is field 1 of the walk's start
 // (the code or the year the list belongs to).
@@ -78,7 +78,7 @@ QString listName(const QString &line, const QString &start)
 // from (a damaged record, e.g. one with ':' inside a key, or a key stored out
 // of its order by another writer) would be fed back and come back again for
 // ever: the walk stops there with an error instead.
-void requireProgress(const QString &line, const QString &start, const QString &previousKey, const QString &key,
+void requireProgress(const QString &line, const QString &start, QStringView previousKey, QStringView key,
                      const QString &reply)
 {
     if (server::keyorder::less(previousKey, key))
@@ -88,7 +88,7 @@ void requireProgress(const QString &line, const QString &start, const QString &p
                                                          "відповів «%3», і список не йде далі. Запис у базі даних "
                                                          "пошкоджено (можливо, «:» усередині поля); читання списку "
                                                          "зупинено.")
-                                 .arg(listName(line, start), previousKey, reply)
+                                 .arg(listName(line, start), previousKey.toString(), reply)
                                  .toStdString());
 }
 

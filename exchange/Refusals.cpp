@@ -26,7 +26,7 @@ QString unwritable(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text.at(i).unicode();
-        if (c >= 0x20 && c < 0x7F)
+        if ((c >= 0x20 && c < 0x7F) || (c >= 0x0410 && c <= 0x044F)) // what nearly every text is made of
             continue;
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             c = QChar::surrogateToUcs4(char16_t(c), text.at(++i).unicode());
@@ -53,8 +53,7 @@ public:
     }
     checks::Verdict bankCode(const QString &code, const QString &account)
     {
-        // A character no text holds keeps the pair apart.
-        return once(m_bankCodes, code + QChar(0) + account, [&] { return checks::checkBankCode(code, account); });
+        return once(m_bankCodes[code], account, [&] { return checks::checkBankCode(code, account); });
     }
 
 private:
@@ -69,7 +68,7 @@ private:
 
     QHash<QString, checks::Verdict> m_accounts;
     QHash<QString, checks::Verdict> m_codes;
-    QHash<QString, checks::Verdict> m_bankCodes;
+    QHash<QString, QHash<QString, checks::Verdict>> m_bankCodes; // by the code, then the account
 };
 
 void checkParty(QStringList &reasons, Checked &checked, const Party &party, const char *account, const char *code,

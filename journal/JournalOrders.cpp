@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace journal {
 
@@ -23,19 +24,19 @@ QList<JournalOrder> ReadJournal(const QString &year)
 {
     QList<JournalOrder> orders;
     dblink::KeyWalkB(dblink::lines::DOWJ, payorder::YearPrefix(year), [&](const QString &reply) {
-        const auto entry = server::record::readJournalReply(reply);
+        const auto entry = server::record::readJournalReplyView(reply);
         if (!entry) {
             throw std::runtime_error(tr("Журнал доручень за %1 рік не прочитано: сервер відповів «%2», а це не "
                                         "доручення з трьома частинами. Читання зупинено.")
                                          .arg(year, reply)
                                          .toStdString());
         }
-        JournalOrder order{entry->year, entry->number, {}};
-        order.record.key = payorder::OrderKey(entry->year, entry->number);
+        JournalOrder order{entry->year.toString(), entry->number.toString(), {}};
+        order.record.key = payorder::OrderKey(order.year, order.number);
         order.record.payer = payorder::PayerPart::read(entry->payerPart);
         order.record.payee = payorder::PayeePart::read(entry->payeePart);
         order.record.purpose = payorder::PurposePart::read(entry->purposePart);
-        orders.append(order);
+        orders.append(std::move(order));
     });
     return orders;
 }

@@ -4,39 +4,62 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 namespace payorder {
 
 namespace {
 
 QString join(const QStringList &fields) { return fields.join(dblink::FieldSeparator); }
 
-// Empty fields stay in their place: a part stored with an empty payer name
-// must not shift the code into the name box.
-QString field(int n, const QString &text) { return dblink::RecordField(n, text); }
+// The first N fields of the text in one pass, as RecordField() gives each:
+// empty fields stay in their place (a part stored with an empty payer name
+// must not shift the code into the name box), and a field the text does not
+// reach is null.
+template<std::size_t N>
+std::array<QString, N> fields(QStringView text)
+{
+    std::array<QString, N> result;
+    const QChar *start = text.begin();
+    const QChar *const end = text.end();
+    for (QString &field : result) {
+        const QChar *const stop = std::find(start, end, dblink::FieldSeparator);
+        field = QStringView(start, stop).toString();
+        if (stop == end)
+            break;
+        start = stop + 1;
+    }
+    return result;
+}
 
 } // namespace
 
 QString PayerPart::text() const { return join({date, name, code, bank, bankCode, account, sum}); }
 
-PayerPart PayerPart::read(const QString &text)
+PayerPart PayerPart::read(QStringView text)
 {
-    return PayerPart{field(1, text), field(2, text), field(3, text), field(4, text),
-                     field(5, text), field(6, text), field(7, text)};
+    auto [date, name, code, bank, bankCode, account, sum] = fields<7>(text);
+    return PayerPart{std::move(date),     std::move(name),    std::move(code), std::move(bank),
+                     std::move(bankCode), std::move(account), std::move(sum)};
 }
 
 QString PayeePart::text() const { return join({name, code, payerCode, bank, bankCode, account, sumInWords}); }
 
-PayeePart PayeePart::read(const QString &text)
+PayeePart PayeePart::read(QStringView text)
 {
-    return PayeePart{field(1, text), field(2, text), field(3, text), field(4, text),
-                     field(5, text), field(6, text), field(7, text)};
+    auto [name, code, payerCode, bank, bankCode, account, sumInWords] = fields<7>(text);
+    return PayeePart{std::move(name),     std::move(code),    std::move(payerCode), std::move(bank),
+                     std::move(bankCode), std::move(account), std::move(sumInWords)};
 }
 
 QString PurposePart::text() const { return join({line1, line2, line3}); }
 
-PurposePart PurposePart::read(const QString &text)
+PurposePart PurposePart::read(QStringView text)
 {
-    return PurposePart{field(1, text), field(2, text), field(3, text)};
+    auto [line1, line2, line3] = fields<3>(text);
+    return PurposePart{std::move(line1), std::move(line2), std::move(line3)};
 }
 
 } // namespace payorder

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace payorder {
 
@@ -19,7 +20,7 @@ struct PayerPart {
     QString text() const;
     // Field n of the stored text goes back into field n, empty fields keeping
     // their place.
-    static PayerPart read(const QString &text);
+    static PayerPart read(QStringView text);
 };
 
 // The payee half (PayeePart, P2). Field 3 repeats the payer code (ComboBox2):
@@ -34,7 +35,7 @@ struct PayeePart {
     QString sumInWords; // Edit11
 
     QString text() const;
-    static PayeePart read(const QString &text);
+    static PayeePart read(QStringView text);
 };
 
 // The purpose of payment (PurposePart, P3): lines 1 to 3 of the memo as it
@@ -45,7 +46,7 @@ struct PurposePart {
     QString line3;
 
     QString text() const;
-    static PurposePart read(const QString &text);
+    static PurposePart read(QStringView text);
 };
 
 // One order as it travels to and from the server: P0 to P3 of the save line.

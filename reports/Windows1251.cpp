@@ -1,5 +1,7 @@
 #include "Windows1251.h"
 
+#include <cstdint>
+
 namespace reports {
 
 namespace {
@@ -20,18 +22,29 @@ constexpr char16_t upperHalf[64] = {
 constexpr char16_t firstCyrillic = 0x0410;
 constexpr char16_t lastCyrillic = 0x044F;
 
-char encode(char16_t c)
+// Every UTF-16 unit's byte, worked out by the compiler: a report or a bank
+// file encodes every character it writes.
+struct Table {
+    char bytes[0x10000];
+};
+
+constexpr Table makeTable()
 {
-    if (c < 0x80)
-        return static_cast<char>(c);
-    if (c >= firstCyrillic && c <= lastCyrillic)
-        return static_cast<char>(0xC0 + (c - firstCyrillic));
+    Table table{};
+    for (std::uint32_t c = 0; c < 0x10000; ++c)
+        table.bytes[c] = c < 0x80 ? static_cast<char>(c) : '?';
+    for (std::uint32_t c = firstCyrillic; c <= lastCyrillic; ++c)
+        table.bytes[c] = static_cast<char>(0xC0 + (c - firstCyrillic));
     for (int i = 0; i < 64; ++i) {
-        if (upperHalf[i] == c)
-            return static_cast<char>(0x80 + i);
+        if (upperHalf[i] != 0)
+            table.bytes[upperHalf[i]] = static_cast<char>(0x80 + i);
     }
-    return '?';
+    return table;
 }
+
+constexpr Table table = makeTable();
+
+char encode(char16_t c) { return table.bytes[c]; }
 
 } // namespace
 
@@ -51,16 +64,14 @@ void appendWindows1251(QByteArray &bytes, QStringView text)
 
 char *writeWindows1251(char *out, QStringView text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isSurrogate()) {
-            // A pair is one character the code page cannot hold: one '?', not two.
-            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-                ++i;
-            *out++ = '?';
-            continue;
-        }
-        *out++ = encode(c.unicode());
+    const char16_t *const units = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = units[i];
+        // A pair is one character the code page cannot hold: one '?', not two.
+        if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(units[i + 1]))
+            ++i;
+        *out++ = encode(c); // a surrogate's byte is '?'
     }
     return out;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 
@@ -40,16 +41,63 @@ struct JournalEntry {
 // A part's number of fields: its separators and one.
 inline qsizetype fieldCount(const QString &part) { return part.count(u':') + 1; }
 
-inline QString journalReply(const JournalEntry &entry)
+// The same entry as views into the reply it was read from.
+struct JournalEntryView {
+    QStringView year;
+    QStringView number;
+    QStringView payerPart;
+    QStringView payeePart;
+    QStringView purposePart;
+
+    JournalEntry toEntry() const
+    {
+        return {year.toString(), number.toString(), payerPart.toString(), payeePart.toString(), purposePart.toString()};
+    }
+};
+
+namespace detail {
+
+inline void appendCount(QString &text, qsizetype count)
 {
-    return join({entry.year, entry.number, QString::number(fieldCount(entry.payerPart)),
-                 QString::number(fieldCount(entry.payeePart)), QString::number(fieldCount(entry.purposePart)),
-                 entry.payerPart, entry.payeePart, entry.purposePart});
+    char16_t digits[20];
+    int size = 0;
+    do {
+        digits[size++] = char16_t(u'0' + count % 10);
+        count /= 10;
+    } while (count != 0);
+    while (size > 0)
+        text += QChar(digits[--size]);
 }
 
-// The entry a reply carries; nothing for a damaged reply. The reply is read
-// in one pass, each part taken out whole.
-inline std::optional<JournalEntry> readJournalReply(const QString &reply)
+} // namespace detail
+
+// Written in one piece: a walk over a year writes one an order.
+inline QString journalReply(const JournalEntry &entry)
+{
+    const QString *const fields[] = {&entry.year, &entry.number, &entry.payerPart, &entry.payeePart,
+                                     &entry.purposePart};
+    qsizetype size = 3 * 20 + 7;
+    for (const QString *field : fields)
+        size += field->size();
+    QString reply;
+    reply.reserve(size);
+    reply += entry.year;
+    reply += u':';
+    reply += entry.number;
+    for (const QString *part : {&entry.payerPart, &entry.payeePart, &entry.purposePart}) {
+        reply += u':';
+        detail::appendCount(reply, fieldCount(*part));
+    }
+    for (const QString *part : {&entry.payerPart, &entry.payeePart, &entry.purposePart}) {
+        reply += u':';
+        reply += *part;
+    }
+    return reply;
+}
+
+// The entry a reply carries, as views into it; nothing for a damaged reply.
+// The reply is read in one pass, each part taken out whole.
+inline std::optional<JournalEntryView> readJournalReplyView(QStringView reply)
 {
     constexpr int leading = 5;
     // Where each of the first five fields ends.
@@ -61,9 +109,7 @@ inline std::optional<JournalEntry> readJournalReply(const QString &reply)
             return std::nullopt;
         from = end + 1;
     }
-    const auto between = [&reply](qsizetype start, qsizetype end) {
-        return QStringView(reply).sliced(start, end - start);
-    };
+    const auto between = [&reply](qsizetype start, qsizetype end) { return reply.sliced(start, end - start); };
     // A count is decimal digits, at least 1 and no more than the reply could hold.
     qsizetype counts[3] = {};
     for (int i = 0; i < 3; ++i) {
@@ -79,8 +125,8 @@ inline std::optional<JournalEntry> readJournalReply(const QString &reply)
             return std::nullopt;
     }
     // Each part ends after its number of fields; the last one at the end of the reply.
-    JournalEntry entry{reply.left(ends[0]), between(ends[0] + 1, ends[1]).toString(), {}, {}, {}};
-    QString *parts[3] = {&entry.payerPart, &entry.payeePart, &entry.purposePart};
+    JournalEntryView entry{reply.left(ends[0]), between(ends[0] + 1, ends[1]), {}, {}, {}};
+    QStringView *parts[3] = {&entry.payerPart, &entry.payeePart, &entry.purposePart};
     qsizetype start = ends[leading - 1] + 1;
     for (int i = 0; i < 3; ++i) {
         qsizetype end = start - 1;
@@ -91,12 +137,21 @@ inline std::optional<JournalEntry> readJournalReply(const QString &reply)
             if (end < 0)
                 end = reply.size();
         }
-        *parts[i] = between(start, end).toString();
+        *parts[i] = between(start, end);
         start = end + 1;
     }
     if (start != reply.size() + 1) // fields left over
         return std::nullopt;
     return entry;
+}
+
+// The entry a reply carries; nothing for a damaged reply.
+inline std::optional<JournalEntry> readJournalReply(const QString &reply)
+{
+    const auto view = readJournalReplyView(reply);
+    if (!view)
+        return std::nullopt;
+    return view->toEntry();
 }
 
 } // namespace server::record

@@ -90,6 +90,9 @@ void TestExchange::bankFileReadsBackEveryField()
     ExchangeOrder second = goodOrder(QStringLiteral("12а"));
     second.payee.account = QStringLiteral("ua97 3052 9943 6956 4079 5219 1919 3");
     second.payer.code = QStringLiteral("3285 5961");
+    // Grouped by no-break spaces, as text pasted from a bank's letter is.
+    second.payer.account = QStringLiteral("UA21\u00A03223\u00A01300\u00A00002\u00A06007\u00A02335\u00A06600\u00A01");
+    second.payer.bankCode = QStringLiteral("322\u00A0313");
 
     const exchange::Prepared prepared = exchange::prepare({first, second}, Format::BankExchange);
     QVERIFY2(prepared.refused.isEmpty(), qPrintable(prepared.refused.value(0).text()));
@@ -120,6 +123,8 @@ void TestExchange::bankFileReadsBackEveryField()
     QCOMPARE(b.value(QStringLiteral("Сумма")), QStringLiteral("1234.56"));
     QCOMPARE(b.value(QStringLiteral("Плательщик")), QStringLiteral("Ліцей № 1"));
     QCOMPARE(b.value(QStringLiteral("ПлательщикОКПО")), QStringLiteral("32855961"));
+    QCOMPARE(b.value(QStringLiteral("ПлательщикСчет")), PayerIban);
+    QCOMPARE(b.value(QStringLiteral("ПлательщикМФО")), QStringLiteral("322313"));
     QCOMPARE(b.value(QStringLiteral("ПолучательСчет")), PayeeIban);
     QCOMPARE(b.value(QStringLiteral("ПолучательБанк")), QStringLiteral("АТ КБ «ПриватБанк»"));
     QCOMPARE(b.value(QStringLiteral("НазначениеПлатежа")), QStringLiteral("Оплата за папір згідно з рахунком 44"));
