@@ -11,7 +11,9 @@
 //              file through a temporary file;
 // each against a raw SQL read of the same rows (the four columns of the year's
 // orders in number order, one prepared query). Goals: listed at most 300 ms,
-// a keystroke at most 30 ms, the export at most twice the raw read.
+// a keystroke at most 30 ms, the export at most twice the raw read. Beside
+// them, not a goal: the orders read through the journal line alone, the
+// export's first step, against the same raw read.
 //
 //   bench-journal [--server URL] [ORDERS [ROUNDS]]      defaults: 10000 orders, 9 rounds
 //
@@ -207,7 +209,7 @@ int main(int argc, char *argv[])
         const QString file = QDir(dir.path()).filePath(QStringLiteral("1c_to_kl.txt"));
         const QString word = QStringLiteral("оплата за");
 
-        std::vector<double> rawTimes, listedTimes, keystrokeTimes, exportTimes;
+        std::vector<double> rawTimes, listedTimes, keystrokeTimes, exportTimes, readTimes;
         for (int round = 0; round <= rounds; ++round) { // round 0 warms up
             double start = clock();
             if (raw.read() != orders)
@@ -241,6 +243,12 @@ int main(int argc, char *argv[])
                 throw std::runtime_error("erasing the search did not show every order again");
             form.reset();
 
+            // The export's first step alone: what no export through the line can go below.
+            start = clock();
+            if (journal::ReadJournal(Year).size() != orders)
+                throw std::runtime_error("the journal line did not give every order");
+            const double readMs = clock() - start;
+
             start = clock();
             const auto prepared = exchange::prepare(journal::ExchangeOrdersOf(journal::ReadJournal(Year)),
                                                     exchange::Format::BankExchange);
@@ -255,6 +263,7 @@ int main(int argc, char *argv[])
             listedTimes.push_back(listedMs);
             keystrokeTimes.push_back(slowest);
             exportTimes.push_back(exportMs);
+            readTimes.push_back(readMs);
         }
         dblink::Channel::setOverride(nullptr);
 
@@ -278,6 +287,8 @@ int main(int argc, char *argv[])
                 std::printf("%s: %.1f %s (goal %.0f %s)\n", f.name, f.measured, f.unit, f.goal, f.unit);
         }
         std::printf("export to the bank file, for the ratio: %.1f ms\n", median(exportTimes));
+        std::printf("of which reading the orders through the journal line (not a goal): %.1f ms, %.2f x the raw read\n",
+                    median(readTimes), median(readTimes) / rawMs);
         std::printf("%d within goal, %d over goal\n", within, int(std::size(figures)) - within);
         return 0;
     } catch (const std::exception &e) {

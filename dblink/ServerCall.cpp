@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <stdexcept>
+#include <utility>
 
 namespace dblink {
 
@@ -117,12 +118,12 @@ void KeyWalkA(const QString &line, const WalkAction &use)
 {
     QString key = QStringLiteral("");
     for (;;) {
-        const QString result = ServerCall(line, key);
+        QString result = ServerCall(line, key);
         if (result.isEmpty())
             return;
         requireProgress(line, QString(), key, result, result);
         use(result);
-        key = result;
+        key = std::move(result);
     }
 }
 
@@ -130,12 +131,12 @@ void KeyWalkB(const QString &line, const QString &start, const WalkAction &use)
 {
     QString p0 = start;
     for (;;) {
-        const QString result = ServerCall(line, p0);
+        QString result = ServerCall(line, p0);
         if (endsPrefixedWalk(result))
             return;
         requireProgress(line, start, prefixedKey(p0), prefixedKey(result), result);
         use(result);
-        p0 = result;
+        p0 = std::move(result);
     }
 }
 

@@ -72,7 +72,7 @@ void TVisM::execute(const QString &line)
         QString result = m_server->run(line, registers);
         m_registers = std::move(registers);
         if (!result.isNull())
-            m_returnValue = result;
+            m_returnValue = std::move(result);
         m_errorName.clear();
     } catch (const std::exception &error) {
         m_errorName = QString::fromUtf8(error.what());

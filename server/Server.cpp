@@ -41,9 +41,11 @@ QString Server::run(const QString &line, Registers &registers)
                 .toStdString());
     }
     QString result = routine(*this, registers);
-    if (lines::isFunctionLine(line))
-        return result.isNull() ? QStringLiteral("") : result;
-    return QString();
+    if (!lines::isFunctionLine(line))
+        return QString();
+    if (result.isNull())
+        return QStringLiteral("");
+    return result;
 }
 
 bool Server::accepts(const QString &line) { return routines::find(line) != nullptr; }
