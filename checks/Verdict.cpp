@@ -1,10 +1,16 @@
 #include "Checks.h"
 #include "Helpers.h"
 
+#include <algorithm>
+
 namespace checks {
 
 QString withoutBlanks(const QString &text)
 {
+    // Most codes and accounts are typed without blanks: they are handed back
+    // as they are, with no copy made.
+    if (!text.isNull() && std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); }))
+        return text;
     QString result;
     result.reserve(text.size());
     for (const QChar c : text) {

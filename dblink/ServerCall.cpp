@@ -20,12 +20,11 @@ QVariant parameter(const QString &text) { return text.isNull() ? QStringLiteral(
 
 QString runLine(VisMDispatch &control, const QString &line)
 {
+    if (lines::isFunctionLine(line))
+        return control.runFunction(line);
     control.setCode(line);
     control.setExecFlag(1);
-    if (!lines::isFunctionLine(line))
-        return QString();
-    const QString result = control.ReturnValue().toString();
-    return result.isNull() ? QStringLiteral("") : result;
+    return QString();
 }
 
 // Whether field 2 as TakeField counts fields (a run of separators is one,

@@ -31,17 +31,23 @@ public:
     // Runs the given line at once (used only at start-up).
     virtual void RunCode(const QString &line) = 0;
 
-    // One call of a function line: P0 set to the text, the line put in Code
-    // and run, and the value it returns (the empty text for none). The
-    // members above in that order; a control may do the same without passing
-    // the texts through variants, which a walk of many thousand calls feels.
-    virtual QString callFunction(const QString &line, const QString &p0)
+    // Runs a function line on the parameters as they stand and gives back
+    // its value as text (the empty text for none).
+    QString runFunction(const QString &line)
     {
-        setP0(p0.isNull() ? QStringLiteral("") : p0);
         setCode(line);
         setExecFlag(1);
         const QString result = ReturnValue().toString();
         return result.isNull() ? QStringLiteral("") : result;
+    }
+
+    // One call of a function line: P0 set to the text, then runFunction(). A
+    // control may do the same without passing the texts through variants,
+    // which a walk of many thousand calls feels.
+    virtual QString callFunction(const QString &line, const QString &p0)
+    {
+        setP0(p0.isNull() ? QStringLiteral("") : p0);
+        return runFunction(line);
     }
 };
 

@@ -2,15 +2,39 @@
 
 #include <server/AmountInWords.h>
 
+#include <charconv>
+
 namespace exchange {
 
 std::optional<std::int64_t> amountKopecks(const QString &sum) { return server::amountInKopecks(sum); }
 
+namespace {
+
+// The number in decimal, zeros before it up to the width (the sign counts in
+// the width, as QString::rightJustified() counts it), added to the text. A
+// bank file writes two such numbers for each order: no text of their own.
+void appendPadded(QString &text, std::int64_t value, int width)
+{
+    char digits[24];
+    const char *const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    for (auto length = end - digits; length < width; ++length)
+        text += u'0';
+    text += QLatin1String(digits, end - digits);
+}
+
+} // namespace
+
 QString amountText(std::int64_t kopecks)
 {
-    const QString sign = kopecks < 0 ? QStringLiteral("-") : QString();
     const std::int64_t magnitude = kopecks < 0 ? -kopecks : kopecks;
-    return sign + QString::number(magnitude / 100) + u'.' + QString::number(magnitude % 100).rightJustified(2, u'0');
+    QString text;
+    text.reserve(24);
+    if (kopecks < 0)
+        text += u'-';
+    appendPadded(text, magnitude / 100, 1);
+    text += u'.';
+    appendPadded(text, magnitude % 100, 2);
+    return text;
 }
 
 QString amountDisplay(std::int64_t kopecks)
@@ -55,8 +79,14 @@ std::optional<QDate> orderDate(const QString &date)
 QString dateText(const QDate &date)
 {
     // By hand, as orderDate() reads it: QDate::toString() reads its format anew each time.
-    const auto digits = [](int value, int width) { return QString::number(value).rightJustified(width, u'0'); };
-    return digits(date.day(), 2) + u'.' + digits(date.month(), 2) + u'.' + digits(date.year(), 4);
+    QString text;
+    text.reserve(12);
+    appendPadded(text, date.day(), 2);
+    text += u'.';
+    appendPadded(text, date.month(), 2);
+    text += u'.';
+    appendPadded(text, date.year(), 4);
+    return text;
 }
 
 QString purposeOnOneLine(const QStringList &lines)

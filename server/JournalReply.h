@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <charconv>
 #include <optional>
 
 // The reply of the orders journal line (DOWJ), written by the server and read
@@ -59,14 +60,9 @@ namespace detail {
 
 inline void appendCount(QString &text, qsizetype count)
 {
-    char16_t digits[20];
-    int size = 0;
-    do {
-        digits[size++] = char16_t(u'0' + count % 10);
-        count /= 10;
-    } while (count != 0);
-    while (size > 0)
-        text += QChar(digits[--size]);
+    char digits[24];
+    const char *const end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+    text += QLatin1String(digits, end - digits);
 }
 
 } // namespace detail
@@ -74,21 +70,19 @@ inline void appendCount(QString &text, qsizetype count)
 // Written in one piece: a walk over a year writes one an order.
 inline QString journalReply(const JournalEntry &entry)
 {
-    const QString *const fields[] = {&entry.year, &entry.number, &entry.payerPart, &entry.payeePart,
-                                     &entry.purposePart};
-    qsizetype size = 3 * 20 + 7;
-    for (const QString *field : fields)
-        size += field->size();
+    const QString *const parts[] = {&entry.payerPart, &entry.payeePart, &entry.purposePart};
+    constexpr qsizetype countsRoom = 72; // the three counts' digits, whatever they are (24 each)
     QString reply;
-    reply.reserve(size);
+    reply.reserve(entry.year.size() + entry.number.size() + countsRoom + entry.payerPart.size() + entry.payeePart.size()
+                  + entry.purposePart.size() + 7);
     reply += entry.year;
     reply += u':';
     reply += entry.number;
-    for (const QString *part : {&entry.payerPart, &entry.payeePart, &entry.purposePart}) {
+    for (const QString *part : parts) {
         reply += u':';
         detail::appendCount(reply, fieldCount(*part));
     }
-    for (const QString *part : {&entry.payerPart, &entry.payeePart, &entry.purposePart}) {
+    for (const QString *part : parts) {
         reply += u':';
         reply += *part;
     }

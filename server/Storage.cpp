@@ -101,27 +101,19 @@ struct BatchClock {
     using duration = std::chrono::nanoseconds;
     using time_point = std::chrono::time_point<BatchClock>;
 
-    static time_point now()
-    {
 #ifdef CLOCK_MONOTONIC_COARSE
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-        return time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
-#else
-        return time_point(std::chrono::steady_clock::now().time_since_epoch());
-#endif
-    }
-
-    static duration tick()
+    static duration read(int (*query)(clockid_t, timespec *))
     {
-#ifdef CLOCK_MONOTONIC_COARSE
-        timespec resolution{};
-        clock_getres(CLOCK_MONOTONIC_COARSE, &resolution);
-        return std::chrono::seconds(resolution.tv_sec) + std::chrono::nanoseconds(resolution.tv_nsec);
-#else
-        return duration::zero();
-#endif
+        timespec value{};
+        query(CLOCK_MONOTONIC_COARSE, &value);
+        return std::chrono::seconds(value.tv_sec) + std::chrono::nanoseconds(value.tv_nsec);
     }
+    static time_point now() { return time_point(read(clock_gettime)); }
+    static duration tick() { return read(clock_getres); }
+#else
+    static time_point now() { return time_point(std::chrono::steady_clock::now().time_since_epoch()); }
+    static duration tick() { return duration::zero(); }
+#endif
 
     static duration lifetime()
     {
@@ -129,6 +121,7 @@ struct BatchClock {
         return usable;
     }
 };
+
 // A write that lost a conflict with another workstation's is run again.
 constexpr int writeAttempts = 5;
 
