@@ -11,10 +11,14 @@
 
 #include <libpq-fe.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace bench {
@@ -25,6 +29,13 @@ public:
     // schema. The table is vacuumed and analysed first, as a live office's
     // tables are once autovacuum has been by: the planner knows their size,
     // and an index-only scan needs no visit to the table.
+    //
+    // A page is marked visible to all only once the commits of its rows are
+    // on disk. A server that commits without waiting for the disk (the
+    // tests' throwaway cluster) flushes them a fraction of a second later,
+    // so the table is vacuumed again until every page is marked (for a few
+    // seconds at most: a transaction left open elsewhere on a shared server
+    // would keep them unmarked for good).
     RawPostgres(const QString &url, const QString &schema, const char *table)
     {
         const server::PgAddress address = server::StorageFactory::postgresAddress(url);
@@ -47,7 +58,14 @@ public:
         const std::string path = std::string("SET search_path TO ") + quoted;
         PQfreemem(quoted);
         PQclear(check(PQexec(m_conn, path.c_str())));
-        PQclear(check(PQexec(m_conn, (std::string("VACUUM ANALYZE ") + table).c_str())));
+        const std::string vacuum = std::string("VACUUM ANALYZE ") + table;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            PQclear(check(PQexec(m_conn, vacuum.c_str())));
+            if (everyPageVisibleToAll(table))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::printf("(%s: not every page could be marked visible to all; index-only scans visit the table)\n", table);
     }
     ~RawPostgres() { PQfinish(m_conn); }
     RawPostgres(const RawPostgres &) = delete;
@@ -84,6 +102,17 @@ public:
     }
 
 private:
+    bool everyPageVisibleToAll(const char *table)
+    {
+        const char *values[] = {table};
+        PGresult *result =
+            check(PQexecParams(m_conn, "SELECT relallvisible >= relpages FROM pg_class WHERE oid = to_regclass($1)", 1,
+                               nullptr, values, nullptr, nullptr, 0));
+        const bool all = PQntuples(result) == 1 && std::strcmp(PQgetvalue(result, 0, 0), "t") == 0;
+        PQclear(result);
+        return all;
+    }
+
     PGresult *check(PGresult *result)
     {
         const ExecStatusType status = PQresultStatus(result);

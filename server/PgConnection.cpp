@@ -106,6 +106,14 @@ public:
 
     ~Statement() override
     {
+        if (m_connection.m_aheadOwner == this) {
+            try {
+                m_connection.collectAhead();
+            } catch (...) {
+                // The server did not answer: the connection is gone with what it carried.
+            }
+        }
+        PQclear(m_aheadRows);
         PQclear(m_result);
         // The prepared statement lives as long as the session unless dropped
         // (prepared statements are no part of a transaction).
@@ -143,7 +151,8 @@ public:
     bool next() override
     {
         if (!m_result) {
-            Result result = m_connection.run([this] { return execute(); });
+            PGresult *ahead = takeAhead();
+            Result result = ahead ? Result(ahead) : m_connection.run([this] { return execute(); });
             m_result = std::exchange(result.result, nullptr);
             m_row = -1;
             m_rowsChanged = std::atoll(PQcmdTuples(m_result));
@@ -162,7 +171,63 @@ public:
     int columnCount() const override { return PQnfields(m_result); }
     qint64 rowsChanged() const override { return m_rowsChanged; }
 
+    bool sendAhead() override
+    {
+        dropAhead();
+        PGconn *conn = m_connection.m_conn;
+        // Only a statement this session knows, and only one request on the way.
+        if (!conn || PQstatus(conn) != CONNECTION_OK || m_preparedIn != m_connection.m_session
+            || m_connection.m_aheadOwner)
+            return false;
+        if (!send(conn))
+            return false;
+        m_aheadValues = m_values;
+        m_aheadBound = m_bound;
+        m_aheadWanted = true;
+        m_connection.m_aheadOwner = this;
+        return true;
+    }
+
+    void dropAhead() override
+    {
+        m_aheadWanted = false; // rows still on their way are thrown away when they come
+        PQclear(std::exchange(m_aheadRows, nullptr));
+    }
+
+    // The connection read in the rows this statement sent ahead for (nullptr:
+    // they were lost with the connection).
+    void receiveAhead(PGresult *rows)
+    {
+        if (m_aheadWanted && succeeded(rows))
+            m_aheadRows = rows;
+        else
+            PQclear(rows); // a failure is met again, and told, when the statement runs
+        m_aheadWanted = false;
+    }
+
 private:
+    // The rows sent ahead for with exactly the values bound now, in this session; else nullptr.
+    PGresult *takeAhead()
+    {
+        if (m_connection.m_aheadOwner == this)
+            m_connection.collectAhead();
+        PGresult *rows = std::exchange(m_aheadRows, nullptr);
+        if (rows && m_aheadValues == m_values && m_aheadBound == m_bound)
+            return rows;
+        PQclear(rows);
+        return nullptr;
+    }
+
+    int send(PGconn *conn)
+    {
+        std::vector<const char *> values(m_values.size(), nullptr);
+        for (std::size_t i = 0; i < m_values.size(); ++i) {
+            if (m_bound[i])
+                values[i] = m_values[i].c_str();
+        }
+        return PQsendQueryPrepared(conn, m_name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0);
+    }
+
     // One attempt: prepared first when this session has not seen the statement.
     PGresult *execute()
     {
@@ -174,14 +239,7 @@ private:
             PQclear(prepared);
             m_preparedIn = m_connection.m_session;
         }
-        std::vector<const char *> values(m_values.size(), nullptr);
-        for (std::size_t i = 0; i < m_values.size(); ++i) {
-            if (m_bound[i])
-                values[i] = m_values[i].c_str();
-        }
-        return m_connection.exchange([&](PGconn *conn) {
-            return PQsendQueryPrepared(conn, m_name.c_str(), int(values.size()), values.data(), nullptr, nullptr, 0);
-        });
+        return m_connection.exchange([this](PGconn *conn) { return send(conn); });
     }
 
     PgConnection &m_connection;
@@ -193,6 +251,11 @@ private:
     PGresult *m_result = nullptr;
     int m_row = -1;
     qint64 m_rowsChanged = 0;
+    // Rows sent ahead for, and the values they were sent with.
+    PGresult *m_aheadRows = nullptr;
+    std::vector<std::string> m_aheadValues;
+    std::vector<bool> m_aheadBound;
+    bool m_aheadWanted = false;
 };
 
 PgConnection::PgConnection(PgAddress address, int timeoutSeconds)
@@ -211,6 +274,7 @@ PgConnection::~PgConnection()
 
 void PgConnection::connect()
 {
+    forgetAhead();
     if (m_conn) {
         PQfinish(m_conn);
         m_conn = nullptr;
@@ -289,8 +353,27 @@ void PgConnection::connect()
 
 PGresult *PgConnection::exchange(const std::function<int(PGconn *)> &send)
 {
+    if (m_aheadOwner)
+        collectAhead();
     if (!send(m_conn))
         return nullptr;
+    return awaitResults();
+}
+
+void PgConnection::collectAhead()
+{
+    Statement *owner = std::exchange(m_aheadOwner, nullptr);
+    owner->receiveAhead(awaitResults());
+}
+
+void PgConnection::forgetAhead()
+{
+    if (m_aheadOwner)
+        std::exchange(m_aheadOwner, nullptr)->receiveAhead(nullptr);
+}
+
+PGresult *PgConnection::awaitResults()
+{
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (m_timeoutSeconds > 0)
         deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_timeoutSeconds) + deadlineGrace;
@@ -320,6 +403,7 @@ PGresult *PgConnection::exchange(const std::function<int(PGconn *)> &send)
 
 void PgConnection::abandon()
 {
+    forgetAhead();
     cancelInBackground(m_conn);
     PQfinish(m_conn);
     m_conn = nullptr;
@@ -449,6 +533,12 @@ void PgConnection::commit()
 void PgConnection::rollback() noexcept
 {
     m_inTransaction = false;
+    try {
+        if (m_aheadOwner)
+            collectAhead(); // else the transaction's state is "a request under way"
+    } catch (...) {
+        // The server did not answer: the connection is gone, and the transaction with it.
+    }
     if (m_conn && PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) != PQTRANS_IDLE)
         runQuietly("ROLLBACK");
 }

@@ -43,6 +43,12 @@ struct PgAddress {
 // server still down gives a clear error. Outside a transaction run only reads,
 // or writes that may run twice.
 //
+// A statement may send a request ahead (sendAhead), whose rows the server
+// reads while this process works on; the connection carries one request at a
+// time, so before anything else is sent the rows on their way are read in and
+// kept for that statement. Rows that failed are thrown away: the statement
+// asks again when it runs, and that call tells the failure.
+//
 // Every error names the server as host:port/database and never holds a password.
 class PgConnection final : public SqlConnection {
 public:
@@ -80,6 +86,13 @@ private:
     // of it: the first error, else the last result; nullptr when it could not
     // be sent (PQerrorMessage says why). Throws when the deadline passes.
     pg_result *exchange(const std::function<int(pg_conn *)> &send);
+    // Reads every result of the request sent last, as exchange() does.
+    pg_result *awaitResults();
+    // The connection carries one request at a time: rows that a statement
+    // sent ahead for are read in and kept for it before anything else is sent.
+    void collectAhead();
+    // The connection is going: the rows on their way are not read.
+    void forgetAhead();
     // The server did not answer in time: cancel, drop the connection, throw.
     [[noreturn]] void abandon();
     // Runs a statement whose failure nobody is told of (clean-up).
@@ -97,6 +110,7 @@ private:
     std::uint64_t m_session = 0;
     std::uint64_t m_statementNames = 0;
     bool m_inTransaction = false;
+    Statement *m_aheadOwner = nullptr; // whose rows sent ahead for are on their way
     std::vector<std::string> m_sessionSettings;
     QString m_name;
     QString m_serverVersion;

@@ -27,6 +27,16 @@ public:
     // Runs the statement up to its next row: true while it stands on a row,
     // false when it has finished. Throws std::runtime_error on failure.
     virtual bool next() = 0;
+    // Sends the statement with the values bound now, to be run while this
+    // process does other work, where the connection can (a database server
+    // works on the rows while the caller reads the ones it has; an embedded
+    // database has nobody to work meanwhile). The next run of the statement
+    // with the same values takes those rows instead of asking again. True
+    // when sent. Any other use of the connection first takes the rows in.
+    virtual bool sendAhead() { return false; }
+    // Forgets rows sent ahead and not yet taken: they are no longer wanted.
+    virtual void dropAhead() {}
+
     // Runs a statement that returns no rows, to the end.
     void run()
     {

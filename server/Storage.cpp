@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 
 #include <time.h>
 
@@ -280,6 +281,9 @@ struct Storage::ReadAhead {
     bool complete = false; // the batch reaches the end of the list
     int size = 0;          // how many rows the batch asked for
     BatchClock::time_point fetched;
+    // The walk's next batch, asked for while this one is served, and when.
+    bool nextSent = false;
+    BatchClock::time_point nextAsked;
 
     std::size_t rows() const { return columns > 0 ? cells.size() / std::size_t(columns) : 0; }
 
@@ -427,8 +431,16 @@ void Storage::setReadAhead(bool on)
 
 void Storage::dropReadAhead()
 {
-    for (ReadAhead &ahead : m_readAhead)
-        ahead.valid = false;
+    for (std::size_t walk = 0; walk < m_readAhead.size(); ++walk) {
+        m_readAhead[walk].valid = false;
+        forgetNextBatch(Query(walk));
+    }
+}
+
+void Storage::forgetNextBatch(Query walk)
+{
+    if (std::exchange(m_readAhead[std::size_t(walk)].nextSent, false))
+        statement(walk).dropAhead();
 }
 
 // One step of a walk: the row that follows `after` in the list that the
@@ -451,13 +463,37 @@ const QString *Storage::nextRow(Query walk, ListValues list, QStringView after)
         return nullptr;
 
     const int size = !m_readAheadOn ? 1 : goesOn ? std::min(ahead.size * batchGrowth, largestBatch) : firstBatch;
+    // The batch asked for ahead is this one only while the walk goes on.
+    const bool askedAhead = goesOn && ahead.nextSent;
+    if (!goesOn)
+        forgetNextBatch(walk);
+    ahead.nextSent = false;
     StatementUse q(statement(walk));
+    bindStep(*q, list, after, size);
+    const QString *row = takeBatch(ahead, *q, list, size, after);
+    if (askedAhead)
+        ahead.fetched = ahead.nextAsked; // its age counts from when it was asked for
+    // A walk that goes on past its first batch will most likely go on to the
+    // end: the next batch is asked for now, so that a database server reads
+    // it while this one is served.
+    if (row && goesOn && !ahead.complete) {
+        q->reset();
+        bindStep(*q, list, ahead.cells[(ahead.rows() - 1) * std::size_t(ahead.columns)],
+                 std::min(size * batchGrowth, largestBatch));
+        ahead.nextAsked = BatchClock::now();
+        ahead.nextSent = q->sendAhead();
+    }
+    return row;
+}
+
+// Binds a walk's query for the rows after `after` in the list.
+void Storage::bindStep(SqlStatement &query, ListValues list, QStringView after, int size)
+{
     int position = 0;
     for (const QStringView value : list)
-        q->bind(++position, value.toString());
-    q->bind(++position, sortKey(after.toString()));
-    q->bind(++position, qint64(size));
-    return takeBatch(ahead, *q, list, size, after);
+        query.bind(++position, value.toString());
+    query.bind(++position, sortKey(after.toString()));
+    query.bind(++position, qint64(size));
 }
 
 // Reads the rows of a query that asked for `size` of them as the walk's batch
@@ -648,6 +684,7 @@ std::optional<PurposeEntry> Storage::historyEntryAt(const QString &year, int ind
         return std::nullopt;
     // The page's first entry starts the walk through the rest of the page.
     const int size = m_readAheadOn ? firstBatch : 1;
+    forgetNextBatch(HistoryAfter); // a new walk of the history
     StatementUse q(statement(HistoryFrom));
     q->bind(1, year);
     q->bind(2, qint64(size));

@@ -92,7 +92,11 @@ public:
     // last) are served from it. A batch serves only the walk that fetched it,
     // for at most a second, and is dropped on every write through this
     // storage, so each answer is what a fresh query would give for this
-    // workstation's own writes. Off, every call is a query of its own.
+    // workstation's own writes. A walk that goes on past its first batch asks
+    // for the next one while it serves the one it has (a database server
+    // reads it meanwhile; SqlStatement::sendAhead), under the same rules: the
+    // batch's life counts from when it was asked for. Off, every call is a
+    // query of its own.
     void setReadAhead(bool on);
 
     // The batch sizes of read-ahead: a walk's first batch (a single "next"
@@ -180,9 +184,12 @@ private:
     // The values that choose a walk's list, as views: a walk's step copies nothing.
     using ListValues = std::initializer_list<QStringView>;
     const QString *nextRow(Query walk, ListValues list, QStringView after);
+    static void bindStep(SqlStatement &query, ListValues list, QStringView after, int size);
     const QString *takeBatch(ReadAhead &ahead, SqlStatement &query, ListValues list, int size,
                              std::optional<QStringView> after);
     void dropReadAhead();
+    // Forgets the batch that a walk asked for ahead: the walk does not go on to it.
+    void forgetNextBatch(Query walk);
 
     std::unique_ptr<SqlConnection> m_connection;
     std::unique_ptr<Dialect> m_dialect;

@@ -86,6 +86,7 @@ private slots:
 
     void serverStoppedMidWalkThenRestarted();
     void droppedConnectionIsMadeAgain();
+    void droppedConnectionWhileAWalksNextBatchIsOnItsWay();
     void droppedConnectionInsideATransactionKeepsNothing();
     void timeOutLeavesNothingHalfWritten();
     void frozenServerGivesUpAfterTheTimeOut_data();
@@ -198,6 +199,42 @@ void TestPgFaults::droppedConnectionIsMadeAgain()
     dropConnections(m_cluster);
     QCOMPARE(ServerFixture::call(PLR, QStringLiteral("2:a:b:c:e")), QStringLiteral("1"));
     QCOMPARE(ServerFixture::walkA(PLRSP), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+}
+
+// A long walk asks for its next batch while it serves the one it has; the
+// session ends meanwhile. The walk goes on on a new connection and gives every
+// code once, in order; a control closed with a batch still on its way leaves
+// nothing behind that the next one trips over.
+void TestPgFaults::droppedConnectionWhileAWalksNextBatchIsOnItsWay()
+{
+    openControl();
+    server::Storage &storage = m_control->server().storage();
+    constexpr int codes = 3000;
+    QStringList expected;
+    storage.transaction([&] {
+        for (int i = 0; i < codes; ++i) {
+            expected << QString::number(100000 + i);
+            storage.storeCounterparty({server::CounterpartyKind::Payer, expected.last(), QStringLiteral("Платник"),
+                                       QString(), QString(), QString()});
+        }
+    });
+    for (const int dropAt : {20, 100, 400, 1500}) {
+        QStringList walked;
+        dblink::KeyWalkA(PLRSP, [&](const QString &code) {
+            walked << code;
+            if (walked.size() == dropAt)
+                dropConnections(m_cluster);
+        });
+        QCOMPARE(walked, expected);
+    }
+
+    QString after = QString();
+    for (int step = 0; step < 100; ++step)
+        after = storage.nextCode(server::CounterpartyKind::Payer, after);
+    QCOMPARE(after, expected.at(99));
+    m_control.reset();
+    openControl();
+    QCOMPARE(ServerFixture::walkA(PLRSP), expected);
 }
 
 // The session ends in the middle of a transaction: it fails, the server has

@@ -156,6 +156,8 @@ private slots:
     void everyWalkAnswersAsAFreshQueryAcrossWrites();
     void aNewWalkSeesAnotherWorkstationsWrites();
     void aWalkPausedPastItsBatchSeesAnotherWorkstationsWrites();
+    void aLongWalkPausedAnywhereSeesAnotherWorkstationsWrites_data();
+    void aLongWalkPausedAnywhereSeesAnotherWorkstationsWrites();
 };
 
 void TestStorage::schemaIsStoredAndNotAppliedTwice()
@@ -667,6 +669,49 @@ void TestStorage::aWalkPausedPastItsBatchSeesAnotherWorkstationsWrites()
     // ...and after it, from the database as it is now.
     QCOMPARE(ServerFixture::call(ODRSP, QStringLiteral("2")), QStringLiteral("3"));
     QCOMPARE(ServerFixture::call(ODRSP, QStringLiteral("3")), QStringLiteral("4"));
+}
+
+void TestStorage::aLongWalkPausedAnywhereSeesAnotherWorkstationsWrites_data()
+{
+    QTest::addColumn<int>("pauseAfter");
+    QTest::newRow("in the first batch") << 5;
+    // The walk has asked for its next batch while serving this one.
+    QTest::newRow("at the end of the second batch") << server::Storage::firstBatch * (1 + server::Storage::batchGrowth);
+    QTest::newRow("in the third batch") << server::Storage::firstBatch * (1 + server::Storage::batchGrowth) + 7;
+}
+
+// However far a long walk has gone, and whatever it has asked for ahead, a
+// pause past a batch's life makes it go on from the database as it is now.
+void TestStorage::aLongWalkPausedAnywhereSeesAnotherWorkstationsWrites()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(int, pauseAfter);
+    ServerFixture fixture(backend);
+    fixture.storage().transaction([&] {
+        for (int i = 1; i <= 400; ++i) {
+            fixture.storage().storeCounterparty({server::CounterpartyKind::Payee, QString::number(i * 10),
+                                                 QStringLiteral("Одержувач"), QString(), QString(), QString()});
+        }
+    });
+    QString key;
+    for (int step = 1; step <= pauseAfter; ++step)
+        key = ServerFixture::call(ODRSP, key);
+    QCOMPARE(key, QString::number(pauseAfter * 10));
+
+    // Another workstation stores a code just after the pause and one far on.
+    auto other = fixture.openAnother();
+    server::Registers registers;
+    for (const int code : {pauseAfter * 10 + 5, 3995}) {
+        registers.P0 = QString::number(code) + QStringLiteral(":Інша:b:c:");
+        QCOMPARE(other->run(ODR, registers), QStringLiteral("1"));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+    QStringList rest;
+    for (key = ServerFixture::call(ODRSP, key); !key.isEmpty(); key = ServerFixture::call(ODRSP, key))
+        rest << key;
+    QCOMPARE(rest.first(), QString::number(pauseAfter * 10 + 5));
+    QVERIFY(rest.contains(QStringLiteral("3995")));
+    QCOMPARE(rest.size(), 400 - pauseAfter + 2);
 }
 
 QTEST_GUILESS_MAIN(TestStorage)
