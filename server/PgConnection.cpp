@@ -160,11 +160,15 @@ public:
         return ++m_row < PQntuples(m_result);
     }
 
-    QString text(int column) const override
+    QString text(int column) const override { return textAt(m_row, column); }
+
+    int rowsAtHand() const override { return PQntuples(m_result); }
+
+    QString textAt(int row, int column) const override
     {
-        if (PQgetisnull(m_result, m_row, column))
+        if (PQgetisnull(m_result, row, column))
             return QStringLiteral("");
-        return QString::fromUtf8(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
+        return QString::fromUtf8(PQgetvalue(m_result, row, column), PQgetlength(m_result, row, column));
     }
 
     qint64 integer(int column) const override { return std::strtoll(PQgetvalue(m_result, m_row, column), nullptr, 10); }

@@ -33,9 +33,21 @@ public:
     // database has nobody to work meanwhile). The next run of the statement
     // with the same values takes those rows instead of asking again. True
     // when sent. Any other use of the connection first takes the rows in.
+    // A statement whose whole answer is at hand (rowsAtHand()) may be bound
+    // and sent ahead again while the caller still reads that answer.
     virtual bool sendAhead() { return false; }
     // Forgets rows sent ahead and not yet taken: they are no longer wanted.
     virtual void dropAhead() {}
+    // Where the whole answer is at hand once next() has given its first row
+    // (a database server's answer, read in whole): how many rows it has, and
+    // a column of any of them. -1 where the rows come one at a time.
+    virtual int rowsAtHand() const { return -1; }
+    virtual QString textAt(int row, int column) const
+    {
+        (void)row;
+        (void)column;
+        throw std::logic_error("the statement's rows come one at a time");
+    }
 
     // Runs a statement that returns no rows, to the end.
     void run()

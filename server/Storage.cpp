@@ -470,20 +470,24 @@ const QString *Storage::nextRow(Query walk, ListValues list, QStringView after)
     ahead.nextSent = false;
     StatementUse q(statement(walk));
     bindStep(*q, list, after, size);
-    const QString *row = takeBatch(ahead, *q, list, size, after);
+    // A walk that goes on past its first batch will most likely go on to the
+    // end: its next batch is asked for as soon as this one is at hand, so
+    // that a database server reads it while this one is served.
+    const QString *row = takeBatch(ahead, *q, list, size, after, goesOn);
     if (askedAhead)
         ahead.fetched = ahead.nextAsked; // its age counts from when it was asked for
-    // A walk that goes on past its first batch will most likely go on to the
-    // end: the next batch is asked for now, so that a database server reads
-    // it while this one is served.
-    if (row && goesOn && !ahead.complete) {
-        q->reset();
-        bindStep(*q, list, ahead.cells[(ahead.rows() - 1) * std::size_t(ahead.columns)],
-                 std::min(size * batchGrowth, largestBatch));
-        ahead.nextAsked = BatchClock::now();
-        ahead.nextSent = q->sendAhead();
-    }
     return row;
+}
+
+// Asks for the batch that follows a full one whose rows are all at hand.
+void Storage::askNextBatch(ReadAhead &ahead, SqlStatement &query, ListValues list, int size)
+{
+    const int rows = query.rowsAtHand();
+    if (rows < size)
+        return; // the end of the list, or rows that come one at a time
+    bindStep(query, list, query.textAt(rows - 1, 0), std::min(size * batchGrowth, largestBatch));
+    ahead.nextAsked = BatchClock::now();
+    ahead.nextSent = query.sendAhead();
 }
 
 // Binds a walk's query for the rows after `after` in the list.
@@ -500,7 +504,7 @@ void Storage::bindStep(SqlStatement &query, ListValues list, QStringView after, 
 // and serves the first. After an empty batch a walk goes on only from
 // `after` (none: it does not go on), and finds the end again without a query.
 const QString *Storage::takeBatch(ReadAhead &ahead, SqlStatement &query, ListValues list, int size,
-                                  std::optional<QStringView> after)
+                                  std::optional<QStringView> after, bool askNext)
 {
     const auto fetched = BatchClock::now();
     ahead.valid = false;
@@ -510,6 +514,8 @@ const QString *Storage::takeBatch(ReadAhead &ahead, SqlStatement &query, ListVal
         if (ahead.cells.empty()) {
             ahead.columns = query.columnCount();
             ahead.cells.reserve(std::size_t(size) * std::size_t(ahead.columns));
+            if (askNext)
+                askNextBatch(ahead, query, list, size);
         }
         for (int column = 0; column < ahead.columns; ++column)
             ahead.cells.push_back(query.text(column));

@@ -186,7 +186,8 @@ private:
     const QString *nextRow(Query walk, ListValues list, QStringView after);
     static void bindStep(SqlStatement &query, ListValues list, QStringView after, int size);
     const QString *takeBatch(ReadAhead &ahead, SqlStatement &query, ListValues list, int size,
-                             std::optional<QStringView> after);
+                             std::optional<QStringView> after, bool askNext = false);
+    void askNextBatch(ReadAhead &ahead, SqlStatement &query, ListValues list, int size);
     void dropReadAhead();
     // Forgets the batch that a walk asked for ahead: the walk does not go on to it.
     void forgetNextBatch(Query walk);
