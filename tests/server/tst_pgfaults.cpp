@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <thread>
 
 using namespace dblink::lines;
@@ -40,6 +41,28 @@ void dropConnections(const PgTestCluster &cluster)
     server::PgConnection admin(server::StorageFactory::postgresAddress(cluster.url()), 10);
     admin.execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
                   " WHERE datname = 'faults' AND pid <> pg_backend_pid()");
+}
+
+// Runs a call while the server is frozen, on a thread of its own, waited for
+// with a generous bound (a call that never gives up fails the test instead of
+// hanging it), then lets the server go on. The call's error; nothing when it
+// was still waiting a minute later.
+std::optional<QString> failureWhileFrozen(PgTestCluster &cluster, const std::function<void()> &call)
+{
+    cluster.freeze();
+    std::atomic<bool> finished{false};
+    QString error;
+    std::thread caller([&] {
+        error = failure(call);
+        finished = true;
+    });
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!finished && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool gaveUp = finished;
+    cluster.thaw();
+    caller.join();
+    return gaveUp ? std::optional<QString>(error) : std::nullopt;
 }
 
 // Puts the PGPASSFILE and PGPASSWORD of the environment back as they were.
@@ -91,6 +114,7 @@ private slots:
     void timeOutLeavesNothingHalfWritten();
     void frozenServerGivesUpAfterTheTimeOut_data();
     void frozenServerGivesUpAfterTheTimeOut();
+    void frozenServerWhileAWalksNextBatchIsOnItsWay();
     void unreachableServer();
     void refusedLogin_data();
     void refusedLogin();
@@ -326,22 +350,9 @@ void TestPgFaults::frozenServerGivesUpAfterTheTimeOut()
          }},
     };
 
-    m_cluster.freeze();
-    // On a thread of its own, waited for with a generous bound: a call that
-    // never gives up fails the test instead of hanging it.
-    std::atomic<bool> finished{false};
-    QString error;
-    std::thread caller([&] {
-        error = failure(calls.at(call));
-        finished = true;
-    });
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!finished && std::chrono::steady_clock::now() < bound)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const bool gaveUp = finished;
-    m_cluster.thaw();
-    caller.join();
+    const std::optional<QString> gaveUp = failureWhileFrozen(m_cluster, calls.at(call));
     QVERIFY2(gaveUp, "the call was still waiting for the frozen server a minute later");
+    const QString error = *gaveUp;
 
     QVERIFY2(error.startsWith(QStringLiteral("Сервер бази даних «") + m_cluster.serverName()
                               + QStringLiteral("» не виконав запит за 1 с")),
@@ -349,6 +360,41 @@ void TestPgFaults::frozenServerGivesUpAfterTheTimeOut()
     QCOMPARE(m_control->ErrorName(), error);
     QCOMPARE(ServerFixture::call(PLWSP, QStringLiteral("1")), QStringLiteral("1:a:b:c:d"));
     QCOMPARE(ServerFixture::call(DOWSPPL, QStringLiteral("2026:1")), QString());
+}
+
+// The server freezes while a long walk has asked for its next batch: the walk
+// gives up after the time-out like any other call, and after the server goes
+// on the next walk connects again and gives every code.
+void TestPgFaults::frozenServerWhileAWalksNextBatchIsOnItsWay()
+{
+    openControl(1);
+    server::Storage &storage = m_control->server().storage();
+    constexpr int codes = 3000;
+    storage.transaction([&] {
+        for (int i = 0; i < codes; ++i)
+            storage.storeCounterparty({server::CounterpartyKind::Payer, QString::number(100000 + i),
+                                       QStringLiteral("Платник"), QString(), QString(), QString()});
+    });
+    // Into the walk's second batch: the third is asked for when it comes.
+    QString code;
+    for (int step = 0; step < server::Storage::firstBatch + 1; ++step)
+        code = storage.nextCode(server::CounterpartyKind::Payer, code);
+
+    int walked = 0;
+    const std::optional<QString> error = failureWhileFrozen(m_cluster, [&] {
+        for (;;) {
+            code = storage.nextCode(server::CounterpartyKind::Payer, code);
+            if (code.isEmpty())
+                return;
+            ++walked;
+        }
+    });
+    QVERIFY2(error, "the walk was still waiting for the frozen server a minute later");
+    QVERIFY2(error->startsWith(QStringLiteral("Сервер бази даних «") + m_cluster.serverName()
+                               + QStringLiteral("» не виконав запит за 1 с")),
+             qPrintable(*error));
+    QVERIFY2(walked < codes, qPrintable(QString::number(walked)));
+    QCOMPARE(ServerFixture::walkA(PLRSP).size(), codes);
 }
 
 void TestPgFaults::unreachableServer()
