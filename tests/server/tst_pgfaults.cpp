@@ -352,7 +352,7 @@ void TestPgFaults::frozenServerGivesUpAfterTheTimeOut()
 
     const std::optional<QString> gaveUp = failureWhileFrozen(m_cluster, calls.at(call));
     QVERIFY2(gaveUp, "the call was still waiting for the frozen server a minute later");
-    const QString error = *gaveUp;
+    const QString &error = *gaveUp;
 
     QVERIFY2(error.startsWith(QStringLiteral("Сервер бази даних «") + m_cluster.serverName()
                               + QStringLiteral("» не виконав запит за 1 с")),
