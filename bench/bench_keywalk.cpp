@@ -76,9 +76,6 @@ QStringList walkThrough(dblink::TVisM &control)
     return codes;
 }
 
-// The batch sizes the storage reads a walk in, one after another.
-int nextBatchSize(int size) { return std::min(size * Storage::batchGrowth, Storage::largestBatch); }
-
 const char batchQuery[] = "SELECT code, code_key FROM counterparty WHERE kind = 'PL' AND code_key > %1"
                           " ORDER BY code_key LIMIT %2";
 const char scanQuery[] = "SELECT code FROM counterparty WHERE kind = 'PL' ORDER BY code_key";
@@ -111,7 +108,7 @@ public:
     {
         QStringList codes;
         std::string after;
-        for (int size = Storage::firstBatch;; size = nextBatchSize(size)) {
+        for (int size = Storage::firstBatch;; size = Storage::batchAfter(size)) {
             sqlite3_bind_text(m_batch, 1, after.data(), int(after.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int(m_batch, 2, size);
             int rows = 0;
@@ -169,7 +166,7 @@ public:
     {
         QStringList codes;
         std::string after;
-        for (int size = Storage::firstBatch;; size = nextBatchSize(size)) {
+        for (int size = Storage::firstBatch;; size = Storage::batchAfter(size)) {
             const std::string limit = std::to_string(size);
             PGresult *result = m_db.run("batch", {after.c_str(), limit.c_str()});
             const int rows = PQntuples(result);

@@ -462,7 +462,7 @@ const QString *Storage::nextRow(Query walk, ListValues list, QStringView after)
     if (goesOn && ahead.complete)
         return nullptr;
 
-    const int size = !m_readAheadOn ? 1 : goesOn ? std::min(ahead.size * batchGrowth, largestBatch) : firstBatch;
+    const int size = !m_readAheadOn ? 1 : goesOn ? batchAfter(ahead.size) : firstBatch;
     // The batch asked for ahead is this one only while the walk goes on.
     const bool askedAhead = goesOn && ahead.nextSent;
     if (!goesOn)
@@ -485,7 +485,7 @@ void Storage::askNextBatch(ReadAhead &ahead, SqlStatement &query, ListValues lis
     const int rows = query.rowsAtHand();
     if (rows < size)
         return; // the end of the list, or rows that come one at a time
-    bindStep(query, list, query.textAt(rows - 1, 0), std::min(size * batchGrowth, largestBatch));
+    bindStep(query, list, query.textAt(rows - 1, 0), batchAfter(size));
     ahead.nextAsked = BatchClock::now();
     ahead.nextSent = query.sendAhead();
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -105,6 +106,8 @@ public:
     static constexpr int firstBatch = 16;
     static constexpr int batchGrowth = 4;
     static constexpr int largestBatch = 1024;
+    // The size of the batch that follows one of this size in the same walk.
+    static constexpr int batchAfter(int size) { return std::min(size * batchGrowth, largestBatch); }
 
     // Counterparties.
     QString nextCode(CounterpartyKind kind, const QString &after);

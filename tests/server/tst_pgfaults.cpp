@@ -252,7 +252,7 @@ void TestPgFaults::droppedConnectionWhileAWalksNextBatchIsOnItsWay()
         QCOMPARE(walked, expected);
     }
 
-    QString after = QString();
+    QString after;
     for (int step = 0; step < 100; ++step)
         after = storage.nextCode(server::CounterpartyKind::Payer, after);
     QCOMPARE(after, expected.at(99));
