@@ -344,14 +344,16 @@ void TestStorage::loadStoresNothingFromAFaultyCopy_data()
     // keep something else, or the office could not move to the other backend.
     const QByteArray bigKey(201, '7');
     QTest::newRow("NUL in a code") << QByteArray(
-        "{\"record\":\"account\",\"kind\":\"PL\",\"code\":\"1\\u0000\",\"account\":\"1\"}\n")
+        "{\"record\":\"counterparty\",\"kind\":\"PL\",\"code\":\"1\\u0000\",\"name\":\"\","
+        "\"bank\":\"\",\"bankCode\":\"\",\"account\":\"\"}\n")
                                    << u"Рядок 3 копії: поле «code» містить нульовий символ (NUL) на позиції 2"_qs;
     QTest::newRow("NUL in a purpose") << QByteArray(
         "{\"record\":\"order\",\"year\":\"2026\",\"number\":\"1\",\"payerPart\":\"\","
         "\"payeePart\":\"\",\"purposePart\":\"a\\u0000b::\"}\n")
                                       << u"Рядок 3 копії: поле «purposePart» містить нульовий символ (NUL)"_qs;
     QTest::newRow("TAB in an account")
-        << QByteArray("{\"record\":\"account\",\"kind\":\"PL\",\"code\":\"1\",\"account\":\"26\\t01\"}\n")
+        << QByteArray("{\"record\":\"counterparty\",\"kind\":\"PL\",\"code\":\"1\",\"name\":\"\","
+                      "\"bank\":\"\",\"bankCode\":\"\",\"account\":\"26\\t01\"}\n")
         << u"Рядок 3 копії: поле «account» містить керівний символ U+0009 на позиції 3"_qs;
     QTest::newRow("a line break in a number")
         << QByteArray("{\"record\":\"order\",\"year\":\"2026\",\"number\":\"1\\n\",\"payerPart\":\"\","

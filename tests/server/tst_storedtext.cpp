@@ -106,18 +106,22 @@ void TestStoredText::aLeadingByteOrderMarkIsKept()
         QCOMPARE(ServerFixture::walkB(DOWJ, u"2026:"_qs).size(), 2);
         QCOMPARE(ServerFixture::call(USW), bom + u"Школа::::::"_qs);
     };
-    readEverything();
-    if (QTest::currentTestFailed())
-        return;
-
-    const QByteArray copy = dumpOf(m_fixture->storage());
-    ServerFixture target(backend);
-    QByteArray in = copy;
-    QBuffer input(&in);
-    input.open(QIODevice::ReadOnly);
-    QCOMPARE(server::Backup::load(target.storage(), input, false), 8);
-    QCOMPARE(dumpOf(target.storage()), copy);
-    readEverything(); // on the namespace loaded from the backup
+    // A walk that meets two replies the same stops with an error; a load, on a key given twice.
+    try {
+        readEverything();
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray copy = dumpOf(m_fixture->storage());
+        ServerFixture target(backend);
+        QByteArray in = copy;
+        QBuffer input(&in);
+        input.open(QIODevice::ReadOnly);
+        QCOMPARE(server::Backup::load(target.storage(), input, false), 8);
+        QCOMPARE(dumpOf(target.storage()), copy);
+        readEverything(); // on the namespace loaded from the backup
+    } catch (const std::runtime_error &error) {
+        QFAIL(error.what());
+    }
 }
 
 void TestStoredText::aWriteOfWhatCannotBeKeptIsRefused_data()
