@@ -63,6 +63,8 @@ QString listName(const QString &line, const QString &start)
         name = "роки доручень";
     else if (line == lines::DOWN)
         name = "номери доручень за %1 рік";
+    else if (line == lines::DOWJ)
+        name = "доручення за %1 рік";
     else if (line == lines::PRNSUM)
         name = "суми доручень за %1 рік";
     else if (line == lines::DOWSZPR || line == lines::DOWEND || line == lines::DOWPUP || line == lines::DOWDOWN)
@@ -88,11 +90,21 @@ void requireProgress(const QString &line, const QString &start, QStringView prev
                                                          "відповів «%3», і список не йде далі. Запис у базі даних "
                                                          "пошкоджено (можливо, «:» усередині поля); читання списку "
                                                          "зупинено.")
-                                 .arg(listName(line, start), previousKey.toString(), reply)
+                                 .arg(listName(line, start), previousKey.toString(), QuotedReply(reply))
                                  .toStdString());
 }
 
 } // namespace
+
+QString QuotedReply(const QString &reply)
+{
+    if (reply.size() <= QuotedReplyLength)
+        return reply;
+    // A character past U+FFFF is not cut in two.
+    const qsizetype kept =
+        reply.at(QuotedReplyLength - 1).isHighSurrogate() ? QuotedReplyLength - 1 : QuotedReplyLength;
+    return reply.left(kept) + u'…';
+}
 
 QString ServerCall(const QString &line, const QString &p0)
 {

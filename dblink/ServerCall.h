@@ -16,6 +16,12 @@ QString ServerCall(const QString &line, const QString &p0);
 // ExecFlag; nothing is read.
 void ServerCall(const QString &line, const QString &p0, const QString &p1, const QString &p2, const QString &p3);
 
+// A reply as an error message quotes it: at most its first
+// QuotedReplyLength characters, "…" where it was cut (a reply may hold a
+// whole order).
+inline constexpr int QuotedReplyLength = 80;
+QString QuotedReply(const QString &reply);
+
 using WalkAction = std::function<void(const QString &result)>;
 
 // The list walks. Each runs ServerCall on one line again and again, feeding

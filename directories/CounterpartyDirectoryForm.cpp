@@ -60,11 +60,16 @@ void CounterpartyDirectoryForm::buildControls()
     ComboBox2 = place.box<TComboBox>(QStringLiteral("ComboBox2"), m_traits.comboBoxLeft, 144, hints::IbanComboWidth);
 
     // Each box's text becomes a field of a record: the field separator, typed
-    // or pasted, would change the record's number of fields.
-    for (TEdit *edit : {Edit1, Edit2, Edit3, Edit4, Edit5})
+    // or pasted, would change the record's number of fields, and a control
+    // character has no place in a stored field.
+    for (TEdit *edit : {Edit1, Edit2, Edit3, Edit4, Edit5}) {
         edit->setRefusedCharacters(QString(dblink::FieldSeparator));
-    for (TComboBox *box : {ComboBox1, ComboBox2})
+        edit->setRefusesControlCharacters(true);
+    }
+    for (TComboBox *box : {ComboBox1, ComboBox2}) {
         box->setRefusedCharacters(QString(dblink::FieldSeparator));
+        box->setRefusesControlCharacters(true);
+    }
 
     BitBtn1 = place.button(QStringLiteral("BitBtn1"), QStringLiteral("Записати, якщо все заповнено"), m_traits.saveLeft,
                            208, m_traits.saveWidth, pictures::save());

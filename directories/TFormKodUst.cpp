@@ -44,8 +44,10 @@ TFormKodUst::TFormKodUst(QWidget *parent)
         *labels[i] = place.label(QStringLiteral("Label%1").arg(i + 2), captions.at(i), 16, top);
         *edits[i] = place.box<toolkit::TEdit>(QStringLiteral("Edit%1").arg(i + 1), 248, top, 217);
         // The texts are joined into one record: a typed or pasted field
-        // separator would change its number of fields.
+        // separator would change its number of fields, and a control
+        // character has no place in a stored field.
         (*edits[i])->setRefusedCharacters(QString(dblink::FieldSeparator));
+        (*edits[i])->setRefusesControlCharacters(true);
     }
 
     BitBtn1 = place.button(QStringLiteral("BitBtn1"), QStringLiteral("Записати, якщо всі поля заповнені"), 16, 232, 217,

@@ -28,7 +28,7 @@ QList<JournalOrder> ReadJournal(const QString &year)
         if (!entry) {
             throw std::runtime_error(tr("Журнал доручень за %1 рік не прочитано: сервер відповів «%2», а це не "
                                         "доручення з трьома частинами. Читання зупинено.")
-                                         .arg(year, reply)
+                                         .arg(year, dblink::QuotedReply(reply))
                                          .toStdString());
         }
         JournalOrder order{entry->year.toString(), entry->number.toString(), {}};

@@ -113,12 +113,19 @@ void TFormPayOrder::createControls()
     for (QPushButton *button : {BitBtn1, BitBtn3, BitBtn4, BitBtn5, BitBtn2})
         button->setAutoDefault(false);
 
-    for (TEdit *edit : {Edit1, Edit2, Edit3, Edit4, Edit6, Edit7, Edit8, Edit10, Edit11})
+    // Every one of these texts is stored, where a control character has no
+    // place; the memo keeps its line breaks, which make its lines.
+    for (TEdit *edit : {Edit1, Edit2, Edit3, Edit4, Edit6, Edit7, Edit8, Edit10, Edit11}) {
         edit->setRefusedCharacters(Refused);
+        edit->setRefusesControlCharacters(true);
+    }
     // The number and the year make up the order's key, itself ':'-joined.
-    for (TComboBox *box : {ComboBox1, ComboBox7, ComboBox2, ComboBox3, ComboBox4, ComboBox5})
+    for (TComboBox *box : {ComboBox1, ComboBox7, ComboBox2, ComboBox3, ComboBox4, ComboBox5}) {
         box->setRefusedCharacters(Refused);
+        box->setRefusesControlCharacters(true);
+    }
     Memo1->setRefusedCharacters(Refused);
+    Memo1->setRefusesControlCharacters(true);
 
     // Marks beside the codes, the bank codes and the accounts.
     auto *marks = new hints::BoxHints(this);

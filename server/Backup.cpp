@@ -1,6 +1,7 @@
 #include "Backup.h"
 
 #include "Storage.h"
+#include "StoredText.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -40,26 +41,52 @@ void writeLine(QIODevice &out, const QJsonObject &object)
         QCoreApplication::translate("server", "Рядок %1 копії: %2").arg(lineNumber).arg(why).toStdString());
 }
 
-// A text member that must be present.
+[[noreturn]] void badField(int lineNumber, const char *name, const QString &why)
+{
+    badLine(lineNumber, QCoreApplication::translate("server", "поле «%1» %2.").arg(QLatin1String(name), why));
+}
+
+// A text member that must be present, and that the storage keeps as it is.
 QString member(const QJsonObject &object, const char *name, int lineNumber)
 {
     const QJsonValue value = object.value(QLatin1String(name));
     if (!value.isString())
         badLine(lineNumber,
                 QCoreApplication::translate("server", "немає текстового поля «%1».").arg(QLatin1String(name)));
-    return value.toString();
+    QString text = value.toString();
+    if (const QString why = storedtext::unstorable(text); !why.isEmpty())
+        badField(lineNumber, name, why);
+    return text;
+}
+
+// A member that is a key, or becomes one: one line, of a key's length at most.
+QString keyMember(const QJsonObject &object, const char *name, int lineNumber)
+{
+    QString key = member(object, name, lineNumber);
+    if (const QString why = storedtext::badKey(key); !why.isEmpty())
+        badField(lineNumber, name, why);
+    return key;
+}
+
+// A line of the copy as JSON. A JSON reader drops a U+FEFF that begins a
+// string, which is a character of a stored text here; the mark's escape is
+// the same text and is kept. Right after a '"' the mark begins a string, or
+// follows an escaped '"' (where the escape is the same text too), or stands
+// outside any string, where JSON has no place for it either way.
+QJsonDocument parsedLine(QByteArray line, QJsonParseError *error)
+{
+    line.replace("\"\xEF\xBB\xBF", "\"\\ufeff");
+    return QJsonDocument::fromJson(line, error);
 }
 
 // A text member that becomes a field of a ':'-joined record or reply: a ':'
 // inside it would shift every later field, and in a key it would make a walk
 // come back to the same reply for ever.
-QString joinedMember(const QJsonObject &object, const char *name, int lineNumber)
+QString joinedMember(const QJsonObject &object, const char *name, int lineNumber, bool key = false)
 {
-    const QString value = member(object, name, lineNumber);
-    if (value.contains(u':')) {
-        badLine(lineNumber, QCoreApplication::translate("server", "поле «%1» містить «:», що розділяє поля запису.")
-                                .arg(QLatin1String(name)));
-    }
+    const QString value = key ? keyMember(object, name, lineNumber) : member(object, name, lineNumber);
+    if (value.contains(u':'))
+        badField(lineNumber, name, QCoreApplication::translate("server", "містить «:», що розділяє поля запису"));
     return value;
 }
 
@@ -164,7 +191,7 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace)
         if (line.isEmpty())
             continue;
         QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+        const QJsonDocument document = parsedLine(line, &error);
         if (error.error != QJsonParseError::NoError || !document.isObject())
             badLine(lineNumber,
                     QCoreApplication::translate("server", "це не об'єкт JSON (%1).").arg(error.errorString()));
@@ -182,19 +209,19 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace)
             items.emplace_back(Institution{member(object, "text", lineNumber)});
         } else if (kind == QLatin1String("counterparty")) {
             const CounterpartyKind counterpartyKind = kindMember(object, lineNumber);
-            const QString code = member(object, "code", lineNumber);
+            const QString code = keyMember(object, "code", lineNumber);
             if (code.isEmpty() || code.contains(u':'))
                 badLine(lineNumber, QCoreApplication::translate("server", "код порожній або містить «:»."));
             items.emplace_back(Counterparty{counterpartyKind, code, joinedMember(object, "name", lineNumber),
                                             joinedMember(object, "bank", lineNumber),
                                             joinedMember(object, "bankCode", lineNumber),
-                                            joinedMember(object, "account", lineNumber)});
+                                            joinedMember(object, "account", lineNumber, true)});
         } else if (kind == QLatin1String("account")) {
             items.emplace_back(CounterpartyAccount{kindMember(object, lineNumber),
                                                    joinedMember(object, "code", lineNumber),
-                                                   joinedMember(object, "account", lineNumber)});
+                                                   joinedMember(object, "account", lineNumber, true)});
         } else if (kind == QLatin1String("order")) {
-            PaymentOrder o{member(object, "year", lineNumber), member(object, "number", lineNumber),
+            PaymentOrder o{keyMember(object, "year", lineNumber), keyMember(object, "number", lineNumber),
                            member(object, "payerPart", lineNumber), member(object, "payeePart", lineNumber),
                            member(object, "purposePart", lineNumber)};
             if (o.year.isEmpty() || o.number.isEmpty() || o.year.contains(u':') || o.number.contains(u':'))

@@ -132,7 +132,7 @@ public:
         std::fill(m_bound.begin(), m_bound.end(), false);
     }
 
-    void bind(int position, const QString &value) override { bind(position, value.toStdString()); }
+    using SqlStatement::bind;
 
     void bind(int position, const std::string &utf8) override
     {
@@ -168,7 +168,7 @@ public:
     {
         if (PQgetisnull(m_result, row, column))
             return QStringLiteral("");
-        return QString::fromUtf8(PQgetvalue(m_result, row, column), PQgetlength(m_result, row, column));
+        return storedtext::fromUtf8(PQgetvalue(m_result, row, column), PQgetlength(m_result, row, column));
     }
 
     qint64 integer(int column) const override { return std::strtoll(PQgetvalue(m_result, m_row, column), nullptr, 10); }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "StoredText.h"
+
+#include <QCoreApplication>
 #include <QString>
 
 #include <memory>
@@ -19,7 +22,9 @@ public:
     virtual ~SqlStatement() = default;
 
     virtual void reset() = 0;
-    virtual void bind(int position, const QString &value) = 0;
+    // Refuses (std::runtime_error) a text that the database would keep as
+    // something else (StoredText.h), on every backend alike.
+    void bind(int position, const QString &value);
     // Text already in UTF-8 (the sort keys are built as bytes).
     virtual void bind(int position, const std::string &utf8) = 0;
     virtual void bind(int position, qint64 value) = 0;
@@ -55,6 +60,7 @@ public:
         while (next()) {}
     }
 
+    // A column of the row it stands on, exactly as stored (storedtext::fromUtf8).
     virtual QString text(int column) const = 0;
     virtual qint64 integer(int column) const = 0;
     // The number of columns of the row it stands on.
@@ -62,6 +68,16 @@ public:
     // Rows changed by the statement that ran last (after it has finished).
     virtual qint64 rowsChanged() const = 0;
 };
+
+inline void SqlStatement::bind(int position, const QString &value)
+{
+    if (const QString why = storedtext::unstorable(value); !why.isEmpty()) {
+        throw std::runtime_error(QCoreApplication::translate("server", "Запит до бази даних не виконано: значення %1.")
+                                     .arg(why)
+                                     .toStdString());
+    }
+    bind(position, value.toStdString());
+}
 
 // A failure that running the same transaction again may cure: the database
 // chose this transaction as the loser of a conflict with another one (a

@@ -57,7 +57,7 @@ public:
         sqlite3_clear_bindings(m_statement);
     }
 
-    void bind(int position, const QString &value) override { bind(position, value.toStdString()); }
+    using SqlStatement::bind;
 
     void bind(int position, const std::string &utf8) override
     {
@@ -92,7 +92,7 @@ public:
         const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
         if (!bytes)
             return QStringLiteral("");
-        return QString::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
+        return storedtext::fromUtf8(bytes, sqlite3_column_bytes(m_statement, column));
     }
 
     qint64 integer(int column) const override { return sqlite3_column_int64(m_statement, column); }

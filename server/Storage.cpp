@@ -3,6 +3,7 @@
 #include "Dialect.h"
 #include "KeyOrder.h"
 #include "SqlConnection.h"
+#include "StoredText.h"
 
 #include <QCoreApplication>
 
@@ -24,6 +25,27 @@ const char *kindText(CounterpartyKind kind) { return kind == CounterpartyKind::P
 CounterpartyKind kindOf(const QString &text)
 {
     return text == QLatin1String("PL") ? CounterpartyKind::Payer : CounterpartyKind::Payee;
+}
+
+[[noreturn]] void refuseField(QStringView field, const QString &why)
+{
+    throw std::runtime_error(
+        QCoreApplication::translate("server", "Не записано: поле «%1» %2.").arg(field, why).toStdString());
+}
+
+// A text the database would keep as something else is refused, naming its field.
+void requireStorable(QStringView field, QStringView text)
+{
+    if (const QString why = storedtext::unstorable(text); !why.isEmpty())
+        refuseField(field, why);
+}
+
+// A key besides has one length limit on every backend.
+void requireKey(QStringView field, QStringView key)
+{
+    if (const QString why = storedtext::tooLong(key); !why.isEmpty())
+        refuseField(field, why);
+    requireStorable(field, key);
 }
 
 // Schema steps, applied in order; step n brings version n-1 to n. A released
@@ -121,6 +143,9 @@ struct BatchClock {
         static const duration usable = batchLifetime - tick();
         return usable;
     }
+
+    // The time now on the storage's clock: its own when it was given one.
+    static time_point now(const Storage::SteadyClock &clock) { return clock ? time_point(clock()) : now(); }
 };
 
 // A write that lost a conflict with another workstation's is run again.
@@ -429,6 +454,12 @@ void Storage::setReadAhead(bool on)
     dropReadAhead();
 }
 
+void Storage::setBatchClock(SteadyClock clock)
+{
+    m_batchClock = std::move(clock);
+    dropReadAhead();
+}
+
 void Storage::dropReadAhead()
 {
     for (std::size_t walk = 0; walk < m_readAhead.size(); ++walk) {
@@ -456,15 +487,18 @@ const QString *Storage::nextRow(Query walk, ListValues list, QStringView after)
     ReadAhead &ahead = m_readAhead[std::size_t(walk)];
     const bool goesOn = m_readAheadOn && ahead.valid && ahead.last == after
                         && std::equal(list.begin(), list.end(), ahead.list.begin(), ahead.list.end())
-                        && BatchClock::now() - ahead.fetched < BatchClock::lifetime();
+                        && BatchClock::now(m_batchClock) - ahead.fetched < BatchClock::lifetime();
     if (goesOn && ahead.next < ahead.rows())
         return ahead.serve();
     if (goesOn && ahead.complete)
         return nullptr;
 
     const int size = !m_readAheadOn ? 1 : goesOn ? batchAfter(ahead.size) : firstBatch;
-    // The batch asked for ahead is this one only while the walk goes on.
+    // The batch asked for ahead is this one only while the walk goes on. Its
+    // life counts from when it was asked for: taking it asks for the one
+    // after it, which sets a time of its own.
     const bool askedAhead = goesOn && ahead.nextSent;
+    const BatchClock::time_point asked = ahead.nextAsked;
     if (!goesOn)
         forgetNextBatch(walk);
     ahead.nextSent = false;
@@ -475,7 +509,7 @@ const QString *Storage::nextRow(Query walk, ListValues list, QStringView after)
     // that a database server reads it while this one is served.
     const QString *row = takeBatch(ahead, *q, list, size, after, goesOn);
     if (askedAhead)
-        ahead.fetched = ahead.nextAsked; // its age counts from when it was asked for
+        ahead.fetched = asked;
     return row;
 }
 
@@ -486,7 +520,7 @@ void Storage::askNextBatch(ReadAhead &ahead, SqlStatement &query, ListValues lis
     if (rows < size)
         return; // the end of the list, or rows that come one at a time
     bindStep(query, list, query.textAt(rows - 1, 0), batchAfter(size));
-    ahead.nextAsked = BatchClock::now();
+    ahead.nextAsked = BatchClock::now(m_batchClock);
     ahead.nextSent = query.sendAhead();
 }
 
@@ -506,7 +540,7 @@ void Storage::bindStep(SqlStatement &query, ListValues list, QStringView after, 
 const QString *Storage::takeBatch(ReadAhead &ahead, SqlStatement &query, ListValues list, int size,
                                   std::optional<QStringView> after, bool askNext)
 {
-    const auto fetched = BatchClock::now();
+    const auto fetched = BatchClock::now(m_batchClock);
     ahead.valid = false;
     ahead.cells.clear();
     ahead.next = 0;
@@ -560,6 +594,11 @@ QString Storage::nextAccount(CounterpartyKind kind, const QString &code, const Q
 
 void Storage::storeCounterparty(const Counterparty &c)
 {
+    requireKey(u"код", c.code);
+    requireStorable(u"назва", c.name);
+    requireStorable(u"банк", c.bank);
+    requireStorable(u"код банку", c.bankCode);
+    requireKey(u"рахунок", c.account);
     write([&] {
         {
             StatementUse q(statement(UpsertCounterparty));
@@ -579,6 +618,8 @@ void Storage::storeCounterparty(const Counterparty &c)
 
 void Storage::insertAccount(const CounterpartyAccount &a)
 {
+    requireKey(u"код", a.code);
+    requireKey(u"рахунок", a.account);
     write([&] {
         StatementUse q(statement(InsertAccount));
         q->bind(1, std::string(kindText(a.kind)));
@@ -642,6 +683,11 @@ std::optional<OrderPayer> Storage::nextOrderPayer(QStringView year, QStringView 
 
 void Storage::storeOrder(const PaymentOrder &o)
 {
+    requireKey(u"рік", o.year);
+    requireKey(u"номер", o.number);
+    requireStorable(u"дані платника", o.payerPart);
+    requireStorable(u"дані одержувача", o.payeePart);
+    requireStorable(u"призначення платежу", o.purposePart);
     write([&] {
         StatementUse q(statement(UpsertOrder));
         q->bind(1, o.year);
@@ -717,6 +763,7 @@ QString Storage::institution()
 
 void Storage::storeInstitution(const QString &record)
 {
+    requireStorable(u"запис установи", record);
     write([&] {
         StatementUse q(statement(UpsertInstitution));
         q->bind(1, qint64(1));
@@ -742,6 +789,14 @@ int Storage::bankCount()
 
 void Storage::replaceBanks(const std::vector<Bank> &banks)
 {
+    for (const Bank &b : banks) {
+        requireKey(u"МФО банку", b.code);
+        requireStorable(u"МФО головного банку", b.headCode);
+        requireStorable(u"коротка назва банку", b.shortName);
+        requireStorable(u"повна назва банку", b.fullName);
+        requireStorable(u"тип банку", b.type);
+        requireStorable(u"стан банку", b.state);
+    }
     write([&] {
         {
             StatementUse q(statement(DeleteAllBanks));

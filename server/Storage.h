@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -99,6 +100,11 @@ public:
     // batch's life counts from when it was asked for. Off, every call is a
     // query of its own.
     void setReadAhead(bool on);
+    // The clock a batch's life is measured on: any steady time. Empty (the
+    // default): the system's monotonic clock. Tests set one that they move on
+    // instead of waiting.
+    using SteadyClock = std::function<std::chrono::nanoseconds()>;
+    void setBatchClock(SteadyClock clock);
 
     // The batch sizes of read-ahead: a walk's first batch (a single "next"
     // question should not cost a long list), the factor by which each further
@@ -201,6 +207,7 @@ private:
     std::vector<std::unique_ptr<SqlStatement>> m_statements;
     int m_transactionDepth = 0;
     bool m_readAheadOn = false;
+    SteadyClock m_batchClock;
     std::vector<ReadAhead> m_readAhead; // one for each walk query
 };
 

@@ -28,20 +28,30 @@ QString typedText(const QKeyEvent *event)
     return QString();
 }
 
-QString withoutRefused(const QString &text, const QString &refused)
+QString withoutRefused(const QString &text, const Refusal &refused)
 {
     if (refused.isEmpty())
         return text;
     QString kept;
     kept.reserve(text.size());
-    for (const QChar c : text) {
-        if (!refused.contains(c))
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (refused.controls) {
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                kept.append(c).append(text.at(++i)); // a whole pair: one character past U+FFFF
+                continue;
+            }
+            const bool lineBreak = c == u'\n' || c == u'\r';
+            if (c.isSurrogate() || (c.category() == QChar::Other_Control && !(lineBreak && refused.keepLineBreaks)))
+                continue;
+        }
+        if (!refused.characters.contains(c))
             kept.append(c);
     }
     return kept;
 }
 
-std::unique_ptr<QInputMethodEvent> filteredInputMethodEvent(const QInputMethodEvent *event, const QString &refused)
+std::unique_ptr<QInputMethodEvent> filteredInputMethodEvent(const QInputMethodEvent *event, const Refusal &refused)
 {
     const QString kept = withoutRefused(event->commitString(), refused);
     if (kept == event->commitString())

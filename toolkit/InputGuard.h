@@ -21,12 +21,25 @@ namespace toolkit::detail {
 // own test, so that a key counted as typing here is one the edit would insert.
 QString typedText(const QKeyEvent *event);
 
-// Removes every character of `refused` from `text`.
-QString withoutRefused(const QString &text, const QString &refused);
+// What a box never takes, typed or pasted.
+struct Refusal {
+    // These characters.
+    QString characters;
+    // Control characters (NUL, TAB, line breaks, ...) and halves of surrogate
+    // pairs without their other half: what no stored field may hold.
+    bool controls = false;
+    // Except the line breaks ('\n', '\r'), which a memo makes its lines of.
+    bool keepLineBreaks = false;
+
+    bool isEmpty() const { return characters.isEmpty() && !controls; }
+};
+
+// Removes every refused character from `text`.
+QString withoutRefused(const QString &text, const Refusal &refused);
 
 // The same input-method event with its committed text stripped of refused
 // characters; nullptr when nothing had to be removed.
-std::unique_ptr<QInputMethodEvent> filteredInputMethodEvent(const QInputMethodEvent *event, const QString &refused);
+std::unique_ptr<QInputMethodEvent> filteredInputMethodEvent(const QInputMethodEvent *event, const Refusal &refused);
 
 // Keeps refused characters out of a line edit on every way text comes in:
 // typing, the paste shortcut, the context menu's Paste, the middle-button
@@ -42,8 +55,9 @@ class LineEditGuard : public QObject {
 public:
     explicit LineEditGuard(QLineEdit *edit);
 
-    void setRefused(const QString &characters) { m_refused = characters; }
-    const QString &refused() const { return m_refused; }
+    void setRefused(const QString &characters) { m_refused.characters = characters; }
+    void setRefusesControls(bool refuses) { m_refused.controls = refuses; }
+    const Refusal &refused() const { return m_refused; }
 
     // A typed refused character is swallowed; the paste shortcut pastes the
     // filtered clipboard. True when the key was dealt with here.
@@ -66,7 +80,7 @@ private:
     // mouse leaving) while its destructor runs, when it is a QLineEdit no
     // longer and a QLineEdit pointer to it would be invalid.
     QPointer<QObject> m_watched;
-    QString m_refused;
+    Refusal m_refused;
 };
 
 } // namespace toolkit::detail

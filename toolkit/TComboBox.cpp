@@ -196,6 +196,8 @@ QStringList TComboBox::items() const { return d->items->texts(); }
 
 void TComboBox::setRefusedCharacters(const QString &characters) { d->guard->setRefused(characters); }
 
+void TComboBox::setRefusesControlCharacters(bool refuses) { d->guard->setRefusesControls(refuses); }
+
 int TComboBox::firstBeginningWith(const QString &text) const
 {
     const QStringList &items = d->items->texts();

@@ -72,6 +72,10 @@ public:
 
     // Characters the box never takes, typed or pasted (the rest of a paste goes in).
     void setRefusedCharacters(const QString &characters);
+    // Whether the box also refuses control characters (NUL, TAB, line breaks,
+    // ...) and halves of surrogate pairs without their other half, as a box
+    // whose text becomes a stored field must.
+    void setRefusesControlCharacters(bool refuses);
 
     // Opens the list with the selected item highlighted, or else the first
     // item that begins with the text.

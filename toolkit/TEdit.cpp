@@ -21,10 +21,8 @@ TEdit::TEdit(QWidget *parent)
     });
 }
 
-void TEdit::setRefusedCharacters(const QString &characters)
-{
-    m_refused = characters;
-    m_guard->setRefused(characters);
-}
+void TEdit::setRefusedCharacters(const QString &characters) { m_guard->setRefused(characters); }
+
+void TEdit::setRefusesControlCharacters(bool refuses) { m_guard->setRefusesControls(refuses); }
 
 } // namespace toolkit

@@ -20,12 +20,15 @@ public:
 
     // Characters the box never takes, typed or pasted (the rest of a paste goes in).
     void setRefusedCharacters(const QString &characters);
+    // Whether the box also refuses control characters (NUL, TAB, line breaks,
+    // ...) and halves of surrogate pairs without their other half, as a box
+    // whose text becomes a stored field must.
+    void setRefusesControlCharacters(bool refuses);
 
 signals:
     void change();
 
 private:
-    QString m_refused;
     detail::LineEditGuard *m_guard; // owned by this edit (QObject child)
 };
 

@@ -16,7 +16,7 @@ namespace toolkit {
 class TMemo::Private {
 public:
     int maxLength = 0;
-    QString refused;
+    detail::Refusal refused{QString(), false, true};
 };
 
 TMemo::TMemo(QWidget *parent)
@@ -39,7 +39,9 @@ void TMemo::setMaxLength(int characters) { d->maxLength = qMax(0, characters); }
 
 int TMemo::maxLength() const { return d->maxLength; }
 
-void TMemo::setRefusedCharacters(const QString &characters) { d->refused = characters; }
+void TMemo::setRefusedCharacters(const QString &characters) { d->refused.characters = characters; }
+
+void TMemo::setRefusesControlCharacters(bool refuses) { d->refused.controls = refuses; }
 
 // How many more characters fit when the selection is replaced; -1 for no limit.
 // A paragraph break counts as one character.

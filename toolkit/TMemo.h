@@ -21,6 +21,10 @@ public:
 
     // Characters the memo never takes, typed or pasted.
     void setRefusedCharacters(const QString &characters);
+    // Whether the memo also refuses control characters (NUL, TAB, ...) and
+    // halves of surrogate pairs without their other half, as a memo whose
+    // lines become stored fields must; its line breaks stay.
+    void setRefusesControlCharacters(bool refuses);
 
     // The lines as the memo shows them at its current width (wrapped lines
     // count separately, without the blank at which they broke). Line n from 1;

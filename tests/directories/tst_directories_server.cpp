@@ -1,6 +1,8 @@
 #include "DirectoryTestKit.h"
 
 #include <dblink/Channel.h>
+#include <dblink/ServerCall.h>
+#include <dblink/ServerLines.h>
 #include <dblink/TVisM.h>
 #include <directories/TFormKodUst.h>
 #include <server/Server.h>
@@ -8,6 +10,8 @@
 #include <server/Storage.h>
 #include <support/RecordingMessageBoxes.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -61,6 +65,7 @@ private slots:
     void counterpartyWithTwoAccounts_data();
     void counterpartyWithTwoAccounts();
     void separatorTypedNeverReachesTheRecord();
+    void controlCharactersAndOverlongKeysNeverReachTheStore();
     void damagedAccountStopsTheListWithAnErrorBox();
     void institutionRoundTrip_data();
     void institutionRoundTrip();
@@ -203,6 +208,33 @@ void TestDirectoriesOnServer::separatorTypedNeverReachesTheRecord()
     QCOMPARE(institution.Edit1->text(), QStringLiteral("Школа"));
     QCOMPARE(institution.Edit2->text(), QString());
     QCOMPARE(institution.Edit7->text(), QStringLiteral("02145678"));
+}
+
+// A pasted control character or half of a surrogate pair is kept out of a
+// box as ':' is; a code longer than a key may be is refused with a message
+// when saved, and nothing is stored.
+void TestDirectoriesOnServer::controlCharactersAndOverlongKeysNeverReachTheStore()
+{
+    auto form = openDirectory(QStringLiteral("payer"));
+    QVERIFY(form);
+    const auto paste = [](QWidget *box, const QString &text) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    };
+    paste(form->Edit1, u"K\t1"_qs + QChar(0));
+    paste(form->Edit2, u"Ім'я\nдруге"_qs + QChar(0xD800));
+    paste(form->Edit5, u"26\r\n001"_qs);
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    QCOMPARE(form->ComboBox1->items(), QStringList{u"K1"_qs});
+    QCOMPARE(dblink::ServerCall(dblink::lines::PLWSP, u"K1"_qs), u"K1:Ім'ядруге:::26001"_qs);
+
+    form->Edit1->setText(QString(201, u'7'));
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    QCOMPARE(boxes->texts(RecordingMessageBoxes::Kind::ErrorBox),
+             QStringList{u"Не записано: поле «код» має 201 символів, а ключ — не більше 200."_qs});
+    boxes->clear();
+    QCOMPARE(form->ComboBox1->items(), QStringList{u"K1"_qs});
+    QCOMPARE(dblink::ServerCall(dblink::lines::PLRSP, u"K1"_qs), QString());
 }
 
 // An account holding ':' (stored by some other writer: the windows and load

@@ -18,6 +18,7 @@ private slots:
     void everyFieldInItsPlace();
     void exchangeViewTakesEachPartsOwnCode();
     void ordersNumberedInTheOrderGiven();
+    void damagedReplyStopsTheReading_data();
     void damagedReplyStopsTheReading();
 };
 
@@ -106,13 +107,25 @@ void TestJournalOrders::ordersNumberedInTheOrderGiven()
     QVERIFY(refused);
 }
 
+void TestJournalOrders::damagedReplyStopsTheReading_data()
+{
+    QTest::addColumn<QString>("damaged");
+    QTest::addColumn<QString>("quoted");
+    const QString shortReply = QStringLiteral("2026:2:7:1:1:a:b");
+    QTest::newRow("a short reply, whole") << shortReply << shortReply;
+    const QString longReply = QStringLiteral("2026:2:7:1:1:") + QString(10000, u'я');
+    QTest::newRow("a long reply, its beginning") << longReply << longReply.left(80) + u'…';
+}
+
 // A reply whose parts do not add up is never split at a guess: the reading
-// stops with an error that names the year and shows the reply.
+// stops with an error that names the year and quotes the reply, at most its
+// first 80 characters.
 void TestJournalOrders::damagedReplyStopsTheReading()
 {
+    QFETCH(QString, damaged);
+    QFETCH(QString, quoted);
     FakeControl control;
     control.install();
-    const QString damaged = QStringLiteral("2026:2:7:1:1:a:b");
     control.queue(DOWJ, {QStringLiteral("2026:1:1:1:1:a:b:c"), damaged, QStringLiteral("2026:")});
     bool stopped = false;
     try {
@@ -120,7 +133,7 @@ void TestJournalOrders::damagedReplyStopsTheReading()
     } catch (const std::runtime_error &error) {
         stopped = true;
         const QString text = QString::fromUtf8(error.what());
-        QVERIFY2(text.contains(QStringLiteral("2026")) && text.contains(damaged), error.what());
+        QVERIFY2(text.contains(QStringLiteral("2026")) && text.contains(u'«' + quoted + u'»'), error.what());
     }
     QVERIFY(stopped);
     QCOMPARE(control.count(DOWJ), 2);

@@ -59,10 +59,11 @@ void plantAccountWithSeparator(ServerFixture &fixture)
                                          QStringLiteral("Платник"), QString(), QString(), QStringLiteral("12:34")});
 }
 
+// Its purpose is long: a message quotes only the beginning of a reply that holds it.
 void plantNumberWithSeparator(ServerFixture &fixture)
 {
     fixture.storage().storeOrder({QStringLiteral("2024"), QStringLiteral("5:1"), QStringLiteral("Платник:::::1.00"),
-                                  QString(), QStringLiteral("Мета::")});
+                                  QString(), QString(100, u'М') + QStringLiteral("::")});
 }
 
 QString what(const std::exception &error) { return QString::fromUtf8(error.what()); }
@@ -101,6 +102,7 @@ void TestDamagedRecords::walkStopsWithAnErrorNamingItsList_data()
     QTest::newRow("order numbers, b") << u"number"_qs << QChar(u'b') << DOWN << u"2024:"_qs
                                       << u"номери доручень за 2024 рік"_qs;
     QTest::newRow("sums, b") << u"number"_qs << QChar(u'b') << PRNSUM << u"2024:"_qs << u"суми доручень за 2024 рік"_qs;
+    QTest::newRow("journal, b") << u"number"_qs << QChar(u'b') << DOWJ << u"2024:"_qs << u"доручення за 2024 рік"_qs;
     QTest::newRow("history, c") << u"number"_qs << QChar(u'c') << DOWSZPR << u"2024:"_qs
                                 << u"історія призначень платежу за 2024 рік"_qs;
 }
@@ -147,6 +149,13 @@ void TestDamagedRecords::walkStopsWithAnErrorNamingItsList()
         error = what(e);
     }
     QVERIFY2(error.startsWith(u"Список «"_qs + list + u"» не прочитано до кінця"_qs), qPrintable(error));
+    // The reply is quoted up to its first 80 characters, "…" where it was cut.
+    const qsizetype from = error.indexOf(u"відповів «"_qs) + 10;
+    const QString quoted = error.mid(from, error.indexOf(u"», і список"_qs) - from);
+    QVERIFY2(from >= 10 && !quoted.isEmpty(), qPrintable(error));
+    QVERIFY2(quoted.size() <= dblink::QuotedReplyLength
+                 || (quoted.size() == dblink::QuotedReplyLength + 1 && quoted.endsWith(u'…')),
+             qPrintable(error));
     // It stopped at the first reply that did not move on.
     QVERIFY2(replies.size() <= 2, qPrintable(replies.join(u'\n')));
     QVERIFY2(QSet<QString>(replies.begin(), replies.end()).size() == replies.size(), qPrintable(replies.join(u'\n')));

@@ -158,6 +158,7 @@ private slots:
     void aWalkPausedPastItsBatchSeesAnotherWorkstationsWrites();
     void aLongWalkPausedAnywhereSeesAnotherWorkstationsWrites_data();
     void aLongWalkPausedAnywhereSeesAnotherWorkstationsWrites();
+    void aBatchAskedForAheadLivesFromWhenItWasAskedFor();
 };
 
 void TestStorage::schemaIsStoredAndNotAppliedTwice()
@@ -339,6 +340,42 @@ void TestStorage::loadStoresNothingFromAFaultyCopy_data()
     QTest::newRow("':' in an account") << QByteArray(
         "{\"record\":\"account\",\"kind\":\"PL\",\"code\":\"1\",\"account\":\"12:34\"}\n")
                                        << u"Рядок 3 копії: поле «account» містить «:»"_qs;
+    // What a stored text cannot hold, or a key must not: the storage would
+    // keep something else, or the office could not move to the other backend.
+    const QByteArray bigKey(201, '7');
+    QTest::newRow("NUL in a code") << QByteArray(
+        "{\"record\":\"counterparty\",\"kind\":\"PL\",\"code\":\"1\\u0000\",\"name\":\"\","
+        "\"bank\":\"\",\"bankCode\":\"\",\"account\":\"\"}\n")
+                                   << u"Рядок 3 копії: поле «code» містить нульовий символ (NUL) на позиції 2"_qs;
+    QTest::newRow("NUL in a purpose") << QByteArray(
+        "{\"record\":\"order\",\"year\":\"2026\",\"number\":\"1\",\"payerPart\":\"\","
+        "\"payeePart\":\"\",\"purposePart\":\"a\\u0000b::\"}\n")
+                                      << u"Рядок 3 копії: поле «purposePart» містить нульовий символ (NUL)"_qs;
+    QTest::newRow("TAB in an account")
+        << QByteArray("{\"record\":\"counterparty\",\"kind\":\"PL\",\"code\":\"1\",\"name\":\"\","
+                      "\"bank\":\"\",\"bankCode\":\"\",\"account\":\"26\\t01\"}\n")
+        << u"Рядок 3 копії: поле «account» містить керівний символ U+0009 на позиції 3"_qs;
+    QTest::newRow("a line break in a number")
+        << QByteArray("{\"record\":\"order\",\"year\":\"2026\",\"number\":\"1\\n\",\"payerPart\":\"\","
+                      "\"payeePart\":\"\",\"purposePart\":\"\"}\n")
+        << u"Рядок 3 копії: поле «number» містить керівний символ U+000A"_qs;
+    QTest::newRow("half a surrogate pair in a name")
+        << QByteArray("{\"record\":\"counterparty\",\"kind\":\"PL\",\"code\":\"1\",\"name\":\"a\\ud800\","
+                      "\"bank\":\"\",\"bankCode\":\"\",\"account\":\"\"}\n")
+        << u"Рядок 3 копії: поле «name» містить половину сурогатної пари (U+D800)"_qs;
+    QTest::newRow("half a surrogate pair in a code")
+        << QByteArray("{\"record\":\"counterparty\",\"kind\":\"OD\",\"code\":\"\\udbff\",\"name\":\"\","
+                      "\"bank\":\"\",\"bankCode\":\"\",\"account\":\"\"}\n")
+        << u"Рядок 3 копії: поле «code» містить половину сурогатної пари (U+DBFF)"_qs;
+    QTest::newRow("a year past the key's length")
+        << "{\"record\":\"order\",\"year\":\"" + bigKey
+               + "\",\"number\":\"1\",\"payerPart\":\"\",\"payeePart\":\"\",\"purposePart\":\"\"}\n"
+        << u"Рядок 3 копії: поле «year» має 201 символів, а ключ — не більше 200"_qs;
+    QTest::newRow("an account past the key's length")
+        << "{\"record\":\"counterparty\",\"kind\":\"PL\",\"code\":\"1\",\"name\":\"\",\"bank\":\"\","
+           "\"bankCode\":\"\",\"account\":\""
+               + bigKey + "\"}\n"
+        << u"Рядок 3 копії: поле «account» має 201 символів"_qs;
     // A key given twice would keep one of the two records without a word.
     const QByteArray payer = "{\"record\":\"counterparty\",\"kind\":\"PL\",\"code\":\"1\",\"name\":\"n\","
                              "\"bank\":\"\",\"bankCode\":\"\",\"account\":\"26\"}\n";
@@ -712,6 +749,50 @@ void TestStorage::aLongWalkPausedAnywhereSeesAnotherWorkstationsWrites()
     QCOMPARE(rest.first(), QString::number(pauseAfter * 10 + 5));
     QVERIFY(rest.contains(QStringLiteral("3995")));
     QCOMPARE(rest.size(), 400 - pauseAfter + 2);
+}
+
+// A batch asked for ahead holds the list as it was when it was asked for, so
+// its second counts from then, not from when the walk came to it: a code that
+// another workstation stores 0.7 s into a walk is met by 1.2 s.
+void TestStorage::aBatchAskedForAheadLivesFromWhenItWasAskedFor()
+{
+    using namespace std::chrono_literals;
+    using server::Storage;
+    QFETCH_GLOBAL(QString, backend);
+    ServerFixture fixture(backend);
+    fixture.storage().transaction([&] {
+        for (int i = 1; i <= 400; ++i) {
+            fixture.storage().storeCounterparty({server::CounterpartyKind::Payee, QString::number(i * 10),
+                                                 QStringLiteral("Одержувач"), QString(), QString(), QString()});
+        }
+    });
+    const std::chrono::nanoseconds start = 1h;
+    std::chrono::nanoseconds now = start;
+    fixture.storage().setBatchClock([&now] { return now; });
+
+    // At 0 s the walk goes through its first batch and its second, which
+    // asks for the third ahead.
+    const int second = Storage::firstBatch + Storage::batchAfter(Storage::firstBatch);
+    QString key;
+    for (int step = 1; step <= second; ++step)
+        key = ServerFixture::call(ODRSP, key);
+    QCOMPARE(key, QString::number(second * 10));
+    // Any other call takes the third batch in: it is read before the write below.
+    QCOMPARE(ServerFixture::call(ODWSP, QStringLiteral("10")), QStringLiteral("10:Одержувач:::"));
+
+    now = start + 700ms;
+    auto other = fixture.openAnother();
+    server::Registers registers;
+    registers.P0 = QStringLiteral("1005:Інша:b:c:");
+    QCOMPARE(other->run(ODR, registers), QStringLiteral("1"));
+
+    // At 0.9 s the walk goes on into the third batch, up to the code before the new one...
+    now = start + 900ms;
+    while (key != QLatin1String("1000"))
+        key = ServerFixture::call(ODRSP, key);
+    // ...and at 1.2 s that batch is older than a second: the walk meets it.
+    now = start + 1200ms;
+    QCOMPARE(ServerFixture::call(ODRSP, key), QStringLiteral("1005"));
 }
 
 QTEST_GUILESS_MAIN(TestStorage)

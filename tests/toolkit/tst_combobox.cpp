@@ -74,7 +74,8 @@ Qt::Key keyNamed(const QString &name)
 }
 
 // One step of a case: "type:<text>", "key:<name>", "ctrl:<letter>",
-// "clip:<text>" (clipboard), "refuse:<characters>", "wheel:<up|down>",
+// "clip:<text>" (clipboard), "refuse:<characters>", "controls" (control
+// characters refused too), "wheel:<up|down>",
 // "pick:<row>" (a click on an item of the open list), "listkeys:<a,b,..>" (keys
 // pressed in the open list), "leave" (the focus goes to the next field), and
 // the code's silent operations "text:<text>",
@@ -96,6 +97,8 @@ void perform(Fixture &f, const QString &step)
         QGuiApplication::clipboard()->setText(arg);
     } else if (verb == QLatin1String("refuse")) {
         box->setRefusedCharacters(arg);
+    } else if (verb == QLatin1String("controls")) {
+        box->setRefusesControlCharacters(true);
     } else if (verb == QLatin1String("wheel")) {
         const QPoint at = box->rect().center();
         const QPoint delta(0, arg == QLatin1String("up") ? 120 : -120);
@@ -305,6 +308,12 @@ void TstComboBox::rules_data()
     QTest::newRow("a paste of refused characters only changes nothing")
         << codes << steps({"refuse::", "text:5", "clip:::", "ctrl:V"}) << "5"
         << "" << -1 << none << codes;
+    // NUL, TAB, line breaks and a half of a surrogate pair without the other; a whole pair stays.
+    QTest::newRow("a paste drops control characters")
+        << codes
+        << QStringList{u"controls"_qs, u"clip:7\t8\n"_qs + QChar(0) + u'9' + QChar(0xD800) + u"😀"_qs, u"ctrl:V"_qs}
+        << "789😀"
+        << "" << -1 << changed << codes;
 }
 
 void TstComboBox::rules()

@@ -42,7 +42,8 @@ void pasteFromContextMenu(QWidget *target)
 }
 
 // Steps: "type:<text>", "text:<text>" (the code sets it), "clip:<text>",
-// "paste" (Ctrl+V), "menupaste", "backspace", "refuse:<characters>".
+// "paste" (Ctrl+V), "menupaste", "backspace", "refuse:<characters>",
+// "controls" (control characters refused too).
 void perform(QWidget *target, const QString &step)
 {
     const qsizetype colon = step.indexOf(u':');
@@ -62,6 +63,8 @@ void perform(QWidget *target, const QString &step)
         QTest::keyClick(target, Qt::Key_Backspace);
     else if (verb == QLatin1String("refuse"))
         qobject_cast<TEdit *>(target)->setRefusedCharacters(arg);
+    else if (verb == QLatin1String("controls"))
+        qobject_cast<TEdit *>(target)->setRefusesControlCharacters(true);
     else
         qFatal("unknown step %s", qPrintable(step));
 }
@@ -133,6 +136,12 @@ void TstEditMemo::edit_data()
     QTest::newRow("a paste takes the rest") << split("refuse::|clip:1:2:|paste") << "12" << 1;
     QTest::newRow("a paste of refused characters only") << split("refuse::|text:x|clip:::|paste") << "x" << 1;
     QTest::newRow("the context menu's paste takes the rest") << split("refuse::|clip:1:2|menupaste") << "12" << 1;
+    // NUL, TAB, line breaks and a half of a surrogate pair without the other; a whole pair stays.
+    const QString controls = u"clip:1\t2\r\n"_qs + QChar(0) + u'3' + QChar(0xDC00) + u"😀"_qs + QChar(0xD800);
+    QTest::newRow("a paste drops control characters")
+        << QStringList{u"controls"_qs, controls, u"paste"_qs} << "123😀" << 1;
+    QTest::newRow("the context menu's paste drops them too")
+        << QStringList{u"refuse::"_qs, u"controls"_qs, controls + u':', u"menupaste"_qs} << "123😀" << 1;
 }
 
 void TstEditMemo::edit()
@@ -312,6 +321,10 @@ void TstEditMemo::memoTyping_data()
                                                << "" << split("type:a:b") << "ab";
     QTest::newRow("a paste drops refused characters") << 0 << ":"
                                                       << "" << split("clip:1:2:3|paste") << "123";
+    QTest::newRow("a paste drops control characters but keeps line breaks")
+        << 0 << ""
+        << "" << QStringList{u"controls"_qs, u"clip:a\tb\nc"_qs + QChar(0) + u'd' + QChar(0xD800), u"paste"_qs}
+        << "ab\ncd";
     QTest::newRow("refused characters do not count against the limit") << 3 << ":"
                                                                        << "" << split("clip:1:2:3:4|paste") << "123";
 }
@@ -343,6 +356,8 @@ void TstEditMemo::memoTyping()
             QGuiApplication::clipboard()->setText(step.mid(5));
         else if (step == QLatin1String("paste"))
             QTest::keyClick(f.memo, Qt::Key_V, Qt::ControlModifier);
+        else if (step == QLatin1String("controls"))
+            f.memo->setRefusesControlCharacters(true);
         else
             QFAIL(qPrintable(step));
     }
