@@ -11,6 +11,7 @@
 #include <printform/OrderDocument.h>
 #include <toolkit/FormControls.h>
 #include <toolkit/Handler.h>
+#include <toolkit/MessageBoxes.h>
 #include <toolkit/TComboBox.h>
 #include <toolkit/TMemo.h>
 
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QStringList>
 
 namespace {
 
@@ -30,6 +32,22 @@ QString fileNamePart(QString text)
     text.replace(u'/', u'-');
     text.replace(u'\\', u'-');
     return text;
+}
+
+// True when the order fits the form whole, or the user agrees to print it
+// with the texts that do not fit cut; asked before any dialog, "no" by default.
+bool acceptCutTexts(QWidget *parent, const printform::PrintedOrder &order, const QString &action)
+{
+    const QList<printform::Field> cut = printform::OrderLayout(order).cutFields();
+    if (cut.isEmpty())
+        return true;
+    QStringList names;
+    for (const printform::Field field : cut)
+        names << printform::fieldName(field);
+    return toolkit::MessageBoxes::current().question(
+        parent,
+        QStringLiteral("Текст, що не вміститься на бланку навіть найдрібнішим шрифтом, буде обрізано («…»): %1.\n%2")
+            .arg(names.join(QStringLiteral(", ")), action));
 }
 
 } // namespace
@@ -82,6 +100,8 @@ printform::Copies TFormPayOrder::printedCopies() const
 void TFormPayOrder::BitBtn6Click()
 {
     const printform::PrintedOrder order = printedOrder();
+    if (!acceptCutTexts(this, order, QStringLiteral("Друкувати все одно?")))
+        return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(printedTitle());
     if (!payorder::PrintDialogs::current().choosePrinter(this, printer))
@@ -93,6 +113,8 @@ void TFormPayOrder::BitBtn6Click()
 void TFormPayOrder::BitBtn7Click()
 {
     const printform::PrintedOrder order = printedOrder();
+    if (!acceptCutTexts(this, order, QStringLiteral("Зберегти PDF все одно?")))
+        return;
     const QString file = payorder::PrintDialogs::current().choosePdfFile(this, proposedPdfFile());
     if (file.isEmpty())
         return;

@@ -26,14 +26,43 @@ void layOutA4(QPagedPaintDevice &device)
 {
     // A printer that cannot print so close to the edge keeps its own margins;
     // the form is then placed inside them.
-    device.setPageSize(QPageSize(QPageSize::A4));
-    device.setPageOrientation(QPageLayout::Portrait);
-    device.setPageMargins(QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm), QPageLayout::Millimeter);
+    const QPageLayout page = pdfPageLayout();
+    device.setPageSize(page.pageSize());
+    device.setPageOrientation(page.orientation());
+    device.setPageMargins(page.margins(), page.units());
+}
+
+// The forms' places inside a printable area of `printable` millimetres, from
+// its top-left corner: centred across its width; the first at its top, the
+// second at its bottom.
+QList<QPointF> placesInPrintable(const QSizeF &printable, Copies copies)
+{
+    const double left = qMax(0.0, (printable.width() - FormWidthMm) / 2);
+    QList<QPointF> places{QPointF(left, 0)};
+    if (copies == Copies::Two)
+        places.append(QPointF(left, qMax(FormHeightMm, printable.height() - FormHeightMm)));
+    return places;
 }
 
 } // namespace
 
-void printOrders(QPagedPaintDevice &device, const QList<PrintedOrder> &orders, Copies copies)
+QPageLayout pdfPageLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                       QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm), QPageLayout::Millimeter);
+}
+
+QList<QPointF> formPlaces(const QPageLayout &page, int resolution, Copies copies)
+{
+    const QRectF printable = QRectF(page.paintRectPixels(resolution));
+    const double dots = resolution / 25.4;
+    QList<QPointF> places = placesInPrintable(printable.size() / dots, copies);
+    for (QPointF &place : places)
+        place += printable.topLeft() / dots;
+    return places;
+}
+
+CutFields printOrders(QPagedPaintDevice &device, const QList<PrintedOrder> &orders, Copies copies)
 {
     if (orders.isEmpty())
         fail(tr("Немає жодної платіжної інструкції для друку."));
@@ -44,46 +73,52 @@ void printOrders(QPagedPaintDevice &device, const QList<PrintedOrder> &orders, C
 
     const double dotsX = device.logicalDpiX() / 25.4;
     const double dotsY = device.logicalDpiY() / 25.4;
-    const double formWidth = FormWidthMm * dotsX;
-    const double formHeight = FormHeightMm * dotsY;
-    // Centred across the printable width; from the top of the printable height.
-    const double left = qMax(0.0, (device.width() - formWidth) / 2);
-    const double secondTop = qMax(formHeight, device.height() - formHeight);
+    const QList<QPointF> places = placesInPrintable(QSizeF(device.width() / dotsX, device.height() / dotsY), copies);
 
+    CutFields cut;
     for (qsizetype i = 0; i < orders.size(); ++i) {
         if (i > 0 && !device.newPage())
             fail(tr("Не вдалося почати нову сторінку."));
-        paintOrder(painter, QPointF(left, 0), orders.at(i));
-        if (copies == Copies::Two) {
-            QPen cut(Qt::black);
-            cut.setWidthF(0.15 * dotsX);
-            cut.setStyle(Qt::DashLine);
-            painter.setPen(cut);
-            const double cutY = (formHeight + secondTop) / 2;
-            painter.drawLine(QPointF(left, cutY), QPointF(left + formWidth, cutY));
-            paintOrder(painter, QPointF(left, secondTop), orders.at(i));
+        const OrderLayout layout(orders.at(i));
+        cut.append(layout.cutFields());
+        for (qsizetype copy = 0; copy < places.size(); ++copy) {
+            const QPointF place = places.at(copy);
+            if (copy > 0) {
+                // A line to cut along, halfway between the copies.
+                QPen line(Qt::black);
+                line.setWidthF(0.15 * dotsX);
+                line.setStyle(Qt::DashLine);
+                painter.setPen(line);
+                const double cutY = (places.at(copy - 1).y() + FormHeightMm + place.y()) / 2 * dotsY;
+                painter.drawLine(QPointF(place.x() * dotsX, cutY), QPointF((place.x() + FormWidthMm) * dotsX, cutY));
+            }
+            layout.paint(painter, QPointF(place.x() * dotsX, place.y() * dotsY));
         }
     }
     if (!painter.end())
         fail(tr("Не вдалося завершити друк."));
+    return cut;
 }
 
-void writePdf(const QString &fileName, const QList<PrintedOrder> &orders, Copies copies, const QString &title)
+CutFields writePdf(const QString &fileName, const QList<PrintedOrder> &orders, Copies copies, const QString &title)
 {
     const QString shown = QDir::toNativeSeparators(fileName);
     QSaveFile file(fileName);
+    CutFields cut;
     if (!file.open(QIODevice::WriteOnly))
         fail(tr("Не вдалося записати PDF «%1»: %2").arg(shown, file.errorString()));
     {
         QPdfWriter writer(&file);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Платіжка"));
-        printOrders(writer, orders, copies);
+        writer.setResolution(PdfResolution);
+        cut = printOrders(writer, orders, copies);
     }
     if (file.error() != QFileDevice::NoError)
         fail(tr("Не вдалося записати PDF «%1»: %2").arg(shown, file.errorString()));
     if (!file.commit())
         fail(tr("Не вдалося записати PDF «%1»: %2").arg(shown, file.errorString()));
+    return cut;
 }
 
 } // namespace printform

@@ -200,7 +200,19 @@ int DbCommands::pdf(const QString &year, const QString &number, const QString &f
     const QString title =
         number.isEmpty() ? QCoreApplication::translate("tools", "Платіжні інструкції за %1 рік").arg(year)
                          : QCoreApplication::translate("tools", "Платіжна інструкція № %1 за %2 рік").arg(number, year);
-    printform::writePdf(fileName, orders, twoCopies ? printform::Copies::Two : printform::Copies::One, title);
+    const printform::CutFields cut =
+        printform::writePdf(fileName, orders, twoCopies ? printform::Copies::Two : printform::Copies::One, title);
+    // The file is written all the same; the administrator learns which orders to shorten.
+    for (qsizetype i = 0; i < cut.size(); ++i) {
+        if (cut.at(i).isEmpty())
+            continue;
+        QStringList fields;
+        for (const printform::Field field : cut.at(i))
+            fields << printform::fieldName(field);
+        printLine(stderr, QCoreApplication::translate("tools", "Платіжна інструкція № %1 за %2 рік: не вмістилося на "
+                                                               "бланку й обрізано («…»): %3.")
+                              .arg(numbers.at(i), year, fields.join(QStringLiteral(", "))));
+    }
     print(QCoreApplication::translate("tools", "Сторінок у PDF: %1 (%2).").arg(orders.size()).arg(fileName));
     return 0;
 }

@@ -81,6 +81,8 @@ private slots:
     void proposedFileName();
     void cancelWritesNothing_data();
     void cancelWritesNothing();
+    void cutTextsAskFirst_data();
+    void cutTextsAskFirst();
     void unwritableFileShowsItsName();
     void realFileDialogLeavesTheOrderAsItIs();
     void newControlsInFreeSpaceAfterTheOthers();
@@ -263,6 +265,47 @@ void TestPayOrderPaper::cancelWritesNothing()
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
     QCOMPARE(boxes->log(), QStringList());
     QCOMPARE(form->Label21->text(), status);
+}
+
+// Texts the form cannot hold whole even at its least size: the window names
+// them and asks before any dialog; "no" prints nothing, "yes" prints them cut.
+void TestPayOrderPaper::cutTextsAskFirst_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("print, no") << Command::Print << false;
+    QTest::newRow("print, yes") << Command::Print << true;
+    QTest::newRow("PDF, no") << Command::SavePdf << false;
+    QTest::newRow("PDF, yes") << Command::SavePdf << true;
+}
+
+void TestPayOrderPaper::cutTextsAskFirst()
+{
+    QFETCH(Command, command);
+    QFETCH(bool, yes);
+    QVERIFY(open());
+    const QString longText = u"Ґрунтовний ремонт їдальні "_qs.repeated(400);
+    form->Edit2->setText(longText);
+    form->Edit10->setText(longText);
+    const QString status = form->Label21->text();
+    dialogs->answer = dir->filePath(u"order.pdf"_qs);
+    boxes->answerNext(yes);
+    press(command);
+
+    const QString action = command == Command::Print ? u"Друкувати все одно?"_qs : u"Зберегти PDF все одно?"_qs;
+    QCOMPARE(boxes->log(), QStringList{u"question: Текст, що не вміститься на бланку навіть найдрібнішим шрифтом, "
+                                       u"буде обрізано («…»): назва платника, банк отримувача.\n"_qs
+                                       + action});
+    QCOMPARE(dialogs->printerDialogs + dialogs->proposed.size(), yes ? 1 : 0);
+    QCOMPARE(QFile::exists(dialogs->answer), yes);
+    QCOMPARE(form->Label21->text() == status, !yes);
+    if (yes) {
+        const QString page = pdftest::text(dialogs->answer);
+        QCOMPARE(page.count(QChar(0x2026)), 2);
+        QVERIFY2(page.contains(u"Ґрунтовний ремонт їдальні"_qs), qPrintable(page));
+    }
+    // The window keeps its texts whole.
+    QCOMPARE(form->Edit2->text(), longText);
 }
 
 void TestPayOrderPaper::unwritableFileShowsItsName()

@@ -1,6 +1,7 @@
 // The printed payment instruction in a PDF file, read back as a person's
-// tools read it: every value of the order is on its page, whole, whatever its
-// length, through the PDF writer and the printer alike.
+// tools read it: every value of the order is on its page, through the PDF
+// writer and the printer alike; whole when it fits its box at the form's least
+// size, else cut with "…" and reported, and in its box at any length.
 #include <printform/OrderDocument.h>
 #include <support/PdfText.h>
 
@@ -8,14 +9,20 @@
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTextBoundaryFinder>
 #include <QtTest>
 
 #include <stdexcept>
 
 using printform::Copies;
+using printform::CutFields;
+using printform::Field;
+using printform::OrderLayout;
 using printform::PrintedOrder;
+using printform::SetText;
 
 Q_DECLARE_METATYPE(PrintedOrder)
+Q_DECLARE_METATYPE(Field)
 
 namespace {
 
@@ -62,16 +69,114 @@ QString longPurpose()
 
 enum class Device { PdfWriter, Printer };
 
-void write(Device device, const QString &file, const QList<PrintedOrder> &orders, Copies copies)
+CutFields write(Device device, const QString &file, const QList<PrintedOrder> &orders, Copies copies)
 {
-    if (device == Device::PdfWriter) {
-        printform::writePdf(file, orders, copies, QStringLiteral("Тест"));
-        return;
-    }
+    if (device == Device::PdfWriter)
+        return printform::writePdf(file, orders, copies, QStringLiteral("Тест"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
-    printform::printOrders(printer, orders, copies);
+    return printform::printOrders(printer, orders, copies);
+}
+
+// The order with one field's value replaced.
+PrintedOrder withField(PrintedOrder o, Field field, const QString &value)
+{
+    QString *const fields[] = {
+        &o.number,         &o.date,       &o.payer.name, &o.payer.code, &o.payer.account,  &o.payer.bank,
+        &o.payer.bankCode, &o.sum,        &o.payee.name, &o.payee.code, &o.payee.account,  &o.payee.bank,
+        &o.payee.bankCode, &o.sumInWords, &o.purpose,    &o.head,       &o.chiefAccountant};
+    static_assert(std::size(fields) == std::size_t(Field::ChiefAccountant) + 1);
+    *fields[int(field)] = value;
+    return o;
+}
+
+// A long value of `size` characters, of a letter that nothing else on the form
+// holds: words of four letters, or one unbroken word.
+const QChar Marker(u'Щ');
+const QChar Ellipsis(0x2026);
+
+QString longValue(qsizetype size, bool words)
+{
+    QString value;
+    value.reserve(size);
+    for (qsizetype i = 0; i < size; ++i)
+        value += words && i % 5 == 4 ? u' ' : Marker;
+    return value;
+}
+
+bool isMarkerWord(const QString &word)
+{
+    for (const QChar c : word) {
+        if (c != Marker && c != Ellipsis)
+            return false;
+    }
+    return true;
+}
+
+const SetText &textOf(const OrderLayout &layout, Field field)
+{
+    for (const SetText &text : layout.texts()) {
+        if (text.field == field)
+            return text;
+    }
+    qFatal("the form has no text for the field");
+}
+
+// The longest value of longValue's making that the field holds whole: one
+// character more and it is cut.
+qsizetype edgeOf(Field field, bool words)
+{
+    const auto fits = [&](qsizetype size) {
+        return OrderLayout(withField(ordinaryOrder(), field, longValue(size, words))).cutFields().isEmpty();
+    };
+    qsizetype lo = 1;
+    qsizetype hi = 4000;
+    if (!fits(lo) || fits(hi))
+        return -1;
+    while (hi - lo > 1) {
+        const qsizetype mid = (lo + hi) / 2;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+// Every word of the page lies inside the box of one of the form's texts, in one
+// of its places on the page (millimetres from the page's corner); `field`'s
+// words (longValue's) inside that field's own box. Returns what is wrong, or
+// an empty list.
+QStringList wordsOutOfTheirBoxes(const QString &file, int page, const OrderLayout &layout, const QList<QPointF> &places,
+                                 std::optional<Field> field)
+{
+    // The file keeps a glyph's width to a thousandth of its size, so a word
+    // that ends at its box's edge may end a little further in pdftotext's
+    // eyes: half a thousandth of 12.5 points is 0.0022 mm.
+    constexpr double Slack = 0.005;
+    const auto inside = [](const QRectF &word, const QRectF &box) {
+        return box.adjusted(-Slack, -Slack, Slack, Slack).contains(word);
+    };
+    QStringList wrong;
+    QString error;
+    const QList<pdftest::Word> words = pdftest::words(file, page, &error);
+    if (words.isEmpty())
+        return {QStringLiteral("no words read: ") + error};
+    for (const pdftest::Word &word : words) {
+        bool placed = false;
+        for (const QPointF &place : places) {
+            for (const SetText &text : layout.texts()) {
+                const bool own = !field || !isMarkerWord(word.text) || text.field == field;
+                placed = placed || (own && inside(word.box, text.box.translated(place)));
+            }
+        }
+        if (!placed)
+            wrong << QStringLiteral("«%1» at %2,%3 %4x%5 mm is out of its box")
+                         .arg(word.text.left(40))
+                         .arg(word.box.x())
+                         .arg(word.box.y())
+                         .arg(word.box.width())
+                         .arg(word.box.height());
+    }
+    return wrong;
 }
 
 int occurrences(const QString &text, const QString &part)
@@ -97,6 +202,12 @@ private slots:
     void accountsAsBanksPrintThem();
     void oneOrderAPageInTheOrderGiven();
     void twoCopiesOnOnePage();
+    void longFieldStaysInItsBox_data();
+    void longFieldStaysInItsBox();
+    void everyFieldLongAtOnce();
+    void cutBetweenCharacters_data();
+    void cutBetweenCharacters();
+    void boxesApartInsideTheForm();
     void unwritableFileFailsWithItsName();
     void failedWriteLeavesTheFileAsItWas();
 
@@ -157,7 +268,7 @@ void TestOrderPdf::everyValueOnThePage()
     QFETCH(Device, device);
     QFETCH(PrintedOrder, order);
     const QString file = m_dir->filePath(QStringLiteral("order.pdf"));
-    write(device, file, {order}, Copies::One);
+    QCOMPARE(write(device, file, {order}, Copies::One), CutFields{{}});
 
     QString error;
     QCOMPARE(pdftest::pages(file, &error), 1);
@@ -231,6 +342,145 @@ void TestOrderPdf::twoCopiesOnOnePage()
     const QString page = pdftest::squeezed(pdftest::text(file));
     for (const QString &value : {order.payer.name, order.payee.name, order.sumInWords, order.head})
         QCOMPARE(occurrences(page, pdftest::squeezed(value)), 2);
+}
+
+// One field far too long, or just long enough: it keeps to its box on the
+// page, nothing of it stands in another's, and it is reported cut exactly when
+// it does not fit whole at the least size.
+void TestOrderPdf::longFieldStaysInItsBox_data()
+{
+    QTest::addColumn<Device>("device");
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("cut");
+    for (const Field field : printform::allFields()) {
+        const QByteArray name = printform::fieldName(field).toUtf8();
+        for (const bool words : {true, false}) {
+            const char *kind = words ? "words" : "one word";
+            const qsizetype edge = edgeOf(field, words);
+            QVERIFY2(edge > 0, name.constData());
+            QTest::addRow("%s, %s at the edge", name.constData(), kind)
+                << Device::PdfWriter << field << longValue(edge, words) << false;
+            QTest::addRow("%s, %s one over the edge", name.constData(), kind)
+                << Device::PdfWriter << field << longValue(edge + 1, words) << true;
+            QTest::addRow("%s, 10000 characters in %s, printer", name.constData(), kind)
+                << Device::Printer << field << longValue(10000, words) << true;
+        }
+    }
+}
+
+void TestOrderPdf::longFieldStaysInItsBox()
+{
+    QFETCH(Device, device);
+    QFETCH(Field, field);
+    QFETCH(QString, value);
+    QFETCH(bool, cut);
+    const PrintedOrder order = withField(ordinaryOrder(), field, value);
+    const QString file = m_dir->filePath(QStringLiteral("long.pdf"));
+    const CutFields reported = write(device, file, {order}, Copies::One);
+    QCOMPARE(reported, CutFields{cut ? QList<Field>{field} : QList<Field>{}});
+
+    const OrderLayout layout(order);
+    const QStringList wrong = wordsOutOfTheirBoxes(
+        file, 1, layout, printform::formPlaces(printform::pdfPageLayout(), printform::PdfResolution, Copies::One),
+        field);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    const SetText &set = textOf(layout, field);
+    QCOMPARE(set.cut, cut);
+    QVERIFY2(set.box.contains(set.extent), qPrintable(set.drawn.left(40)));
+    const QString page = pdftest::squeezed(pdftest::text(file));
+    if (cut) {
+        QCOMPARE(set.points, printform::LeastPt);
+        QVERIFY(set.drawn.endsWith(Ellipsis));
+        const QString whole = field == Field::Number ? QStringLiteral("ПЛАТІЖНА ІНСТРУКЦІЯ № ") + value : value;
+        QVERIFY(whole.startsWith(set.drawn.chopped(1)));
+        QVERIFY(page.contains(pdftest::squeezed(set.drawn.section(u' ', -1))));
+    } else {
+        QVERIFY(!set.drawn.contains(Ellipsis));
+        QVERIFY2(page.contains(pdftest::squeezed(value)), qPrintable(page));
+    }
+    // Every other value is on the page whole.
+    for (const QString &other : values(order)) {
+        if (!other.contains(Marker))
+            QVERIFY2(page.contains(pdftest::squeezed(other)), qPrintable(other));
+    }
+}
+
+// Every field at once, two copies a page: each text in its box in both.
+void TestOrderPdf::everyFieldLongAtOnce()
+{
+    PrintedOrder order;
+    for (const Field field : printform::allFields())
+        order = withField(order, field, longValue(10000, true));
+    const QString file = m_dir->filePath(QStringLiteral("all.pdf"));
+    QCOMPARE(printform::writePdf(file, {order}, Copies::Two, QString()), CutFields{printform::allFields()});
+
+    const OrderLayout layout(order);
+    for (const SetText &text : layout.texts()) {
+        QVERIFY2(text.box.contains(text.extent), qPrintable(text.drawn.left(40)));
+        QVERIFY(text.points >= printform::LeastPt);
+        QCOMPARE(text.cut, text.field.has_value());
+    }
+    const QStringList wrong = wordsOutOfTheirBoxes(
+        file, 1, layout, printform::formPlaces(printform::pdfPageLayout(), printform::PdfResolution, Copies::Two),
+        std::nullopt);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+}
+
+// A cut never splits what the reader sees as one character: a surrogate pair,
+// a letter and its combining mark, a flag, a family of emoji joined into one.
+void TestOrderPdf::cutBetweenCharacters_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("outside the BMP") << QStringLiteral("\U0001D400");
+    QTest::newRow("a letter and a combining mark") << QStringLiteral("\u0438\u0306");
+    QTest::newRow("a flag") << QStringLiteral("\U0001F1FA\U0001F1E6");
+    QTest::newRow("emoji joined") << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+    QTest::newRow("a word of them") << QStringLiteral("\u0438\u0306\U0001D400\U0001F1FA\U0001F1E6\u0438 ");
+}
+
+void TestOrderPdf::cutBetweenCharacters()
+{
+    QFETCH(QString, unit);
+    QString value;
+    while (value.size() < 10000)
+        value += unit;
+    for (const Field field : {Field::Purpose, Field::PayerCode}) {
+        // Every place in the unit may fall where the text must be cut.
+        for (qsizetype shift = 0; shift < unit.size(); ++shift) {
+            const QString shifted = QString(shift, u'a') + value;
+            const SetText set = textOf(OrderLayout(withField(ordinaryOrder(), field, shifted)), field);
+            QVERIFY(set.cut);
+            const QString kept = set.drawn.chopped(1);
+            QVERIFY(shifted.startsWith(kept));
+            QVERIFY(kept.isValidUtf16());
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, shifted);
+            graphemes.setPosition(kept.size());
+            QVERIFY2(graphemes.isAtBoundary(), qPrintable(QString::number(kept.size())));
+        }
+    }
+}
+
+// The boxes the texts are set in: each field's is fieldBox's, inside the form,
+// and no two share any room, so no text can stand over another.
+void TestOrderPdf::boxesApartInsideTheForm()
+{
+    const OrderLayout layout(ordinaryOrder());
+    const QList<SetText> &texts = layout.texts();
+    const QRectF form(0, 0, printform::FormWidthMm, printform::FormHeightMm);
+    QList<Field> fields;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const SetText &text = texts.at(i);
+        QVERIFY(form.contains(text.box));
+        if (text.field) {
+            fields << *text.field;
+            QCOMPARE(text.box, printform::fieldBox(*text.field));
+        }
+        for (qsizetype j = i + 1; j < texts.size(); ++j)
+            QVERIFY2(!text.box.intersects(texts.at(j).box), qPrintable(text.drawn + u'/' + texts.at(j).drawn));
+    }
+    std::sort(fields.begin(), fields.end());
+    QCOMPARE(fields, printform::allFields());
 }
 
 void TestOrderPdf::unwritableFileFailsWithItsName()

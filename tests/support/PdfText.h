@@ -3,7 +3,9 @@
 // Reading a PDF back as a person's tools see it, through poppler-utils
 // (pdftotext, pdfinfo, pdffonts): what a test of a printed page checks.
 
+#include <QList>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -34,6 +36,42 @@ inline QString text(const QString &file, int page = 0, QString *error = nullptr)
         arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
     arguments << file << QStringLiteral("-");
     return poppler(QStringLiteral("pdftotext"), arguments, error);
+}
+
+// A word of a page and where it stands, in millimetres from the page's
+// top-left corner: from the first character's origin to the last one's
+// advance, from the font's ascent above the baseline to its descent below.
+struct Word {
+    QString text;
+    QRectF box;
+};
+
+// The words of page `page` (from 1), in the order they were drawn; an empty
+// list when pdftotext failed (the reason in `error`).
+inline QList<Word> words(const QString &file, int page, QString *error = nullptr)
+{
+    const QString html =
+        poppler(QStringLiteral("pdftotext"),
+                {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), QStringLiteral("-f"),
+                 QString::number(page), QStringLiteral("-l"), QString::number(page), file, QStringLiteral("-")},
+                error);
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re"));
+    constexpr double PointsPerMm = 72 / 25.4;
+    QList<Word> found;
+    for (QRegularExpressionMatchIterator it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+            .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+        found.append(Word{text, QRectF(topLeft / PointsPerMm, bottomRight / PointsPerMm)});
+    }
+    return found;
 }
 
 // The number of pages, or -1.

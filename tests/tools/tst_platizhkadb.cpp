@@ -94,6 +94,8 @@ private slots:
     void pdfOfAYear_data() { backendRows(); }
     void pdfOfAYear();
     void pdfOfOneOrderInTwoCopies();
+    void pdfNamesOrdersWithCutTexts_data() { backendRows(); }
+    void pdfNamesOrdersWithCutTexts();
     void pdfFailures_data();
     void pdfFailures();
     void wrongUseSaysWhy_data();
@@ -767,6 +769,50 @@ void TestPlatizhkaDb::pdfOfOneOrderInTwoCopies()
     const QString page = pdftest::squeezed(pdftest::text(file));
     QCOMPARE(page.count(pdftest::squeezed(QStringLiteral("ПЛАТІЖНА ІНСТРУКЦІЯ № 12"))), 2);
     QCOMPARE(page.count(pdftest::squeezed(payee)), 2);
+}
+
+// Orders with texts that the form cannot hold whole even at its least size
+// are written all the same, cut with "…", and named on standard error with
+// those fields; the orders that fit are not named.
+void TestPlatizhkaDb::pdfNamesOrdersWithCutTexts()
+{
+    USE_BACKEND();
+    QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
+    const QString longText = QStringLiteral("Оплата за ремонт ").repeated(600);
+    saveOrder(QStringLiteral("2026:90"),
+              QStringLiteral("01.02.2026:%1:02141567:ДКСУ:820172:UA213052990000026007233566001:5.00").arg(longText),
+              QStringLiteral("Отримувач:39588280:02141567:Банк:300465:UA903004650000026001234567890:П'ять гривень"),
+              longText + QStringLiteral("::"));
+    saveOrder(QStringLiteral("2026:91"),
+              QStringLiteral("01.02.2026:Платник:02141567:ДКСУ:820172:UA213052990000026007233566001:5.00"),
+              QStringLiteral("Отримувач:39588280:02141567:%1:300465:UA903004650000026001234567890:П'ять гривень")
+                  .arg(longText),
+              QStringLiteral("Мета::"));
+    const QString file = m_home->filePath(QStringLiteral("year.pdf"));
+    const Run year = onOffice(
+        {QStringLiteral("pdf"), QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--out"), file});
+    QCOMPARE(year.exitCode, 0);
+    // (Qt may warn on standard error too.)
+    const auto named = [](const Run &run) {
+        return run.err.split(u'\n').filter(QRegularExpression(QStringLiteral("^Платіжна інструкція")));
+    };
+    QCOMPARE(named(year),
+             QStringList({QStringLiteral("Платіжна інструкція № 90 за 2026 рік: не вмістилося на бланку й обрізано "
+                                         "(«…»): назва платника, призначення платежу."),
+                          QStringLiteral("Платіжна інструкція № 91 за 2026 рік: не вмістилося на бланку й обрізано "
+                                         "(«…»): банк отримувача.")}));
+    const QStringList keys = onOffice({QStringLiteral("walk"), QStringLiteral("--variant"), QStringLiteral("b"),
+                                       QStringLiteral("$$DOWN^TIVAN(.P0)"), QStringLiteral("2026:")})
+                                 .lines();
+    QCOMPARE(pdftest::pages(file), int(keys.size()));
+    const QString last = pdftest::text(file, int(keys.size()));
+    QVERIFY2(last.contains(QStringLiteral("Оплата за ремонт")) && last.contains(QChar(0x2026)), qPrintable(last));
+
+    const Run one = onOffice({QStringLiteral("pdf"), QStringLiteral("--year"), QStringLiteral("2026"),
+                              QStringLiteral("--number"), QStringLiteral("90"), QStringLiteral("--out"), file});
+    QCOMPARE(one.exitCode, 0);
+    QCOMPARE(named(one), named(year).mid(0, 1));
+    QCOMPARE(pdftest::pages(file), 1);
 }
 
 void TestPlatizhkaDb::pdfFailures_data()
