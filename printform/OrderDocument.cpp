@@ -2,13 +2,13 @@
 
 #include "OrderPage.h"
 
+#include <outputfile/OutputFile.h>
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -70,20 +70,14 @@ void printOrders(QPagedPaintDevice &device, const QList<PrintedOrder> &orders, C
 
 void writePdf(const QString &fileName, const QList<PrintedOrder> &orders, Copies copies, const QString &title)
 {
-    const QString shown = QDir::toNativeSeparators(fileName);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(tr("Не вдалося записати PDF «%1»: %2").arg(shown, file.errorString()));
+    outputfile::OutputFile file(fileName, tr("Не вдалося записати PDF «%1»: %2"));
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Платіжка"));
         printOrders(writer, orders, copies);
     }
-    if (file.error() != QFileDevice::NoError)
-        fail(tr("Не вдалося записати PDF «%1»: %2").arg(shown, file.errorString()));
-    if (!file.commit())
-        fail(tr("Не вдалося записати PDF «%1»: %2").arg(shown, file.errorString()));
+    file.commit();
 }
 
 } // namespace printform

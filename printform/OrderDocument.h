@@ -22,7 +22,9 @@ void printOrders(QPagedPaintDevice &device, const QList<PrintedOrder> &orders, C
 // Writes the orders as a PDF file (see printOrders), `title` its document
 // title. The file is written under a temporary name beside it and renamed
 // when complete, so that it is either the whole new document or left as it
-// was. Throws std::runtime_error with a message for the user.
+// was; a target that exists and is not a regular file (a named pipe, a
+// device, a folder) is refused before anything is written. Throws
+// std::runtime_error with a message for the user naming the file.
 void writePdf(const QString &fileName, const QList<PrintedOrder> &orders, Copies copies, const QString &title);
 
 } // namespace printform

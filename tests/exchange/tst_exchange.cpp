@@ -2,6 +2,8 @@
 // table, each read back by a reader written here, and the orders kept out of
 // them with their reasons.
 #include <support/ExchangeReaders.h>
+#include <support/FileSizeLimit.h>
+#include <support/FullDisk.h>
 
 #include <exchange/Export.h>
 #include <exchange/JournalColumns.h>
@@ -13,6 +15,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 using exchange::ExchangeOrder;
 using exchange::Format;
@@ -56,6 +59,8 @@ private slots:
     void refusals();
     void everyReasonOfAnOrderOnOneLine();
     void saveFileWritesWholeOrNothing();
+    void saveFileThatDoesNotFitKeepsTheEarlierFile_data();
+    void saveFileThatDoesNotFitKeepsTheEarlierFile();
 };
 
 // The texts that break files written carelessly; each goes into every text
@@ -348,6 +353,51 @@ void TestExchange::saveFileWritesWholeOrNothing()
     QVERIFY(failed);
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("1c_to_kl.txt")});
+}
+
+void TestExchange::saveFileThatDoesNotFitKeepsTheEarlierFile_data()
+{
+    QTest::addColumn<bool>("fullDisk");  // else over the largest file the process may write
+    QTest::addColumn<QString>("reason"); // %1: the folder
+    QTest::newRow("a full disk") << true << QStringLiteral("на диску в теці «%1» не вистачає місця");
+    QTest::newRow("over the file size limit")
+        << false << QStringLiteral("файл більший, ніж дозволено записати в теку «%1»");
+}
+
+// Every byte is written before the file takes the target's place: one that
+// did not fit, in the middle or at the very end, fails the save, which says
+// why and leaves the earlier file as it was.
+void TestExchange::saveFileThatDoesNotFitKeepsTheEarlierFile()
+{
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("1c_to_kl.txt"));
+    QFile earlier(target);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+
+    QString error;
+    {
+        std::optional<FullDisk> disk;
+        std::optional<FileSizeLimit> limit;
+        if (fullDisk)
+            disk.emplace(1000);
+        else
+            QVERIFY(limit.emplace(1000).isSet());
+        try {
+            exchange::saveFile(target, QByteArray(4000, 'x'));
+        } catch (const std::runtime_error &e) {
+            error = QString::fromUtf8(e.what());
+        }
+    }
+    QCOMPARE(error, QStringLiteral("Не вдалося записати файл %1: ").arg(target) + reason.arg(dir.path()));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("1c_to_kl.txt")});
 }
 

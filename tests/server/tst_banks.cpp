@@ -149,9 +149,9 @@ void TestBanks::directoryIsNotAnOfficeRecord()
     QBuffer copy;
     copy.open(QIODevice::WriteOnly);
     server::Backup::dump(storage, copy);
-    // The heading, the office's records and nothing else.
+    // The heading, the office's records, the closing line and nothing else.
     QCOMPARE(copy.data().count('\n'), int(1 + storage.allCounterparties().size() + storage.allAccounts().size()
-                                          + storage.allOrders().size() + 1));
+                                          + storage.allOrders().size() + 1 + 1));
     copy.close();
     copy.open(QIODevice::ReadOnly);
     server::Backup::load(storage, copy, true);
