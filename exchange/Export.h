@@ -17,7 +17,9 @@ enum class Format {
     BankExchange,
     // The journal's columns as a table: UTF-8 (with a byte order mark, so
     // that a spreadsheet takes it as UTF-8), ';' between fields, CR LF, a
-    // header row; a field holding ';', '"', CR or LF is quoted, its '"' doubled.
+    // header row; a field holding ';', '"', CR or LF is quoted, its '"' doubled;
+    // a field beginning with '=', '+', '-', '@', TAB or CR (a formula to a
+    // spreadsheet) is written after an apostrophe.
     Csv,
 };
 

@@ -55,6 +55,8 @@ private slots:
     void bankFileHeader();
     void csvReadsBackEveryColumn_data();
     void csvReadsBackEveryColumn();
+    void csvCellNeverStartsAFormula_data();
+    void csvCellNeverStartsAFormula();
     void refusals_data();
     void refusals();
     void everyReasonOfAnOrderOnOneLine();
@@ -186,10 +188,45 @@ void TestExchange::csvReadsBackEveryColumn()
                                       QStringLiteral("Код одержувача"), QStringLiteral("Одержувач"),
                                       QStringLiteral("Рахунок одержувача"), QStringLiteral("Сума"),
                                       QStringLiteral("Призначення платежу")}));
+    // A text a spreadsheet would run as a formula is written as text (csvCellNeverStartsAFormula).
+    const QString cell = text.startsWith(u'=') ? u'\'' + text : text;
     QCOMPARE(rows.at(1), (QStringList{QStringLiteral("7"), QStringLiteral("05.03.2026"), QStringLiteral("32855961"),
-                                      QStringLiteral("1759013776"), text, PayeeIban, QStringLiteral("1234.56"), text}));
+                                      QStringLiteral("1759013776"), cell, PayeeIban, QStringLiteral("1234.56"), cell}));
     QCOMPARE(rows.at(2).at(4), QStringLiteral("Одержувач; \"Два\""));
     QCOMPARE(rows.at(2).at(7), QStringLiteral("Оплата за папір"));
+}
+
+void TestExchange::csvCellNeverStartsAFormula_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cell"); // as a spreadsheet reads it
+    QTest::newRow("=") << QStringLiteral("=HYPERLINK(\"http://x\";\"Оплата\")")
+                       << QStringLiteral("'=HYPERLINK(\"http://x\";\"Оплата\")");
+    QTest::newRow("+") << QStringLiteral("+380501234567") << QStringLiteral("'+380501234567");
+    QTest::newRow("-") << QStringLiteral("-2+3+cmd|' /C calc'!A0") << QStringLiteral("'-2+3+cmd|' /C calc'!A0");
+    QTest::newRow("@") << QStringLiteral("@SUM(1+1)") << QStringLiteral("'@SUM(1+1)");
+    QTest::newRow("tab") << QStringLiteral("\t=1+1") << QStringLiteral("'\t=1+1");
+    QTest::newRow("carriage return") << QStringLiteral("\r=1+1") << QStringLiteral("'\r=1+1");
+    QTest::newRow("a sign inside") << QStringLiteral("ТОВ \"A=B\" -1 +2 @3") << QStringLiteral("ТОВ \"A=B\" -1 +2 @3");
+    QTest::newRow("an apostrophe first") << QStringLiteral("'цитата'") << QStringLiteral("'цитата'");
+}
+
+// What a cell begins with decides whether a spreadsheet runs it: the number,
+// the payee's name and the purpose are texts; the sum and the rest stay as
+// they are.
+void TestExchange::csvCellNeverStartsAFormula()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, cell);
+    ExchangeOrder order = goodOrder(text);
+    order.payee.name = text;
+    order.purpose = QStringList{text, QString(), QString()};
+    QList<QStringList> rows;
+    const QString error = readCsv(exchange::csvFile({order}), rows);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1), (QStringList{cell, QStringLiteral("05.03.2026"), QStringLiteral("32855961"),
+                                      QStringLiteral("1759013776"), cell, PayeeIban, QStringLiteral("1234.56"), cell}));
 }
 
 void TestExchange::refusals_data()
