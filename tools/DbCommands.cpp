@@ -11,6 +11,7 @@
 #include <server/Backup.h>
 #include <server/BankDirectory.h>
 #include <server/DemoOffice.h>
+#include <server/HiddenCharacters.h>
 #include <server/OfficeCheck.h>
 #include <server/Server.h>
 #include <server/Storage.h>
@@ -181,7 +182,10 @@ int DbCommands::check(const QString &year)
     const auto server = server::Server::open(m_settings);
     bool invalid = false;
     for (const server::Finding &f : server::OfficeCheck::run(server->storage(), year)) {
-        print(QStringList{f.record, f.key, f.field, f.value, checks::describe(f.verdict)}.join(u'\t'));
+        QStringList columns{f.record, f.key, f.field, f.value, checks::describe(f.verdict)};
+        for (QString &column : columns)
+            column = server::escapedHiddenCharacters(column);
+        print(columns.join(u'\t'));
         invalid = invalid || f.verdict.kind == checks::Kind::Invalid;
     }
     return invalid ? 1 : 0;

@@ -92,6 +92,8 @@ private slots:
     void demoPassesItsChecks();
     void checkFindsPlantedFaults_data() { backendRows(); }
     void checkFindsPlantedFaults();
+    void checkEscapesControlCharacters_data() { backendRows(); }
+    void checkEscapesControlCharacters();
     void faultyBankListChangesNothing();
     void exportOfTheDemoReadsBackWhole_data() { backendRows(); }
     void exportOfTheDemoReadsBackWhole();
@@ -581,6 +583,47 @@ void TestPlatizhkaDb::checkFindsPlantedFaults()
     const Run warnings = onCopy({QStringLiteral("check")});
     QCOMPARE(warnings.lines(), expected.mid(1, 2));
     QCOMPARE(warnings.exitCode, 0);
+}
+
+// Values another writer stored with control characters in them: each
+// finding stays one line of five columns, with nothing in it that a terminal
+// would act on.
+void TestPlatizhkaDb::checkEscapesControlCharacters()
+{
+    USE_BACKEND();
+    const QList<std::pair<QString, QString>> accounts{
+        // stored, printed
+        {QStringLiteral("UA21\t3223"), QStringLiteral("UA21\\t3223")},
+        {QStringLiteral("UA22\n3223\r"), QStringLiteral("UA22\\n3223\\r")},
+        {QStringLiteral("UA23\x1b[2J\x1b]0;title\x07"), QStringLiteral("UA23\\x1b[2J\\x1b]0;title\\x07")},
+        {QStringLiteral("UA24\u009b31m"), QStringLiteral("UA24\\x9b31m")},
+        {QStringLiteral("UA25\u202e3223\u2066"), QStringLiteral("UA25\\u202e3223\\u2066")},
+        {QStringLiteral("UA26\\t"), QStringLiteral("UA26\\\\t")},
+    };
+    for (const auto &[stored, printed] : accounts) {
+        const Run save = onOffice({QStringLiteral("exec"), QStringLiteral("$$ODR^TIVAN(.P0)"),
+                                   QStringLiteral("1759013776:ФОП Вдовенко:::") + stored});
+        QVERIFY2(save.exitCode == 0, qPrintable(save.err));
+    }
+    const Run check = onOffice({QStringLiteral("check")});
+    QCOMPARE(check.exitCode, 1);
+    QCOMPARE(check.err, QString());
+    const QStringList lines = check.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), accounts.size());
+    for (const auto &[stored, printed] : accounts) {
+        const QStringList found = lines.filter(u'\t' + printed + u'\t');
+        QVERIFY2(found.size() == 1, qPrintable(printed + u'\n' + check.out));
+        const QStringList columns = found.first().split(u'\t');
+        QCOMPARE(columns.size(), 5);
+        QCOMPARE(columns.mid(0, 4), (QStringList{QStringLiteral("одержувач"), QStringLiteral("1759013776"),
+                                                 QStringLiteral("рахунок"), printed}));
+    }
+    for (const QChar c : check.out) {
+        const char16_t u = c.unicode();
+        const bool hidden = (u < 0x20 && u != u'\t' && u != u'\n') || (u >= 0x7F && u <= 0x9F)
+                            || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+        QVERIFY2(!hidden, qPrintable(QString::number(u, 16)));
+    }
 }
 
 void TestPlatizhkaDb::faultyBankListChangesNothing()
