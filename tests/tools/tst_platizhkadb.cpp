@@ -18,6 +18,7 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -385,16 +386,21 @@ void TestPlatizhkaDb::outputPastTheFileSizeLimitKeepsTheEarlierFile()
     // leave room for the embedded database's 32 KB shared-memory file.
     constexpr rlim_t limit = 48 * 1024;
     QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
-    QStringList copy = onOffice({QStringLiteral("dump")}).lines();
-    const QString order = copy.filter(QStringLiteral("\"year\":\"2026\"")).first();
-    copy.removeLast();
-    for (int number = 1000; number < 1300; ++number)
-        copy << QString(order).replace(QRegularExpression(QStringLiteral("\"number\":\"\\d+\"")),
-                                       QStringLiteral("\"number\":\"%1\"").arg(number));
-    copy << QStringLiteral("{\"end\":\"platizhka-dump\",\"records\":%1}").arg(copy.size() - 1);
-    const Run load = db(in(m_office) + QStringList{QStringLiteral("load"), QStringLiteral("--replace")},
-                        copy.join(u'\n').toUtf8() + '\n');
-    QVERIFY2(load.exitCode == 0, qPrintable(load.err));
+    {
+        server::ServerSettings settings;
+        settings.url = m_url;
+        settings.nameSpace = m_office;
+        const auto storage = server::StorageFactory::open(settings);
+        const std::vector<server::PaymentOrder> orders = storage->allOrders();
+        const auto order = std::find_if(orders.begin(), orders.end(),
+                                        [](const server::PaymentOrder &o) { return o.year == QLatin1String("2026"); });
+        QVERIFY(order != orders.end());
+        storage->transaction([&] {
+            for (int number = 1000; number < 1300; ++number)
+                storage->storeOrder(
+                    {order->year, QString::number(number), order->payerPart, order->payeePart, order->purposePart});
+        });
+    }
 
     const QString out = m_home->filePath(QStringLiteral("out.file"));
     QFile earlier(out);
