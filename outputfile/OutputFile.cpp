@@ -108,7 +108,7 @@ protected:
     }
 
 private:
-    static constexpr qsizetype chunkSize = 64 * 1024;
+    static constexpr qsizetype chunkSize = qsizetype(64) * 1024;
 
     int m_fd;
     QString m_folder;

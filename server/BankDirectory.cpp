@@ -97,7 +97,7 @@ int BankDirectory::import(Storage &storage, QIODevice &in)
     const QByteArray json = in.read(maxFileBytes + 1);
     if (json.size() > maxFileBytes) {
         fail(tr("Файл більший за %1 МБ: такого списку банків програма не читає; довідник лишається як був.")
-                 .arg(maxFileBytes / (1024 * 1024)));
+                 .arg(maxFileBytes / (qint64(1024) * 1024)));
     }
     const std::vector<Bank> banks = parse(json);
     storage.replaceBanks(banks);

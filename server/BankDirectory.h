@@ -27,7 +27,7 @@ public:
     // The largest file import() reads. The list is parsed whole, taking about
     // five times its size in memory; 64 MB holds over 100,000 records of the
     // NBU's shape, many times the banks and branches there are.
-    static constexpr qint64 maxFileBytes = 64 * 1024 * 1024;
+    static constexpr qint64 maxFileBytes = qint64(64) * 1024 * 1024;
 
     // Reads the whole file and replaces the directory with its banks in one
     // transaction; nothing is written unless every record is sound. A file

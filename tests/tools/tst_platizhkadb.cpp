@@ -384,7 +384,7 @@ void TestPlatizhkaDb::outputPastTheFileSizeLimitKeepsTheEarlierFile()
     QFETCH(QString, message);
     // Enough orders that every file is larger than the limit, which must
     // leave room for the embedded database's 32 KB shared-memory file.
-    constexpr rlim_t limit = 48 * 1024;
+    constexpr rlim_t limit = rlim_t(48) * 1024;
     QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
     {
         server::ServerSettings settings;
