@@ -6,10 +6,20 @@ namespace exchange {
 
 namespace {
 
+// A spreadsheet takes a cell that begins with one of these as a formula (and
+// runs it): such a text is written after an apostrophe, which makes it text.
+// A sum never begins with one: the refusals let only digits and blanks start it.
+bool startsAFormula(const QString &text)
+{
+    static const QString starts = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && starts.contains(text.front());
+}
+
 // A field as CSV holds it: quoted when it holds the separator, a quote or a
 // line break, its quotes doubled.
-QString csvField(const QString &text)
+QString csvField(const QString &field)
 {
+    const QString text = startsAFormula(field) ? u'\'' + field : field;
     if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\r') && !text.contains(u'\n'))
         return text;
     QString quoted = text;

@@ -1,9 +1,8 @@
 #include "Export.h"
 
-#include <QCoreApplication>
-#include <QSaveFile>
+#include <outputfile/OutputFile.h>
 
-#include <stdexcept>
+#include <QCoreApplication>
 
 namespace exchange {
 
@@ -27,20 +26,9 @@ Prepared prepare(const QList<ExchangeOrder> &orders, Format format)
 
 void saveFile(const QString &fileName, const QByteArray &bytes)
 {
-    QSaveFile file(fileName);
-    // No fallback to writing the target in place: that is the half-written
-    // file this exists to prevent.
-    file.setDirectWriteFallback(false);
-    const auto fail = [&](const char *what) {
-        throw std::runtime_error(
-            QCoreApplication::translate("exchange", what).arg(fileName, file.errorString()).toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        fail("Не вдалося створити файл %1: %2");
-    if (file.write(bytes) != bytes.size())
-        fail("Не вдалося записати файл %1: %2");
-    if (!file.commit())
-        fail("Не вдалося записати файл %1: %2");
+    outputfile::OutputFile file(fileName, QCoreApplication::translate("exchange", "Не вдалося записати файл %1: %2"));
+    file.device().write(bytes);
+    file.commit();
 }
 
 QString suggestedFileName(Format format, const QString &year)

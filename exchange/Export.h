@@ -17,7 +17,9 @@ enum class Format {
     BankExchange,
     // The journal's columns as a table: UTF-8 (with a byte order mark, so
     // that a spreadsheet takes it as UTF-8), ';' between fields, CR LF, a
-    // header row; a field holding ';', '"', CR or LF is quoted, its '"' doubled.
+    // header row; a field holding ';', '"', CR or LF is quoted, its '"' doubled;
+    // a field beginning with '=', '+', '-', '@', TAB or CR (a formula to a
+    // spreadsheet) is written after an apostrophe.
     Csv,
 };
 
@@ -59,7 +61,9 @@ QByteArray csvFile(const QList<ExchangeOrder> &orders);
 
 // Writes the bytes into a temporary file beside the target and puts it in the
 // target's place only when complete: a failure leaves the target as it was
-// (an earlier file, or none). Throws std::runtime_error naming the file.
+// (an earlier file, or none). A target that exists and is not a regular file
+// (a named pipe, a device, a folder) is refused before anything is written.
+// Throws std::runtime_error naming the file and why (a full disk by its folder).
 void saveFile(const QString &fileName, const QByteArray &bytes);
 
 // The name the save dialog proposes.

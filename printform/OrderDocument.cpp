@@ -2,13 +2,13 @@
 
 #include "OrderPage.h"
 
+#include <outputfile/OutputFile.h>
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -102,22 +102,16 @@ CutFields printOrders(QPagedPaintDevice &device, const QList<PrintedOrder> &orde
 
 CutFields writePdf(const QString &fileName, const QList<PrintedOrder> &orders, Copies copies, const QString &title)
 {
-    const QString shown = QDir::toNativeSeparators(fileName);
-    QSaveFile file(fileName);
+    outputfile::OutputFile file(fileName, tr("Не вдалося записати PDF «%1»: %2"));
     CutFields cut;
-    if (!file.open(QIODevice::WriteOnly))
-        fail(tr("Не вдалося записати PDF «%1»: %2").arg(shown, file.errorString()));
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Платіжка"));
         writer.setResolution(PdfResolution);
         cut = printOrders(writer, orders, copies);
     }
-    if (file.error() != QFileDevice::NoError)
-        fail(tr("Не вдалося записати PDF «%1»: %2").arg(shown, file.errorString()));
-    if (!file.commit())
-        fail(tr("Не вдалося записати PDF «%1»: %2").arg(shown, file.errorString()));
+    file.commit();
     return cut;
 }
 

@@ -29,8 +29,9 @@ CutFields printOrders(QPagedPaintDevice &device, const QList<PrintedOrder> &orde
 // Writes the orders as a PDF file (see printOrders), `title` its document
 // title, on pages of pdfPageLayout(). The file is written under a temporary
 // name beside it and renamed when complete, so that it is either the whole new
-// document or left as it was. Throws std::runtime_error with a message for
-// the user.
+// document or left as it was; a target that exists and is not a regular file
+// (a named pipe, a device, a folder) is refused before anything is written.
+// Throws std::runtime_error with a message for the user naming the file.
 CutFields writePdf(const QString &fileName, const QList<PrintedOrder> &orders, Copies copies, const QString &title);
 
 // The page writePdf writes: A4 portrait with 10-millimetre margins, at

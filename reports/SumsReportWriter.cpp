@@ -45,6 +45,10 @@ void SumsReportWriter::writeOrder(QStringView number, QStringView sum)
 
 void SumsReportWriter::commit()
 {
+    // The last lines are still in the file's buffer; QSaveFile in Qt 6.4
+    // renames the file in place even when writing them out fails.
+    if (!m_file.flush())
+        fail(Stage::Write);
     if (!m_file.commit())
         fail(m_file.error() == QFileDevice::RenameError ? Stage::Replace : Stage::Write);
 }

@@ -18,7 +18,9 @@ namespace server {
 namespace {
 
 const QString formatName = QStringLiteral("platizhka-dump");
-constexpr int formatVersion = 1;
+constexpr int formatVersion = 2;
+// The version earlier programs wrote: the same records, no closing line.
+constexpr int unclosedVersion = 1;
 
 QString kindText(CounterpartyKind kind)
 {
@@ -168,11 +170,12 @@ int Backup::dump(Storage &storage, QIODevice &out)
                                        {QStringLiteral("purposePart"), o.purposePart}});
             ++count;
         }
+        writeLine(out, QJsonObject{{QStringLiteral("end"), formatName}, {QStringLiteral("records"), count}});
     });
     return count;
 }
 
-int Backup::load(Storage &storage, QIODevice &in, bool replace)
+int Backup::load(Storage &storage, QIODevice &in, bool replace, const std::function<void(const QString &)> &warn)
 {
     std::vector<Item> items;
     // Each record's key, with the line that held it: a key given twice would
@@ -180,6 +183,8 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace)
     QHash<QString, int> keyLines;
     int lineNumber = 0;
     bool headingSeen = false;
+    int version = 0;
+    int closingLine = 0;
     for (;;) {
         // readLine() waits for a line on a pipe, where atEnd() is true until
         // data comes; only the empty result means the end.
@@ -190,6 +195,11 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace)
         ++lineNumber;
         if (line.isEmpty())
             continue;
+        if (closingLine > 0) {
+            badLine(lineNumber, QCoreApplication::translate("server", "після завершального рядка (рядок %1) копія "
+                                                                      "має закінчуватися.")
+                                    .arg(closingLine));
+        }
         QJsonParseError error;
         const QJsonDocument document = parsedLine(line, &error);
         if (error.error != QJsonParseError::NoError || !document.isObject())
@@ -199,9 +209,23 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace)
         if (!headingSeen) {
             if (object.value(QStringLiteral("format")).toString() != formatName)
                 badLine(lineNumber, QCoreApplication::translate("server", "немає заголовка копії Platizhka."));
-            if (object.value(QStringLiteral("version")).toInt() != formatVersion)
+            version = object.value(QStringLiteral("version")).toInt();
+            if (version != formatVersion && version != unclosedVersion)
                 badLine(lineNumber, QCoreApplication::translate("server", "невідома версія копії."));
             headingSeen = true;
+            continue;
+        }
+        if (object.contains(QStringLiteral("end"))) {
+            const QJsonValue records = object.value(QStringLiteral("records"));
+            if (object.value(QStringLiteral("end")).toString() != formatName || !records.isDouble())
+                badLine(lineNumber, QCoreApplication::translate("server", "завершальний рядок без числа записів."));
+            if (records.toDouble() != double(items.size())) {
+                badLine(lineNumber, QCoreApplication::translate("server", "завершальний рядок називає записів: %1, "
+                                                                          "а в копії їх %2; копія неповна.")
+                                        .arg(records.toDouble())
+                                        .arg(items.size()));
+            }
+            closingLine = lineNumber;
             continue;
         }
         const QString kind = member(object, "record", lineNumber);
@@ -242,6 +266,18 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace)
     if (!headingSeen)
         throw std::runtime_error(
             QCoreApplication::translate("server", "Копія порожня: немає заголовка.").toStdString());
+    if (closingLine == 0 && version != unclosedVersion) {
+        throw std::runtime_error(QCoreApplication::translate("server",
+                                                             "Копія неповна: немає завершального рядка з числом "
+                                                             "записів (після рядка %1 її обірвано); нічого не "
+                                                             "завантажено.")
+                                     .arg(lineNumber)
+                                     .toStdString());
+    }
+    if (closingLine == 0 && warn) {
+        warn(QCoreApplication::translate("server", "Попередження: копію записала старіша версія програми, без "
+                                                   "завершального рядка, тож не перевірити, чи вона повна."));
+    }
 
     storage.transaction([&] {
         // Two loads into one empty namespace at once would otherwise both see

@@ -1,32 +1,44 @@
 #pragma once
 
 #include <QIODevice>
+#include <QString>
+
+#include <functional>
 
 namespace server {
 
 class Storage;
 
 // Every record of a namespace as text and back: one JSON object per line,
-// UTF-8, a heading line first. The way to back up an office and to move it
-// from one storage to another.
+// UTF-8, a heading line first and a closing line holding the number of
+// records last, so that a copy cut short (a dump killed or out of room) is
+// told from a whole one.
 //
-//   {"format":"platizhka-dump","version":1}
+//   {"format":"platizhka-dump","version":2}
 //   {"record":"institution","text":"..."}
 //   {"record":"counterparty","kind":"PL","code":"...","name":"...","bank":"...","bankCode":"...","account":"..."}
 //   {"record":"account","kind":"PL","code":"...","account":"..."}
 //   {"record":"order","year":"...","number":"...","payerPart":"...","payeePart":"...","purposePart":"..."}
+//   {"end":"platizhka-dump","records":4}
+//
+// Version 1, written by earlier versions of the program, is the same without
+// the closing line.
 class Backup {
 public:
-    // Writes every record, read in one snapshot while others may go on writing.
-    // Returns the number of records.
+    // Writes every record, read in one snapshot while others may go on writing,
+    // and the closing line. Returns the number of records.
     static int dump(Storage &storage, QIODevice &out);
 
-    // Reads every line first and stores nothing unless all of them are sound;
+    // Reads every line first and stores nothing unless all of them are sound
+    // and, in a copy of version 2, the closing line ends it and counts them;
     // then stores them in one transaction. A namespace that holds records is
     // refused unless `replace`, which removes them in the same transaction.
+    // A copy of version 1 has no closing line to check: it is loaded, and
+    // `warn` is given a warning for the user (UTF-8, Ukrainian) saying so.
     // Returns the number of records. Throws std::runtime_error (UTF-8) naming
     // the line at fault.
-    static int load(Storage &storage, QIODevice &in, bool replace);
+    static int load(Storage &storage, QIODevice &in, bool replace,
+                    const std::function<void(const QString &warning)> &warn = {});
 };
 
 } // namespace server

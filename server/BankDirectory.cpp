@@ -1,5 +1,7 @@
 #include "BankDirectory.h"
 
+#include "HiddenCharacters.h"
+
 #include <checks/Checks.h>
 
 #include <QCoreApplication>
@@ -10,6 +12,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace server {
 
@@ -71,6 +74,13 @@ std::vector<Bank> BankDirectory::parse(const QByteArray &json)
             where(tr("MFO «%1» — не шість цифр коду банку.").arg(bank.code));
         if (bank.shortName.isEmpty())
             where(tr("немає назви банку (SHORTNAME)."));
+        const std::pair<const char *, const QString *> names[] = {{"SHORTNAME", &bank.shortName},
+                                                                  {"FULLNAME", &bank.fullName}};
+        for (const auto &[field, text] : names) {
+            const QString hidden = hiddenCharacterIn(*text);
+            if (!hidden.isNull())
+                where(tr("назва %1 містить керівний символ (%2).").arg(QLatin1String(field), hidden));
+        }
         const auto known = byCode.constFind(bank.code);
         if (known == byCode.constEnd()) {
             byCode.insert(bank.code, banks.size());
@@ -84,7 +94,11 @@ std::vector<Bank> BankDirectory::parse(const QByteArray &json)
 
 int BankDirectory::import(Storage &storage, QIODevice &in)
 {
-    const QByteArray json = in.readAll();
+    const QByteArray json = in.read(maxFileBytes + 1);
+    if (json.size() > maxFileBytes) {
+        fail(tr("Файл більший за %1 МБ: такого списку банків програма не читає; довідник лишається як був.")
+                 .arg(maxFileBytes / (qint64(1024) * 1024)));
+    }
     const std::vector<Bank> banks = parse(json);
     storage.replaceBanks(banks);
     return int(banks.size());

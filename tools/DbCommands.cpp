@@ -5,11 +5,13 @@
 #include <dblink/ServerLines.h>
 #include <dblink/TVisM.h>
 #include <journal/JournalOrders.h>
+#include <outputfile/OutputFile.h>
 #include <payorder/PrintedOrders.h>
 #include <printform/OrderDocument.h>
 #include <server/Backup.h>
 #include <server/BankDirectory.h>
 #include <server/DemoOffice.h>
+#include <server/HiddenCharacters.h>
 #include <server/OfficeCheck.h>
 #include <server/Server.h>
 #include <server/Storage.h>
@@ -18,7 +20,9 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <stdexcept>
 
 namespace tools {
 
@@ -105,20 +109,32 @@ int DbCommands::walk(QChar variant, const QString &line, const QString &start)
 int DbCommands::dump(const QString &fileName)
 {
     const auto server = server::Server::open(m_settings);
-    QFile out;
-    const bool opened = fileName.isEmpty()
-                            ? out.open(stdout, QIODevice::WriteOnly)
-                            : (out.setFileName(fileName), out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    if (!opened) {
-        printLine(
-            stderr,
-            QCoreApplication::translate("tools", "Не вдалося відкрити «%1»: %2").arg(fileName, out.errorString()));
-        return 1;
+    if (fileName.isEmpty()) {
+        QFile out;
+        if (!out.open(stdout, QIODevice::WriteOnly)) {
+            printLine(stderr,
+                      QCoreApplication::translate("tools", "Не вдалося записати копію: %1").arg(out.errorString()));
+            return 1;
+        }
+        server::Backup::dump(server->storage(), out);
+        // The last lines are still in the buffer: a full disk shows only here.
+        if (!out.flush()) {
+            printLine(stderr,
+                      QCoreApplication::translate("tools", "Не вдалося записати копію: %1").arg(out.errorString()));
+            return 1;
+        }
+        return 0;
     }
-    const int count = server::Backup::dump(server->storage(), out);
-    out.close();
-    if (!fileName.isEmpty())
-        print(QCoreApplication::translate("tools", "Записів у копії: %1 (%2).").arg(count).arg(fileName));
+    outputfile::OutputFile out(fileName, QCoreApplication::translate("tools", "Не вдалося записати копію «%1»: %2"));
+    int count = 0;
+    try {
+        count = server::Backup::dump(server->storage(), out.device());
+    } catch (const std::runtime_error &) {
+        out.throwIfWriteFailed();
+        throw;
+    }
+    out.commit();
+    print(QCoreApplication::translate("tools", "Записів у копії: %1 (%2).").arg(count).arg(fileName));
     return 0;
 }
 
@@ -133,7 +149,8 @@ int DbCommands::load(const QString &fileName, bool replace)
         return 1;
     }
     const auto server = server::Server::open(m_settings);
-    const int count = server::Backup::load(server->storage(), in, replace);
+    const int count = server::Backup::load(server->storage(), in, replace,
+                                           [](const QString &warning) { printLine(stderr, warning); });
     print(QCoreApplication::translate("tools", "Завантажено записів: %1 (%2).").arg(count).arg(server->name()));
     return 0;
 }
@@ -165,7 +182,10 @@ int DbCommands::check(const QString &year)
     const auto server = server::Server::open(m_settings);
     bool invalid = false;
     for (const server::Finding &f : server::OfficeCheck::run(server->storage(), year)) {
-        print(QStringList{f.record, f.key, f.field, f.value, checks::describe(f.verdict)}.join(u'\t'));
+        QStringList columns{f.record, f.key, f.field, f.value, checks::describe(f.verdict)};
+        for (QString &column : columns)
+            column = server::escapedHiddenCharacters(column);
+        print(columns.join(u'\t'));
         invalid = invalid || f.verdict.kind == checks::Kind::Invalid;
     }
     return invalid ? 1 : 0;
@@ -237,8 +257,14 @@ int DbCommands::exportOrders(exchange::Format format, const QString &year, const
         return 1;
     }
     if (fileName.isEmpty()) {
-        std::fwrite(prepared.bytes.constData(), 1, std::size_t(prepared.bytes.size()), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        const std::size_t size = std::size_t(prepared.bytes.size());
+        const bool written = std::fwrite(prepared.bytes.constData(), 1, size, stdout) == size;
+        if (std::fflush(stdout) != 0 || !written) {
+            printLine(stderr, QCoreApplication::translate("tools", "Не вдалося записати файл на стандартний вивід: %1")
+                                  .arg(qt_error_string(errno)));
+            return 1;
+        }
+        return 0;
     }
     exchange::saveFile(fileName, prepared.bytes);
     print(QCoreApplication::translate("tools", "Доручень у файлі: %1 (%2).").arg(orders.size()).arg(fileName));

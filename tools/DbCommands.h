@@ -25,8 +25,9 @@ public:
     // Replaces the bank directory with the banks of the NBU's list in the file.
     int importBanks(const QString &fileName);
     // Prints one line per field that fails its check, tab-separated:
-    // record, key, field, value, "verdict: reason". 1 when any is invalid,
-    // 0 otherwise (warnings alone included).
+    // record, key, field, value, "verdict: reason", each with its control
+    // characters escaped (see server::escapedHiddenCharacters). 1 when any is
+    // invalid, 0 otherwise (warnings alone included).
     int check(const QString &year);
     // The stored orders of a year (or the one numbered), one a page in number
     // order, as a PDF file; two copies a page when asked.

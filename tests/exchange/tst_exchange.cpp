@@ -2,6 +2,8 @@
 // table, each read back by a reader written here, and the orders kept out of
 // them with their reasons.
 #include <support/ExchangeReaders.h>
+#include <support/FileSizeLimit.h>
+#include <support/FullDisk.h>
 
 #include <exchange/Export.h>
 #include <exchange/JournalColumns.h>
@@ -13,6 +15,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 using exchange::ExchangeOrder;
 using exchange::Format;
@@ -52,10 +55,14 @@ private slots:
     void bankFileHeader();
     void csvReadsBackEveryColumn_data();
     void csvReadsBackEveryColumn();
+    void csvCellNeverStartsAFormula_data();
+    void csvCellNeverStartsAFormula();
     void refusals_data();
     void refusals();
     void everyReasonOfAnOrderOnOneLine();
     void saveFileWritesWholeOrNothing();
+    void saveFileThatDoesNotFitKeepsTheEarlierFile_data();
+    void saveFileThatDoesNotFitKeepsTheEarlierFile();
 };
 
 // The texts that break files written carelessly; each goes into every text
@@ -181,10 +188,45 @@ void TestExchange::csvReadsBackEveryColumn()
                                       QStringLiteral("Код одержувача"), QStringLiteral("Одержувач"),
                                       QStringLiteral("Рахунок одержувача"), QStringLiteral("Сума"),
                                       QStringLiteral("Призначення платежу")}));
+    // A text a spreadsheet would run as a formula is written as text (csvCellNeverStartsAFormula).
+    const QString cell = text.startsWith(u'=') ? u'\'' + text : text;
     QCOMPARE(rows.at(1), (QStringList{QStringLiteral("7"), QStringLiteral("05.03.2026"), QStringLiteral("32855961"),
-                                      QStringLiteral("1759013776"), text, PayeeIban, QStringLiteral("1234.56"), text}));
+                                      QStringLiteral("1759013776"), cell, PayeeIban, QStringLiteral("1234.56"), cell}));
     QCOMPARE(rows.at(2).at(4), QStringLiteral("Одержувач; \"Два\""));
     QCOMPARE(rows.at(2).at(7), QStringLiteral("Оплата за папір"));
+}
+
+void TestExchange::csvCellNeverStartsAFormula_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("cell"); // as a spreadsheet reads it
+    QTest::newRow("=") << QStringLiteral("=HYPERLINK(\"http://x\";\"Оплата\")")
+                       << QStringLiteral("'=HYPERLINK(\"http://x\";\"Оплата\")");
+    QTest::newRow("+") << QStringLiteral("+380501234567") << QStringLiteral("'+380501234567");
+    QTest::newRow("-") << QStringLiteral("-2+3+cmd|' /C calc'!A0") << QStringLiteral("'-2+3+cmd|' /C calc'!A0");
+    QTest::newRow("@") << QStringLiteral("@SUM(1+1)") << QStringLiteral("'@SUM(1+1)");
+    QTest::newRow("tab") << QStringLiteral("\t=1+1") << QStringLiteral("'\t=1+1");
+    QTest::newRow("carriage return") << QStringLiteral("\r=1+1") << QStringLiteral("'\r=1+1");
+    QTest::newRow("a sign inside") << QStringLiteral("ТОВ \"A=B\" -1 +2 @3") << QStringLiteral("ТОВ \"A=B\" -1 +2 @3");
+    QTest::newRow("an apostrophe first") << QStringLiteral("'цитата'") << QStringLiteral("'цитата'");
+}
+
+// What a cell begins with decides whether a spreadsheet runs it: the number,
+// the payee's name and the purpose are texts; the sum and the rest stay as
+// they are.
+void TestExchange::csvCellNeverStartsAFormula()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, cell);
+    ExchangeOrder order = goodOrder(text);
+    order.payee.name = text;
+    order.purpose = QStringList{text, QString(), QString()};
+    QList<QStringList> rows;
+    const QString error = readCsv(exchange::csvFile({order}), rows);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1), (QStringList{cell, QStringLiteral("05.03.2026"), QStringLiteral("32855961"),
+                                      QStringLiteral("1759013776"), cell, PayeeIban, QStringLiteral("1234.56"), cell}));
 }
 
 void TestExchange::refusals_data()
@@ -348,6 +390,51 @@ void TestExchange::saveFileWritesWholeOrNothing()
     QVERIFY(failed);
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("1c_to_kl.txt")});
+}
+
+void TestExchange::saveFileThatDoesNotFitKeepsTheEarlierFile_data()
+{
+    QTest::addColumn<bool>("fullDisk");  // else over the largest file the process may write
+    QTest::addColumn<QString>("reason"); // %1: the folder
+    QTest::newRow("a full disk") << true << QStringLiteral("на диску в теці «%1» не вистачає місця");
+    QTest::newRow("over the file size limit")
+        << false << QStringLiteral("файл більший, ніж дозволено записати в теку «%1»");
+}
+
+// Every byte is written before the file takes the target's place: one that
+// did not fit, in the middle or at the very end, fails the save, which says
+// why and leaves the earlier file as it was.
+void TestExchange::saveFileThatDoesNotFitKeepsTheEarlierFile()
+{
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("1c_to_kl.txt"));
+    QFile earlier(target);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+
+    QString error;
+    {
+        std::optional<FullDisk> disk;
+        std::optional<FileSizeLimit> limit;
+        if (fullDisk)
+            disk.emplace(1000);
+        else
+            QVERIFY(limit.emplace(1000).isSet());
+        try {
+            exchange::saveFile(target, QByteArray(4000, 'x'));
+        } catch (const std::runtime_error &e) {
+            error = QString::fromUtf8(e.what());
+        }
+    }
+    QCOMPARE(error, QStringLiteral("Не вдалося записати файл %1: ").arg(target) + reason.arg(dir.path()));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("1c_to_kl.txt")});
 }
 

@@ -3,6 +3,7 @@
 // writer and the printer alike; whole when it fits its box at the form's least
 // size, else cut with "…" and reported, and in its box at any length.
 #include <printform/OrderDocument.h>
+#include <support/FullDisk.h>
 #include <support/PdfText.h>
 
 #include <QDir>
@@ -210,6 +211,7 @@ private slots:
     void boxesApartInsideTheForm();
     void unwritableFileFailsWithItsName();
     void failedWriteLeavesTheFileAsItWas();
+    void fullDiskIsSaidToBeFull();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -513,6 +515,33 @@ void TestOrderPdf::failedWriteLeavesTheFileAsItWas()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("the earlier document"));
     // Nor is a half-written temporary file left beside it.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.pdf")});
+}
+
+// The disk fills up while the document is written: the message says so,
+// naming the folder, where the system's short write said "Unknown error".
+void TestOrderPdf::fullDiskIsSaidToBeFull()
+{
+    const QString file = m_dir->filePath(QStringLiteral("kept.pdf"));
+    {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the earlier document");
+    }
+    QString error;
+    {
+        FullDisk disk(10000);
+        try {
+            printform::writePdf(file, {ordinaryOrder(), ordinaryOrder()}, Copies::Two, QString());
+        } catch (const std::runtime_error &e) {
+            error = QString::fromUtf8(e.what());
+        }
+    }
+    QCOMPARE(error, QStringLiteral("Не вдалося записати PDF «%1»: на диску в теці «%2» не вистачає місця")
+                        .arg(file, m_dir->path()));
+    QFile kept(file);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("the earlier document"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.pdf")});
 }
 

@@ -2,6 +2,7 @@
 
 #include <reports/SumsReportWriter.h>
 #include <reports/Windows1251.h>
+#include <support/FileSizeLimit.h>
 
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -109,6 +110,31 @@ private slots:
             report.commit();
         }
         QCOMPARE(m_dir->bytes(QStringLiteral("FILE.TXT")), QByteArray("N_          |   \xd1\xf3\xec\xe0\r\n"));
+        QCOMPARE(m_dir->entries(), QStringList{QStringLiteral("FILE.TXT")});
+    }
+
+    // The last lines wait in a buffer until commit(): when they do not fit
+    // (a full disk; here the largest file the process may write), the report
+    // fails and the earlier one stays.
+    void failedWriteOfTheLastLinesKeepsTheEarlierReport()
+    {
+        const QByteArray earlier("N_          |   \xd1\xf3\xec\xe0\r\n9          | 1.00\r\n");
+        QVERIFY(m_dir->put(QStringLiteral("FILE.TXT"), earlier));
+        QString error;
+        {
+            SumsReportWriter report(QStringLiteral("FILE.TXT"));
+            for (int number = 1; number <= 20; ++number)
+                report.writeOrder(QString::number(number), QStringLiteral("100.00"));
+            const FileSizeLimit limit(100);
+            QVERIFY(limit.isSet());
+            try {
+                report.commit();
+            } catch (const std::runtime_error &e) {
+                error = QString::fromUtf8(e.what());
+            }
+        }
+        QVERIFY2(error.startsWith(QStringLiteral("Не вдалося записати файл «FILE.TXT» у теці")), qPrintable(error));
+        QCOMPARE(m_dir->bytes(QStringLiteral("FILE.TXT")), earlier);
         QCOMPARE(m_dir->entries(), QStringList{QStringLiteral("FILE.TXT")});
     }
 

@@ -118,6 +118,35 @@ void TestBanks::faultyListChangesNothing_data()
                              << u"Запис 1 списку банків: немає назви банку (SHORTNAME)."_qs;
     QTest::newRow("a record that is not an object")
         << QByteArray(R"([{"MFO":"300465","SHORTNAME":"a"}, 5])") << u"Запис 2 списку банків: не є об'єктом JSON."_qs;
+    // What would show a name as another, break a line or drive a terminal.
+    const auto second = [](const QByteArray &shortName, const QByteArray &fullName) {
+        return R"([{"MFO":"300465","SHORTNAME":"a"},{"MFO":"305299","SHORTNAME":")" + shortName + R"(","FULLNAME":")"
+               + fullName + R"("}])";
+    };
+    QTest::newRow("a tab") << second("Приват\\tБанк", "Повна")
+                           << u"Запис 2 списку банків: назва SHORTNAME містить керівний символ (U+0009, символ 7)."_qs;
+    QTest::newRow("a line break") << second(
+        "Приват",
+        "Повна\\nназва") << u"Запис 2 списку банків: назва FULLNAME містить керівний символ (U+000A, символ 6)."_qs;
+    QTest::newRow("an escape sequence") << second(
+        "\\u001b[2JБанк",
+        "") << u"Запис 2 списку банків: назва SHORTNAME містить керівний символ (U+001B, символ 1)."_qs;
+    QTest::newRow("a C1 control") << second(
+        "Банк\\u009b31m",
+        "") << u"Запис 2 списку банків: назва SHORTNAME містить керівний символ (U+009B, символ 5)."_qs;
+    QTest::newRow("a right-to-left override")
+        << second("Банк", "Банк \xe2\x80\xae") // U+202E as it stands in UTF-8
+        << u"Запис 2 списку банків: назва FULLNAME містить керівний символ (U+202E, символ 6)."_qs;
+    QTest::newRow("a left-to-right embedding")
+        << second("\\u202aБанк", "")
+        << u"Запис 2 списку банків: назва SHORTNAME містить керівний символ (U+202A, символ 1)."_qs;
+    QTest::newRow("a first-strong isolate")
+        << second("😀Банк\\u2068", "")
+        << u"Запис 2 списку банків: назва SHORTNAME містить керівний символ (U+2068, символ 6)."_qs;
+    // The list is parsed whole, several times its size in memory: a file far
+    // bigger than any list of banks is refused unread.
+    QTest::newRow("a file over the size limit")
+        << QByteArray(server::BankDirectory::maxFileBytes + 1, ' ') << u"Файл більший за 64 МБ"_qs;
 }
 
 void TestBanks::faultyListChangesNothing()
@@ -149,9 +178,9 @@ void TestBanks::directoryIsNotAnOfficeRecord()
     QBuffer copy;
     copy.open(QIODevice::WriteOnly);
     server::Backup::dump(storage, copy);
-    // The heading, the office's records and nothing else.
+    // The heading, the office's records, the closing line and nothing else.
     QCOMPARE(copy.data().count('\n'), int(1 + storage.allCounterparties().size() + storage.allAccounts().size()
-                                          + storage.allOrders().size() + 1));
+                                          + storage.allOrders().size() + 1 + 1));
     copy.close();
     copy.open(QIODevice::ReadOnly);
     server::Backup::load(storage, copy, true);

@@ -148,6 +148,9 @@ private slots:
     void loadRefusesANonEmptyNamespaceUnlessReplacing();
     void loadStoresNothingFromAFaultyCopy_data();
     void loadStoresNothingFromAFaultyCopy();
+    void loadRefusesACopyThatIsNotWhole_data();
+    void loadRefusesACopyThatIsNotWhole();
+    void loadTakesACopyOfAnEarlierVersionWithAWarning();
     void errorsNameTheDatabaseNotTheStatement_data();
     void errorsNameTheDatabaseNotTheStatement();
     void demoOffice();
@@ -267,13 +270,13 @@ void TestStorage::movingAnOfficeFromTheEmbeddedDatabaseKeepsEveryRecord()
     const QByteArray copy = dumpOf(source.storage());
     QCOMPARE(copy.count('\n'), int(source.storage().allCounterparties().size() + source.storage().allAccounts().size()
                                    + source.storage().allOrders().size())
-                                   + 2); // heading and institution
+                                   + 3); // heading, institution and closing line
 
     ServerFixture target(backend);
     QByteArray in = copy;
     QBuffer input(&in);
     input.open(QIODevice::ReadOnly);
-    QCOMPARE(server::Backup::load(target.storage(), input, false), copy.count('\n') - 1);
+    QCOMPARE(server::Backup::load(target.storage(), input, false), copy.count('\n') - 2);
     QCOMPARE(dumpOf(target.storage()), copy);
     // Through the control, as the client reads it: every list in the same order, every record the same.
     const QStringList moved = everyWalk();
@@ -416,6 +419,82 @@ void TestStorage::loadStoresNothingFromAFaultyCopy()
     // The connection is usable after the failed transaction.
     fixture.storage().storeInstitution(QStringLiteral("after"));
     QCOMPARE(ServerFixture::call(USW), QStringLiteral("after"));
+}
+
+void TestStorage::loadRefusesACopyThatIsNotWhole_data()
+{
+    QTest::addColumn<QByteArray>("copy");
+    QTest::addColumn<QString>("message");
+    const QByteArray heading = "{\"format\":\"platizhka-dump\",\"version\":2}\n";
+    const QByteArray records = "{\"record\":\"institution\",\"text\":\"a:b:c:d:e:f:g\"}\n"
+                               "{\"record\":\"counterparty\",\"kind\":\"OD\",\"code\":\"9\",\"name\":\"Новий\","
+                               "\"bank\":\"\",\"bankCode\":\"\",\"account\":\"1\"}\n";
+    const auto closing = [](const char *count) {
+        return QByteArray("{\"end\":\"platizhka-dump\",\"records\":") + count + "}\n";
+    };
+    // A dump stopped between two lines leaves a file that reads as whole up to there.
+    QTest::newRow("cut after the heading")
+        << heading << u"Копія неповна: немає завершального рядка з числом записів (після рядка 1"_qs;
+    QTest::newRow("cut after a record")
+        << heading + records.left(records.indexOf('\n') + 1)
+        << u"Копія неповна: немає завершального рядка з числом записів (після рядка 2"_qs;
+    QTest::newRow("cut before the closing line")
+        << heading + records << u"Копія неповна: немає завершального рядка з числом записів (після рядка 3"_qs;
+    QTest::newRow("a count too large") << heading + records + closing("3")
+                                       << u"Рядок 4 копії: завершальний рядок називає записів: 3, а в копії їх 2"_qs;
+    QTest::newRow("a count too small") << heading + records + closing("1")
+                                       << u"Рядок 4 копії: завершальний рядок називає записів: 1, а в копії їх 2"_qs;
+    QTest::newRow("no count") << heading + records + closing("\"2\"")
+                              << u"Рядок 4 копії: завершальний рядок без числа записів."_qs;
+    QTest::newRow("a line after the closing line")
+        << heading + records.left(records.indexOf('\n') + 1) + closing("1") + records.mid(records.indexOf('\n') + 1)
+        << u"Рядок 4 копії: після завершального рядка (рядок 3) копія має закінчуватися."_qs;
+}
+
+// A copy of this version is whole only when its closing line ends it and
+// counts its records; anything else stores nothing.
+void TestStorage::loadRefusesACopyThatIsNotWhole()
+{
+    QFETCH_GLOBAL(QString, backend);
+    QFETCH(QByteArray, copy);
+    QFETCH(QString, message);
+    ServerFixture fixture(backend);
+    QBuffer in(&copy);
+    in.open(QIODevice::ReadOnly);
+    try {
+        server::Backup::load(fixture.storage(), in, false);
+        QFAIL("a copy that is not whole was loaded");
+    } catch (const std::runtime_error &error) {
+        QVERIFY2(QString::fromUtf8(error.what()).startsWith(message), error.what());
+    }
+    QVERIFY(fixture.storage().isEmpty());
+}
+
+// Earlier versions wrote no closing line: such a copy cannot be checked, and
+// is loaded with a warning that says so.
+void TestStorage::loadTakesACopyOfAnEarlierVersionWithAWarning()
+{
+    QFETCH_GLOBAL(QString, backend);
+    ServerFixture source;
+    server::DemoOffice::fill(source.storage());
+    const QByteArray copy = dumpOf(source.storage());
+    QList<QByteArray> lines = copy.split('\n');
+    QCOMPARE(lines.takeLast(), QByteArray());
+    QVERIFY(lines.takeLast().startsWith("{\"end\":\"platizhka-dump\",\"records\":"));
+    QCOMPARE(lines.first(), QByteArray("{\"format\":\"platizhka-dump\",\"version\":2}"));
+    lines.first() = "{\"format\":\"platizhka-dump\",\"version\":1}";
+    QByteArray earlier = lines.join('\n') + '\n';
+
+    ServerFixture target(backend);
+    QBuffer in(&earlier);
+    in.open(QIODevice::ReadOnly);
+    QStringList warnings;
+    QCOMPARE(server::Backup::load(target.storage(), in, false, [&](const QString &w) { warnings << w; }),
+             lines.size() - 1);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(u"старіша версія програми, без завершального рядка"_qs),
+             qPrintable(warnings.first()));
+    QCOMPARE(dumpOf(target.storage()), copy);
 }
 
 void TestStorage::errorsNameTheDatabaseNotTheStatement_data()

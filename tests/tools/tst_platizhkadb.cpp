@@ -7,6 +7,7 @@
 #include <server/PgConnection.h>
 #include <server/Storage.h>
 #include <server/StorageFactory.h>
+#include <support/FileSizeLimit.h>
 #include <support/PdfText.h>
 
 #include <QDir>
@@ -17,8 +18,13 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -73,6 +79,12 @@ private slots:
     void dumpAndLoad_data() { backendRows(); }
     void dumpAndLoad();
     void loadFromANamedPipe();
+    void loadRefusesACutDumpAndWarnsOfAnOldOne_data() { backendRows(); }
+    void loadRefusesACutDumpAndWarnsOfAnOldOne();
+    void outputPastTheFileSizeLimitKeepsTheEarlierFile_data();
+    void outputPastTheFileSizeLimitKeepsTheEarlierFile();
+    void outputThatIsNotARegularFileIsRefused_data();
+    void outputThatIsNotARegularFileIsRefused();
     void walkStopsAtADamagedRecord_data() { backendRows(); }
     void walkStopsAtADamagedRecord();
     void severalProcessesSaveAtOnce_data() { backendRows(); }
@@ -81,6 +93,8 @@ private slots:
     void demoPassesItsChecks();
     void checkFindsPlantedFaults_data() { backendRows(); }
     void checkFindsPlantedFaults();
+    void checkEscapesControlCharacters_data() { backendRows(); }
+    void checkEscapesControlCharacters();
     void faultyBankListChangesNothing();
     void exportOfTheDemoReadsBackWhole_data() { backendRows(); }
     void exportOfTheDemoReadsBackWhole();
@@ -105,8 +119,10 @@ private slots:
     void positionalArgumentMayBeginWithADash();
 
 private:
-    Run db(const QStringList &arguments, const QByteArray &input = QByteArray());
-    QProcess *startDb(const QStringList &arguments);
+    // `prepare`, when given, sets the process up before it starts.
+    using Prepare = std::function<void(QProcess &)>;
+    Run db(const QStringList &arguments, const QByteArray &input = QByteArray(), const Prepare &prepare = {});
+    QProcess *startDb(const QStringList &arguments, const Prepare &prepare = {});
     QStringList in(const QString &nameSpace) const
     {
         return {QStringLiteral("--server"), m_url, QStringLiteral("--namespace"), nameSpace};
@@ -163,9 +179,9 @@ void TestPlatizhkaDb::cleanup()
 }
 
 // Runs the tool with its own settings and data folders inside the temporary home.
-Run TestPlatizhkaDb::db(const QStringList &arguments, const QByteArray &input)
+Run TestPlatizhkaDb::db(const QStringList &arguments, const QByteArray &input, const Prepare &prepare)
 {
-    std::unique_ptr<QProcess> started(startDb(arguments));
+    std::unique_ptr<QProcess> started(startDb(arguments, prepare));
     QProcess &process = *started;
     Run run;
     if (!process.waitForStarted()) {
@@ -183,7 +199,7 @@ Run TestPlatizhkaDb::db(const QStringList &arguments, const QByteArray &input)
     return run;
 }
 
-QProcess *TestPlatizhkaDb::startDb(const QStringList &arguments)
+QProcess *TestPlatizhkaDb::startDb(const QStringList &arguments, const Prepare &prepare)
 {
     auto *process = new QProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -191,6 +207,8 @@ QProcess *TestPlatizhkaDb::startDb(const QStringList &arguments)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_home->filePath(QStringLiteral("data")));
     process->setProcessEnvironment(env);
+    if (prepare)
+        prepare(*process);
     process->start(QStringLiteral(PLATIZHKA_DB_PATH), arguments);
     return process;
 }
@@ -308,6 +326,172 @@ void TestPlatizhkaDb::loadFromANamedPipe()
     QCOMPARE(onCopy({QStringLiteral("dump")}).out, dump.out);
 }
 
+// A dump killed midway ends at a line boundary and reads as whole up to
+// there: without its closing line it is refused. A dump of an earlier version
+// of the program has none to check, and is loaded with a warning.
+void TestPlatizhkaDb::loadRefusesACutDumpAndWarnsOfAnOldOne()
+{
+    USE_BACKEND();
+    QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
+    const Run dump = onOffice({QStringLiteral("dump")});
+    QCOMPARE(dump.exitCode, 0);
+    const QStringList lines = dump.out.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(lines.size() > 20);
+    QVERIFY2(
+        lines.last().startsWith(QStringLiteral("{\"end\":\"platizhka-dump\",\"records\":%1}").arg(lines.size() - 2)),
+        qPrintable(lines.last()));
+
+    const Run cut = onCopy({QStringLiteral("load")}, (lines.mid(0, lines.size() / 2).join(u'\n') + u'\n').toUtf8());
+    QCOMPARE(cut.exitCode, 1);
+    QVERIFY2(cut.err.startsWith(QStringLiteral("Копія неповна: немає завершального рядка з числом записів")),
+             qPrintable(cut.err));
+    QCOMPARE(onCopy({QStringLiteral("dump")}).lines().size(), 2); // nothing but the heading and the closing line
+
+    QStringList earlier = lines.mid(0, lines.size() - 1);
+    earlier.first().replace(QStringLiteral("\"version\":2"), QStringLiteral("\"version\":1"));
+    const Run old = onCopy({QStringLiteral("load")}, (earlier.join(u'\n') + u'\n').toUtf8());
+    QVERIFY2(old.exitCode == 0, qPrintable(old.err));
+    QVERIFY2(old.err.startsWith(QStringLiteral("Попередження: копію записала старіша версія програми")),
+             qPrintable(old.err));
+    QCOMPARE(onCopy({QStringLiteral("dump")}).out, dump.out);
+}
+
+void TestPlatizhkaDb::outputPastTheFileSizeLimitKeepsTheEarlierFile_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // OUT: the file asked for
+    QTest::addColumn<QString>("message");       // the start of the message when OUT is standard output
+    const QStringList year{QStringLiteral("--year"), QStringLiteral("2026")};
+    const QStringList toFile{QStringLiteral("--out"), QStringLiteral("OUT")};
+    const QStringList dump{QStringLiteral("dump")};
+    const QStringList bank =
+        QStringList{QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("1c")} + year;
+    const QStringList csv =
+        QStringList{QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("csv")} + year;
+    QTest::newRow("dump") << dump + QStringList{QStringLiteral("OUT")} << QString();
+    QTest::newRow("bank file") << bank + toFile << QString();
+    QTest::newRow("csv") << csv + toFile << QString();
+    QTest::newRow("pdf") << QStringList{QStringLiteral("pdf")} + year + toFile << QString();
+    QTest::newRow("dump to standard output") << dump << QStringLiteral("Не вдалося записати копію: ");
+    QTest::newRow("bank file to standard output")
+        << bank << QStringLiteral("Не вдалося записати файл на стандартний вивід: ");
+}
+
+// Every command that writes a file, when the file does not fit (a full disk;
+// here past the largest file the process may write, which fails alike): the
+// command fails saying why and naming the file, and an earlier file under the
+// name stays as it was.
+void TestPlatizhkaDb::outputPastTheFileSizeLimitKeepsTheEarlierFile()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    // Enough orders that every file is larger than the limit, which must
+    // leave room for the embedded database's 32 KB shared-memory file.
+    constexpr rlim_t limit = rlim_t(48) * 1024;
+    QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
+    {
+        server::ServerSettings settings;
+        settings.url = m_url;
+        settings.nameSpace = m_office;
+        const auto storage = server::StorageFactory::open(settings);
+        const std::vector<server::PaymentOrder> orders = storage->allOrders();
+        const auto order = std::find_if(orders.begin(), orders.end(),
+                                        [](const server::PaymentOrder &o) { return o.year == QLatin1String("2026"); });
+        QVERIFY(order != orders.end());
+        storage->transaction([&] {
+            for (int number = 1000; number < 1300; ++number)
+                storage->storeOrder(
+                    {order->year, QString::number(number), order->payerPart, order->payeePart, order->purposePart});
+        });
+    }
+
+    const QString out = m_home->filePath(QStringLiteral("out.file"));
+    QFile earlier(out);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    const bool toStandardOutput = !arguments.contains(QStringLiteral("OUT"));
+    arguments.replaceInStrings(QStringLiteral("OUT"), out);
+    const Run run = db(in(m_office) + arguments, QByteArray(), [&](QProcess &process) {
+        process.setChildProcessModifier([] { limitFileSize(limit); });
+        if (toStandardOutput)
+            process.setStandardOutputFile(out);
+    });
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    if (toStandardOutput) {
+        QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
+        return;
+    }
+    QVERIFY2(run.err.contains(out), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("файл більший, ніж дозволено записати в теку «%1»").arg(m_home->path())),
+             qPrintable(run.err));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+    QCOMPARE(QDir(m_home->path()).entryList({QStringLiteral("out*")}, QDir::AllEntries | QDir::Hidden),
+             QStringList{QStringLiteral("out.file")});
+}
+
+void TestPlatizhkaDb::outputThatIsNotARegularFileIsRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // OUT: the file asked for
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("says");
+    const QStringList year{QStringLiteral("--year"), QStringLiteral("2026")};
+    const QList<std::pair<const char *, QStringList>> commands{
+        {"dump", {QStringLiteral("dump"), QStringLiteral("OUT")}},
+        {"export", QStringList{QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("csv")} + year
+                       + QStringList{QStringLiteral("--out"), QStringLiteral("OUT")}},
+        {"pdf",
+         QStringList{QStringLiteral("pdf")} + year + QStringList{QStringLiteral("--out"), QStringLiteral("OUT")}},
+    };
+    for (const auto &[command, arguments] : commands) {
+        QTest::addRow("%s to a named pipe", command)
+            << arguments << QStringLiteral("fifo") << QStringLiteral("це іменований канал, а не звичайний файл");
+        QTest::addRow("%s to a device", command)
+            << arguments << QStringLiteral("device") << QStringLiteral("це пристрій, а не звичайний файл");
+        QTest::addRow("%s to a folder", command)
+            << arguments << QStringLiteral("folder") << QStringLiteral("це тека, а не файл");
+    }
+}
+
+// A file put in the place of a named pipe or a device would replace it (as
+// root, --out /dev/full would): such an output is refused, named, and left
+// as it is.
+void TestPlatizhkaDb::outputThatIsNotARegularFileIsRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, kind);
+    QFETCH(QString, says);
+    QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
+    const QString node = m_home->filePath(QStringLiteral("node"));
+    const QByteArray path = QFile::encodeName(node);
+    const auto typeOf = [&path] {
+        struct stat status {};
+        return ::stat(path.constData(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+    };
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    } else if (kind == QLatin1String("device")) {
+        // The null device's numbers, in a folder of the test's own.
+        if (::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("this user may not make a device node");
+    } else {
+        QVERIFY(QDir(m_home->path()).mkdir(QStringLiteral("node")));
+    }
+    const auto type = typeOf();
+
+    arguments.replaceInStrings(QStringLiteral("OUT"), node);
+    const Run run = onOffice(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.contains(node + QStringLiteral("»: ") + says)
+                 || run.err.contains(node + QStringLiteral(": ") + says),
+             qPrintable(run.err));
+    QCOMPARE(typeOf(), type);
+    QCOMPARE(QDir(m_home->path()).entryList({QStringLiteral("node*")}, QDir::AllEntries | QDir::System | QDir::Hidden),
+             QStringList{QStringLiteral("node")});
+}
+
 // An account holding ':' that some other writer stored (load and the routines
 // refuse it): the walk prints what it read, then stops with an error naming
 // the list instead of printing the same line for ever.
@@ -407,6 +591,47 @@ void TestPlatizhkaDb::checkFindsPlantedFaults()
     const Run warnings = onCopy({QStringLiteral("check")});
     QCOMPARE(warnings.lines(), expected.mid(1, 2));
     QCOMPARE(warnings.exitCode, 0);
+}
+
+// Values another writer stored with control characters in them: each
+// finding stays one line of five columns, with nothing in it that a terminal
+// would act on.
+void TestPlatizhkaDb::checkEscapesControlCharacters()
+{
+    USE_BACKEND();
+    const QList<std::pair<QString, QString>> accounts{
+        // stored, printed
+        {QStringLiteral("UA21\t3223"), QStringLiteral("UA21\\t3223")},
+        {QStringLiteral("UA22\n3223\r"), QStringLiteral("UA22\\n3223\\r")},
+        {QStringLiteral("UA23\x1b[2J\x1b]0;title\x07"), QStringLiteral("UA23\\x1b[2J\\x1b]0;title\\x07")},
+        {QStringLiteral("UA24\u009b31m"), QStringLiteral("UA24\\x9b31m")},
+        {QStringLiteral("UA25\u202e3223\u2066"), QStringLiteral("UA25\\u202e3223\\u2066")},
+        {QStringLiteral("UA26\\t"), QStringLiteral("UA26\\\\t")},
+    };
+    for (const auto &[stored, printed] : accounts) {
+        const Run save = onOffice({QStringLiteral("exec"), QStringLiteral("$$ODR^TIVAN(.P0)"),
+                                   QStringLiteral("1759013776:ФОП Вдовенко:::") + stored});
+        QVERIFY2(save.exitCode == 0, qPrintable(save.err));
+    }
+    const Run check = onOffice({QStringLiteral("check")});
+    QCOMPARE(check.exitCode, 1);
+    QCOMPARE(check.err, QString());
+    const QStringList lines = check.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), accounts.size());
+    for (const auto &[stored, printed] : accounts) {
+        const QStringList found = lines.filter(u'\t' + printed + u'\t');
+        QVERIFY2(found.size() == 1, qPrintable(printed + u'\n' + check.out));
+        const QStringList columns = found.first().split(u'\t');
+        QCOMPARE(columns.size(), 5);
+        QCOMPARE(columns.mid(0, 4), (QStringList{QStringLiteral("одержувач"), QStringLiteral("1759013776"),
+                                                 QStringLiteral("рахунок"), printed}));
+    }
+    for (const QChar c : check.out) {
+        const char16_t u = c.unicode();
+        const bool hidden = (u < 0x20 && u != u'\t' && u != u'\n') || (u >= 0x7F && u <= 0x9F)
+                            || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+        QVERIFY2(!hidden, qPrintable(QString::number(u, 16)));
+    }
 }
 
 void TestPlatizhkaDb::faultyBankListChangesNothing()
