@@ -35,6 +35,22 @@ QByteArray asciiFile(const QStringList &lines)
     return bytes;
 }
 
+// What the current folder holds, to show that a failed report left nothing
+// behind. In /proc the processes of the whole machine come and go (other tests
+// run beside this one), so their numbered folders are not counted.
+QStringList entriesOfTheCurrentFolder()
+{
+    QStringList entries = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (QDir::currentPath() == QLatin1String("/proc")) {
+        entries.removeIf([](const QString &entry) {
+            bool number = false;
+            entry.toLongLong(&number);
+            return number;
+        });
+    }
+    return entries;
+}
+
 } // namespace
 
 class tst_TFormPrnSum : public QObject {
@@ -248,7 +264,7 @@ private slots:
             QVERIFY(putFile(documentsFolder(), "not a folder"));
         }
         const QString folder = QDir::currentPath();
-        const QStringList before = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList before = entriesOfTheCurrentFolder();
         const QByteArray reportBefore =
             QFileInfo(QStringLiteral("FILE.TXT")).isFile() ? m_dir->bytes(QStringLiteral("FILE.TXT")) : QByteArray();
         m_fake->queue(PRNSUM, {QStringLiteral("2000:")});
@@ -265,7 +281,7 @@ private slots:
             QVERIFY2(error.contains(QDir::toNativeSeparators(documentsFolder())), qPrintable(error));
         QVERIFY2(isUkrainianOnly(error, {documentsFolder(), folder}), qPrintable(error));
         QCOMPARE(m_boxes->log().size(), 1);
-        QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QCOMPARE(entriesOfTheCurrentFolder(), before);
         if (!reportBefore.isEmpty())
             QCOMPARE(m_dir->bytes(QStringLiteral("FILE.TXT")), reportBefore);
     }
@@ -299,7 +315,7 @@ private slots:
             if (!rootHadReport)
                 QFile::remove(QStringLiteral("/FILE.TXT"));
         });
-        const QStringList before = QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList before = entriesOfTheCurrentFolder();
         const QString report = QDir(documentsFolder()).filePath(QStringLiteral("FILE.TXT"));
         QVERIFY(!QFileInfo::exists(documentsFolder()));
         const QString order = QStringLiteral("2001:1:05.01.2001:School 3:02143567:Bank:820172:35426001000123:1500.00");
@@ -312,7 +328,7 @@ private slots:
         QCOMPARE(readFile(report), asciiFile({QStringLiteral("1          | 1500.00")}));
         QCOMPARE(QDir(documentsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("FILE.TXT")});
-        QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QCOMPARE(entriesOfTheCurrentFolder(), before);
         // One notice, after the report is written, with the report's full path and the reason.
         QCOMPARE(m_boxes->log().size(), 1);
         const QStringList notices = m_boxes->texts(RecordingMessageBoxes::Kind::Information);
