@@ -29,7 +29,7 @@
 #include <dblink/Channel.h>
 #include <dblink/TVisM.h>
 #include <reports/TFormPrnSum.h>
-#include <reports/Windows1251.h>
+#include <record/Windows1251.h>
 #include <server/Server.h>
 #include <server/Storage.h>
 #include <toolkit/Fonts.h>

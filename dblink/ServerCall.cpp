@@ -5,7 +5,7 @@
 #include "ServerLines.h"
 #include "VisMDispatch.h"
 
-#include <server/KeyOrder.h>
+#include <record/KeyOrder.h>
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <server/ServerLines.h>
+#include <record/ServerLines.h>
 
 // The client's name for the server lines; they are written once, in
 // server/ServerLines.h, for the client, the server and the tests alike.

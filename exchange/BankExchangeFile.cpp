@@ -4,7 +4,7 @@
 #include "OrderTexts.h"
 
 #include <checks/Checks.h>
-#include <reports/Windows1251.h>
+#include <record/Windows1251.h>
 
 #include <algorithm>
 

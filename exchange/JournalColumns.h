@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExchangeOrder.h"
+#include <record/Order.h>
 
 #include <QString>
 

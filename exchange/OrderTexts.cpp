@@ -1,6 +1,6 @@
 #include "OrderTexts.h"
 
-#include <server/AmountInWords.h>
+#include <record/Amount.h>
 
 #include <charconv>
 

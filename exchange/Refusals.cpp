@@ -3,7 +3,7 @@
 #include "OrderTexts.h"
 
 #include <checks/Checks.h>
-#include <reports/Windows1251.h>
+#include <record/Windows1251.h>
 
 #include <QCoreApplication>
 #include <QHash>

@@ -2,8 +2,8 @@
 
 #include <dblink/ServerCall.h>
 #include <dblink/ServerLines.h>
-#include <payorder/OrderKey.h>
-#include <server/JournalReply.h>
+#include <record/OrderKey.h>
+#include <record/JournalReply.h>
 
 #include <QCoreApplication>
 #include <QSet>

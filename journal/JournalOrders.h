@@ -1,7 +1,7 @@
 #pragma once
 
-#include <exchange/ExchangeOrder.h>
-#include <payorder/PaymentOrderRecord.h>
+#include <record/Order.h>
+#include <record/PaymentOrderRecord.h>
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "PrintedOrders.h"
 
-#include "OrderKey.h"
+#include <record/OrderKey.h>
 
 #include <dblink/Fields.h>
 #include <dblink/ServerCall.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PaymentOrderRecord.h"
+#include <record/PaymentOrderRecord.h>
 
 #include <printform/PrintedOrder.h>
 

@@ -1,6 +1,6 @@
 #include "PurposeHistory.h"
 
-#include "OrderKey.h"
+#include <record/OrderKey.h>
 
 #include <dblink/Channel.h>
 #include <dblink/Fields.h>

@@ -3,7 +3,7 @@
 #include "TFormPayOrder.h"
 
 #include "NumberProposal.h"
-#include "OrderKey.h"
+#include <record/OrderKey.h>
 #include "VirtualKeys.h"
 
 #include <dblink/Fields.h>

@@ -1,6 +1,6 @@
 #include "SumsReportWriter.h"
 
-#include "Windows1251.h"
+#include <record/Windows1251.h>
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // TIVAN's bank directory entries: BNK (one bank by its code) and BNKN (how
 // many banks the directory holds).
-#include "Record.h"
+#include <record/Fields.h>
 #include "Routines.h"
 #include "Server.h"
 #include "Storage.h"

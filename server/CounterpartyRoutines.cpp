@@ -1,6 +1,6 @@
 // TIVAN's counterparty entries: PLRSP/ODRSP, PLWSP/ODWSP, PLWSPK/ODWSPK,
 // PLR/ODR and PLDEL/ODDEL.
-#include "Record.h"
+#include <record/Fields.h>
 #include "Routines.h"
 #include "Server.h"
 #include "Storage.h"

@@ -1,6 +1,6 @@
 #include "DemoOffice.h"
 
-#include "AmountInWords.h"
+#include <record/Amount.h>
 #include "Storage.h"
 
 #include <checks/Checks.h>

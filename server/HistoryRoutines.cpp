@@ -14,7 +14,7 @@
 // entry deleted meanwhile does not stop the walk) until eleven were returned.
 // The record after the last entry, or the first of an empty page, ends the
 // walk: its number and lines are empty.
-#include "Record.h"
+#include <record/Fields.h>
 #include "Routines.h"
 #include "Server.h"
 #include "Storage.h"

@@ -1,6 +1,6 @@
 #include "OfficeCheck.h"
 
-#include "Record.h"
+#include <record/Fields.h>
 #include "Storage.h"
 
 #include <QCoreApplication>

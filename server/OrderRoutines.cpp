@@ -1,7 +1,7 @@
 // TIVAN's order entries: DOWR, DOWN, DOWSPPL/DOWSPOD/DOWSPPR, DOR, DORK,
 // PRNSUM, DOWJ, and the institution's USW and USR.
-#include "JournalReply.h"
-#include "Record.h"
+#include <record/JournalReply.h>
+#include <record/Fields.h>
 #include "Routines.h"
 #include "Server.h"
 #include "Storage.h"

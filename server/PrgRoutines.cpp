@@ -1,5 +1,5 @@
 // PRG's entries (DR, DDMR, DS) and the start-up line "S P0=$ZV".
-#include "AmountInWords.h"
+#include <record/Amount.h>
 #include "Routines.h"
 #include "Server.h"
 

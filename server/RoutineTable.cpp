@@ -1,5 +1,5 @@
 #include "Routines.h"
-#include "ServerLines.h"
+#include <record/ServerLines.h>
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #include "Server.h"
 
 #include "Routines.h"
-#include "ServerLines.h"
+#include <record/ServerLines.h>
 #include "Storage.h"
 #include "StorageFactory.h"
 

@@ -1,7 +1,7 @@
 #include "Storage.h"
 
 #include "Dialect.h"
-#include "KeyOrder.h"
+#include <record/KeyOrder.h>
 #include "SqlConnection.h"
 #include "StoredText.h"
 

@@ -1,6 +1,6 @@
 #include <payorder/NumberProposal.h>
-#include <payorder/OrderKey.h>
-#include <payorder/PaymentOrderRecord.h>
+#include <record/OrderKey.h>
+#include <record/PaymentOrderRecord.h>
 #include <payorder/PurposeHistory.h>
 #include <payorder/VirtualKeys.h>
 

@@ -5,9 +5,9 @@
 #include <dblink/Fields.h>
 #include <dblink/TVisM.h>
 #include <reports/TFormPrnSum.h>
-#include <reports/Windows1251.h>
+#include <record/Windows1251.h>
 #include <server/DemoOffice.h>
-#include <server/KeyOrder.h>
+#include <record/KeyOrder.h>
 #include <server/Server.h>
 #include <server/Storage.h>
 #include <toolkit/TEdit.h>

@@ -1,7 +1,7 @@
 #include "ScratchDirectory.h"
 
 #include <reports/SumsReportWriter.h>
-#include <reports/Windows1251.h>
+#include <record/Windows1251.h>
 #include <support/FileSizeLimit.h>
 
 #include <QStandardPaths>

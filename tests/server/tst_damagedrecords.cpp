@@ -5,7 +5,7 @@
 // feeding the same reply back for ever.
 #include "ServerFixture.h"
 
-#include <server/KeyOrder.h>
+#include <record/KeyOrder.h>
 
 #include <functional>
 

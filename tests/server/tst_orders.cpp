@@ -3,7 +3,7 @@
 // institution's record.
 #include "ServerFixture.h"
 
-#include <server/JournalReply.h>
+#include <record/JournalReply.h>
 
 #include <tuple>
 

@@ -1,7 +1,5 @@
 #include "PaymentOrderRecord.h"
 
-#include <dblink/Fields.h>
-
 #include <QStringList>
 
 #include <algorithm>
@@ -12,7 +10,7 @@ namespace payorder {
 
 namespace {
 
-QString join(const QStringList &fields) { return fields.join(dblink::FieldSeparator); }
+QString join(const QStringList &fields) { return fields.join(QChar(u':')); }
 
 // The first N fields of the text in one pass, as RecordField() gives each:
 // empty fields stay in their place (a part stored with an empty payer name
@@ -25,7 +23,7 @@ std::array<QString, N> fields(QStringView text)
     const QChar *start = text.begin();
     const QChar *const end = text.end();
     for (QString &field : result) {
-        const QChar *const stop = std::find(start, end, dblink::FieldSeparator);
+        const QChar *const stop = std::find(start, end, QChar(u':'));
         field = QStringView(start, stop).toString();
         if (stop == end)
             break;

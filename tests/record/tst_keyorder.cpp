@@ -1,4 +1,4 @@
-#include "server/KeyOrder.h"
+#include "record/KeyOrder.h"
 
 #include <QtTest>
 

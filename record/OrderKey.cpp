@@ -1,11 +1,9 @@
 #include "OrderKey.h"
 
-#include <dblink/Fields.h>
-
 namespace payorder {
 
 QString OrderKey(const QString &year, const QString &number) { return YearPrefix(year) + number; }
 
-QString YearPrefix(const QString &year) { return year + dblink::FieldSeparator; }
+QString YearPrefix(const QString &year) { return year + QChar(u':'); }
 
 } // namespace payorder

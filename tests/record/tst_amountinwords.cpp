@@ -1,4 +1,4 @@
-#include "server/AmountInWords.h"
+#include "record/Amount.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "AmountInWords.h"
+#include "Amount.h"
 
 #include <QStringView>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Record.h"
+#include "Fields.h"
 
 #include <QString>
 #include <QStringList>
