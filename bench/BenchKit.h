@@ -4,8 +4,8 @@
 // goal lines and their count, the PostgreSQL server they are given, and a
 // schema of their own on it. Header only: each benchmark is one program.
 
-#include <server/PgConnection.h>
-#include <server/StorageFactory.h>
+#include <storage/PgConnection.h>
+#include <storage/StorageFactory.h>
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -4,8 +4,8 @@
 // schema, with statements prepared on the server as the storage prepares its
 // own. Header only; a benchmark that includes it links libpq.
 
-#include <server/PgConnection.h>
-#include <server/StorageFactory.h>
+#include <storage/PgConnection.h>
+#include <storage/StorageFactory.h>
 
 #include <QString>
 

@@ -32,7 +32,7 @@
 #include <dblink/ServerLines.h>
 #include <dblink/TVisM.h>
 #include <server/Server.h>
-#include <server/Storage.h>
+#include <storage/Storage.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -28,10 +28,10 @@
 
 #include <dblink/Channel.h>
 #include <dblink/TVisM.h>
-#include <reports/TFormPrnSum.h>
 #include <record/Windows1251.h>
+#include <reports/TFormPrnSum.h>
 #include <server/Server.h>
-#include <server/Storage.h>
+#include <storage/Storage.h>
 #include <toolkit/Fonts.h>
 #include <toolkit/TEdit.h>
 

@@ -31,13 +31,13 @@
 #include <journal/JournalFilter.h>
 #include <journal/JournalOrders.h>
 #include <journal/TFormJournal.h>
-#include <server/Dialect.h>
-#include <server/PgConnection.h>
-#include <server/PgDialect.h>
 #include <server/Server.h>
-#include <server/SqliteConnection.h>
-#include <server/Storage.h>
-#include <server/StorageFactory.h>
+#include <storage/Dialect.h>
+#include <storage/PgConnection.h>
+#include <storage/PgDialect.h>
+#include <storage/SqliteConnection.h>
+#include <storage/Storage.h>
+#include <storage/StorageFactory.h>
 #include <toolkit/TEdit.h>
 
 #include <QApplication>

@@ -32,7 +32,7 @@
 #include <dblink/TVisM.h>
 #include <payorder/TFormPayOrder.h>
 #include <server/Server.h>
-#include <server/Storage.h>
+#include <storage/Storage.h>
 #include <toolkit/Fonts.h>
 #include <toolkit/TComboBox.h>
 

@@ -4,7 +4,7 @@
 #include "ServerLines.h"
 #include "StartupDisplay.h"
 
-#include <server/ServerSettings.h>
+#include <storage/ServerSettings.h>
 #include <toolkit/Handler.h>
 
 namespace dblink {

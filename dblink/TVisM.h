@@ -3,7 +3,7 @@
 #include "VisMDispatch.h"
 
 #include <server/Registers.h>
-#include <server/ServerSettings.h>
+#include <storage/ServerSettings.h>
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 // TIVAN's bank directory entries: BNK (one bank by its code) and BNKN (how
 // many banks the directory holds).
-#include <record/Fields.h>
 #include "Routines.h"
 #include "Server.h"
-#include "Storage.h"
+#include <record/Fields.h>
+#include <storage/Storage.h>
 
 namespace server::routines {
 

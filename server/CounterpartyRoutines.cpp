@@ -1,9 +1,9 @@
 // TIVAN's counterparty entries: PLRSP/ODRSP, PLWSP/ODWSP, PLWSPK/ODWSPK,
 // PLR/ODR and PLDEL/ODDEL.
-#include <record/Fields.h>
 #include "Routines.h"
 #include "Server.h"
-#include "Storage.h"
+#include <record/Fields.h>
+#include <storage/Storage.h>
 
 namespace server::routines {
 

@@ -14,10 +14,10 @@
 // entry deleted meanwhile does not stop the walk) until eleven were returned.
 // The record after the last entry, or the first of an empty page, ends the
 // walk: its number and lines are empty.
-#include <record/Fields.h>
 #include "Routines.h"
 #include "Server.h"
-#include "Storage.h"
+#include <record/Fields.h>
+#include <storage/Storage.h>
 
 #include <algorithm>
 #include <optional>

@@ -1,10 +1,10 @@
 // TIVAN's order entries: DOWR, DOWN, DOWSPPL/DOWSPOD/DOWSPPR, DOR, DORK,
 // PRNSUM, DOWJ, and the institution's USW and USR.
-#include <record/JournalReply.h>
-#include <record/Fields.h>
 #include "Routines.h"
 #include "Server.h"
-#include "Storage.h"
+#include <record/Fields.h>
+#include <record/JournalReply.h>
+#include <storage/Storage.h>
 
 #include <QCoreApplication>
 

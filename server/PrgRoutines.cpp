@@ -1,7 +1,7 @@
 // PRG's entries (DR, DDMR, DS) and the start-up line "S P0=$ZV".
-#include <record/Amount.h>
 #include "Routines.h"
 #include "Server.h"
+#include <record/Amount.h>
 
 #include <QDate>
 

@@ -2,8 +2,8 @@
 
 #include "Routines.h"
 #include <record/ServerLines.h>
-#include "Storage.h"
-#include "StorageFactory.h"
+#include <storage/Storage.h>
+#include <storage/StorageFactory.h>
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Registers.h"
-#include "ServerSettings.h"
+#include <storage/ServerSettings.h>
 
 #include <QDate>
 #include <QString>

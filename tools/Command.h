@@ -1,6 +1,6 @@
 #pragma once
 
-#include <server/ServerSettings.h>
+#include <storage/ServerSettings.h>
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -1,5 +1,10 @@
 #include "DbCommands.h"
 
+#include <admin/Backup.h>
+#include <admin/BankDirectory.h>
+#include <admin/DemoOffice.h>
+#include <admin/HiddenCharacters.h>
+#include <admin/OfficeCheck.h>
 #include <dblink/Channel.h>
 #include <dblink/ServerCall.h>
 #include <dblink/ServerLines.h>
@@ -8,14 +13,9 @@
 #include <outputfile/OutputFile.h>
 #include <payorder/PrintedOrders.h>
 #include <printform/OrderDocument.h>
-#include <server/Backup.h>
-#include <server/BankDirectory.h>
-#include <server/DemoOffice.h>
-#include <server/HiddenCharacters.h>
-#include <server/OfficeCheck.h>
 #include <server/Server.h>
-#include <server/Storage.h>
-#include <server/StorageFactory.h>
+#include <storage/Storage.h>
+#include <storage/StorageFactory.h>
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <exchange/Export.h>
-#include <server/ServerSettings.h>
+#include <storage/ServerSettings.h>
 
 #include <QStringList>
 

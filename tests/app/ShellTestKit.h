@@ -4,7 +4,7 @@
 // that a failing check never hangs, and give each test its own server data.
 
 #include <dblink/TFormCacheSer.h>
-#include <server/ServerSettings.h>
+#include <storage/ServerSettings.h>
 
 #include <QApplication>
 #include <QDir>

@@ -6,8 +6,8 @@
 #include <dblink/TVisM.h>
 #include <directories/TFormKodUst.h>
 #include <server/Server.h>
-#include <server/ServerSettings.h>
-#include <server/Storage.h>
+#include <storage/ServerSettings.h>
+#include <storage/Storage.h>
 #include <support/RecordingMessageBoxes.h>
 
 #include <QClipboard>

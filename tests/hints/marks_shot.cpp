@@ -7,6 +7,7 @@
 // Pictures: marks-<window>.png and marks-<window>-invalid.png for kodpl,
 // kodod, kodust and payorder.
 
+#include <admin/DemoOffice.h>
 #include <dblink/Channel.h>
 #include <dblink/TVisM.h>
 #include <directories/TFormKodOd.h>
@@ -15,9 +16,8 @@
 #include <hints/BankNames.h>
 #include <hints/CheckMark.h>
 #include <payorder/TFormPayOrder.h>
-#include <server/DemoOffice.h>
 #include <server/Server.h>
-#include <server/Storage.h>
+#include <storage/Storage.h>
 #include <support/RecordingMessageBoxes.h>
 #include <toolkit/Fonts.h>
 #include <toolkit/TComboBox.h>

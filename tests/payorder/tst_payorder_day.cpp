@@ -5,7 +5,7 @@
 #include <dblink/TVisM.h>
 #include <payorder/TFormPayOrder.h>
 #include <server/Server.h>
-#include <server/Storage.h>
+#include <storage/Storage.h>
 #include <support/RecordingMessageBoxes.h>
 #include <toolkit/TComboBox.h>
 #include <toolkit/TEdit.h>

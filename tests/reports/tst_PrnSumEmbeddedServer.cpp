@@ -1,15 +1,15 @@
 #include "ScratchDirectory.h"
 #include "support/RecordingMessageBoxes.h"
 
+#include <admin/DemoOffice.h>
 #include <dblink/Channel.h>
 #include <dblink/Fields.h>
 #include <dblink/TVisM.h>
-#include <reports/TFormPrnSum.h>
-#include <record/Windows1251.h>
-#include <server/DemoOffice.h>
 #include <record/KeyOrder.h>
+#include <record/Windows1251.h>
+#include <reports/TFormPrnSum.h>
 #include <server/Server.h>
-#include <server/Storage.h>
+#include <storage/Storage.h>
 #include <toolkit/TEdit.h>
 
 #include <QPushButton>

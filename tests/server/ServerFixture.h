@@ -16,13 +16,13 @@
 #include <dblink/ServerCall.h>
 #include <dblink/ServerLines.h>
 #include <dblink/TVisM.h>
-#include <server/Dialect.h>
-#include <server/PgConnection.h>
-#include <server/PgDialect.h>
 #include <server/Server.h>
-#include <server/SqliteConnection.h>
-#include <server/Storage.h>
-#include <server/StorageFactory.h>
+#include <storage/Dialect.h>
+#include <storage/PgConnection.h>
+#include <storage/PgDialect.h>
+#include <storage/SqliteConnection.h>
+#include <storage/Storage.h>
+#include <storage/StorageFactory.h>
 
 #include <QStringList>
 #include <QTemporaryDir>

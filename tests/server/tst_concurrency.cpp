@@ -3,7 +3,7 @@
 // own, running the same lines the client runs. Counts are small and fixed.
 #include "ServerFixture.h"
 
-#include <server/Backup.h>
+#include <admin/Backup.h>
 
 #include <QBuffer>
 

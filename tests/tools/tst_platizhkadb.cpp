@@ -4,9 +4,9 @@
 // PLATIZHKA_TEST_PG_URL names (skipped without one, but never under CI).
 #include <support/ExchangeReaders.h>
 
-#include <server/PgConnection.h>
-#include <server/Storage.h>
-#include <server/StorageFactory.h>
+#include <storage/PgConnection.h>
+#include <storage/Storage.h>
+#include <storage/StorageFactory.h>
 #include <support/FileSizeLimit.h>
 #include <support/PdfText.h>
 

@@ -1,7 +1,7 @@
 #include "Backup.h"
 
-#include "Storage.h"
-#include "StoredText.h"
+#include <storage/Storage.h>
+#include <storage/StoredText.h>
 
 #include <QCoreApplication>
 #include <QHash>

@@ -3,10 +3,10 @@
 // NUL, a half of a surrogate pair turned into '?', a leading byte-order mark
 // dropped), so that keys never collapse into one and an office moves between
 // the backends unchanged. Keys have one length limit on both.
-#include "ServerFixture.h"
+#include "../server/ServerFixture.h"
 
-#include <server/Backup.h>
-#include <server/StoredText.h>
+#include <admin/Backup.h>
+#include <storage/StoredText.h>
 
 #include <QBuffer>
 

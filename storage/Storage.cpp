@@ -1,9 +1,9 @@
 #include "Storage.h"
 
 #include "Dialect.h"
-#include <record/KeyOrder.h>
 #include "SqlConnection.h"
 #include "StoredText.h"
+#include <record/KeyOrder.h>
 
 #include <QCoreApplication>
 

@@ -1,12 +1,12 @@
 // The storage under the routines, on each backend: the schema, its version and
 // its upgrades, backups and moving an office from the embedded database, the
 // demonstration office, and walks read ahead in batches.
-#include "ServerFixture.h"
+#include "../server/ServerFixture.h"
 
+#include <admin/Backup.h>
+#include <admin/DemoOffice.h>
+#include <admin/OfficeCheck.h>
 #include <dblink/Fields.h>
-#include <server/Backup.h>
-#include <server/DemoOffice.h>
-#include <server/OfficeCheck.h>
 
 #include <QBuffer>
 #include <QJsonDocument>

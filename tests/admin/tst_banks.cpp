@@ -1,11 +1,11 @@
 // The bank directory: importing the NBU's list (a small fixture of its shape),
 // the look-up lines BNK and BNKN through the control, and the directory as
 // reference data beside the office's records.
-#include "ServerFixture.h"
+#include "../server/ServerFixture.h"
 
-#include <server/Backup.h>
-#include <server/BankDirectory.h>
-#include <server/DemoOffice.h>
+#include <admin/Backup.h>
+#include <admin/BankDirectory.h>
+#include <admin/DemoOffice.h>
 
 #include <QBuffer>
 #include <QFile>

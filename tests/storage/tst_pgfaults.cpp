@@ -2,10 +2,10 @@
 // waiting past the time-out, or refuses the login: a clear error naming the
 // server (host:port/database, never a password), nothing half-written, and
 // the next call connects again by itself. On a cluster of the test's own.
+#include "../server/ServerFixture.h"
 #include "PgTestCluster.h"
-#include "ServerFixture.h"
 
-#include <server/Backup.h>
+#include <admin/Backup.h>
 
 #include <QBuffer>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "OfficeCheck.h"
 
 #include <record/Fields.h>
-#include "Storage.h"
+#include <storage/Storage.h>
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "DemoOffice.h"
 
 #include <record/Amount.h>
-#include "Storage.h"
+#include <storage/Storage.h>
 
 #include <checks/Checks.h>
 

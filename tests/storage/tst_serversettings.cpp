@@ -1,9 +1,9 @@
 // The server setting: the URL and where it leads (an embedded file, or a
 // PostgreSQL server's address for libpq), the namespace, and the settings file.
-#include <server/PgConnection.h>
 #include <server/Server.h>
-#include <server/Storage.h>
-#include <server/StorageFactory.h>
+#include <storage/PgConnection.h>
+#include <storage/Storage.h>
+#include <storage/StorageFactory.h>
 
 #include <QFile>
 #include <QStandardPaths>
