@@ -29,8 +29,8 @@
 #include <dblink/TVisM.h>
 #include <exchange/Export.h>
 #include <journal/JournalFilter.h>
-#include <journal/JournalOrders.h>
 #include <journal/TFormJournal.h>
+#include <orders/JournalOrders.h>
 #include <server/Server.h>
 #include <storage/Dialect.h>
 #include <storage/PgConnection.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JournalOrders.h"
+#include <orders/JournalOrders.h>
 
 #include <exchange/JournalColumns.h>
 

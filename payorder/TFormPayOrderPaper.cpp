@@ -6,7 +6,7 @@
 #include "TFormPayOrder.h"
 
 #include "PrintDialogs.h"
-#include "PrintedOrders.h"
+#include <orders/PrintedOrders.h>
 
 #include <printform/OrderDocument.h>
 #include <toolkit/FormControls.h>

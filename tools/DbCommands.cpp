@@ -9,9 +9,9 @@
 #include <dblink/ServerCall.h>
 #include <dblink/ServerLines.h>
 #include <dblink/TVisM.h>
-#include <journal/JournalOrders.h>
+#include <orders/JournalOrders.h>
+#include <orders/PrintedOrders.h>
 #include <outputfile/OutputFile.h>
-#include <payorder/PrintedOrders.h>
 #include <printform/OrderDocument.h>
 #include <server/Server.h>
 #include <storage/Storage.h>

@@ -2,8 +2,8 @@
 
 #include <dblink/ServerCall.h>
 #include <dblink/ServerLines.h>
-#include <record/OrderKey.h>
 #include <record/JournalReply.h>
+#include <record/OrderKey.h>
 
 #include <QCoreApplication>
 #include <QSet>

@@ -4,7 +4,7 @@
 
 #include <support/FakeControl.h>
 
-#include <journal/JournalOrders.h>
+#include <orders/JournalOrders.h>
 
 using namespace dblink::lines;
 
