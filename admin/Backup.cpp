@@ -13,7 +13,13 @@
 #include <variant>
 #include <vector>
 
-namespace server {
+namespace admin {
+
+using storage::Counterparty;
+using storage::CounterpartyAccount;
+using storage::CounterpartyKind;
+using storage::PaymentOrder;
+using storage::Storage;
 
 namespace {
 
@@ -56,7 +62,7 @@ QString member(const QJsonObject &object, const char *name, int lineNumber)
         badLine(lineNumber,
                 QCoreApplication::translate("server", "немає текстового поля «%1».").arg(QLatin1String(name)));
     QString text = value.toString();
-    if (const QString why = storedtext::unstorable(text); !why.isEmpty())
+    if (const QString why = storage::storedtext::unstorable(text); !why.isEmpty())
         badField(lineNumber, name, why);
     return text;
 }
@@ -65,7 +71,7 @@ QString member(const QJsonObject &object, const char *name, int lineNumber)
 QString keyMember(const QJsonObject &object, const char *name, int lineNumber)
 {
     QString key = member(object, name, lineNumber);
-    if (const QString why = storedtext::badKey(key); !why.isEmpty())
+    if (const QString why = storage::storedtext::badKey(key); !why.isEmpty())
         badField(lineNumber, name, why);
     return key;
 }
@@ -307,4 +313,4 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace, const std::funct
     return int(items.size());
 }
 
-} // namespace server
+} // namespace admin

@@ -5,9 +5,11 @@
 
 #include <functional>
 
-namespace server {
-
+namespace storage {
 class Storage;
+}
+
+namespace admin {
 
 // Every record of a namespace as text and back: one JSON object per line,
 // UTF-8, a heading line first and a closing line holding the number of
@@ -27,7 +29,7 @@ class Backup {
 public:
     // Writes every record, read in one snapshot while others may go on writing,
     // and the closing line. Returns the number of records.
-    static int dump(Storage &storage, QIODevice &out);
+    static int dump(storage::Storage &storage, QIODevice &out);
 
     // Reads every line first and stores nothing unless all of them are sound
     // and, in a copy of version 2, the closing line ends it and counts them;
@@ -37,8 +39,8 @@ public:
     // `warn` is given a warning for the user (UTF-8, Ukrainian) saying so.
     // Returns the number of records. Throws std::runtime_error (UTF-8) naming
     // the line at fault.
-    static int load(Storage &storage, QIODevice &in, bool replace,
+    static int load(storage::Storage &storage, QIODevice &in, bool replace,
                     const std::function<void(const QString &warning)> &warn = {});
 };
 
-} // namespace server
+} // namespace admin

@@ -14,7 +14,10 @@
 #include <stdexcept>
 #include <utility>
 
-namespace server {
+namespace admin {
+
+using storage::Bank;
+using storage::Storage;
 
 namespace {
 
@@ -104,4 +107,4 @@ int BankDirectory::import(Storage &storage, QIODevice &in)
     return int(banks.size());
 }
 
-} // namespace server
+} // namespace admin

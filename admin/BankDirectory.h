@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace server {
+namespace admin {
 
 // The bank directory from the NBU's open-data list of banks and their branches
 // (JSON: an array of records with the fields MFO, GLMFO, SHORTNAME, FULLNAME,
@@ -22,7 +22,7 @@ public:
     // (counted from 1) when the text is not such a list, or a record has no
     // 6-digit MFO or no SHORTNAME, or a name (SHORTNAME, FULLNAME) holds a
     // control character or a bidirectional override (see HiddenCharacters.h).
-    static std::vector<Bank> parse(const QByteArray &json);
+    static std::vector<storage::Bank> parse(const QByteArray &json);
 
     // The largest file import() reads. The list is parsed whole, taking about
     // five times its size in memory; 64 MB holds over 100,000 records of the
@@ -33,7 +33,7 @@ public:
     // transaction; nothing is written unless every record is sound. A file
     // over maxFileBytes is refused having read no more than that. Returns
     // the number of banks.
-    static int import(Storage &storage, QIODevice &in);
+    static int import(storage::Storage &storage, QIODevice &in);
 };
 
-} // namespace server
+} // namespace admin

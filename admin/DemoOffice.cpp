@@ -11,7 +11,13 @@
 #include <stdexcept>
 #include <vector>
 
-namespace server {
+namespace admin {
+
+using storage::Bank;
+using storage::Counterparty;
+using storage::CounterpartyKind;
+using storage::PaymentOrder;
+using storage::Storage;
 
 namespace {
 
@@ -433,10 +439,10 @@ void DemoOffice::fill(Storage &storage)
                                         text(payer.bankCode),
                                         iban(payer, std::size_t(o.payerAccount)),
                                         sum};
-            const QStringList payeePart{text(payee.name),     text(payee.code),
-                                        text(payer.code),     text(payee.bank),
-                                        text(payee.bankCode), iban(payee, std::size_t(o.payeeAccount)),
-                                        amountInWords(sum)};
+            const QStringList payeePart{text(payee.name),          text(payee.code),
+                                        text(payer.code),          text(payee.bank),
+                                        text(payee.bankCode),      iban(payee, std::size_t(o.payeeAccount)),
+                                        record::amountInWords(sum)};
             const QStringList purposePart{text(o.purpose[0]), text(o.purpose[1]), text(o.purpose[2])};
             storage.storeOrder(PaymentOrder{text(o.year), text(o.number), payerPart.join(u':'), payeePart.join(u':'),
                                             purposePart.join(u':')});
@@ -454,4 +460,4 @@ void DemoOffice::fill(Storage &storage)
     });
 }
 
-} // namespace server
+} // namespace admin

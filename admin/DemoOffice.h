@@ -1,8 +1,10 @@
 #pragma once
 
-namespace server {
-
+namespace storage {
 class Storage;
+}
+
+namespace admin {
 
 // A small, realistic office for a newcomer to look at: the centralised
 // accounting office of a town's education department, keeping the payment
@@ -16,7 +18,7 @@ public:
     // Stores the office in one transaction. Refuses (std::runtime_error) a
     // storage that already holds records: the demonstration never mixes with
     // real data.
-    static void fill(Storage &storage);
+    static void fill(storage::Storage &storage);
 };
 
-} // namespace server
+} // namespace admin

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-namespace server {
+namespace admin {
 
 namespace {
 
@@ -63,4 +63,4 @@ QString escapedHiddenCharacters(QStringView text)
     return escaped;
 }
 
-} // namespace server
+} // namespace admin

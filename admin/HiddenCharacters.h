@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace server {
+namespace admin {
 
 // Characters that change how a text shows instead of showing themselves: the
 // control characters (C0, DEL, C1), which break a line or drive a terminal,
@@ -22,4 +22,4 @@ QString hiddenCharacterIn(QStringView text);
 // it acts on a terminal.
 QString escapedHiddenCharacters(QStringView text);
 
-} // namespace server
+} // namespace admin

@@ -10,7 +10,12 @@
 #include <map>
 #include <optional>
 
-namespace server {
+namespace admin {
+
+using storage::Counterparty;
+using storage::CounterpartyAccount;
+using storage::CounterpartyKind;
+using storage::Storage;
 
 namespace {
 
@@ -146,4 +151,4 @@ std::vector<Finding> OfficeCheck::run(Storage &storage, const QString &year)
     return collector.findings;
 }
 
-} // namespace server
+} // namespace admin

@@ -6,9 +6,11 @@
 
 #include <vector>
 
-namespace server {
-
+namespace storage {
 class Storage;
+}
+
+namespace admin {
 
 // One field that does not pass its check.
 struct Finding {
@@ -29,7 +31,7 @@ public:
     // Every warning and every invalid field, counterparties first (payers,
     // payees, each in code order), then the institution, then the orders in
     // number order. Read in one snapshot. An empty year checks no orders.
-    static std::vector<Finding> run(Storage &storage, const QString &year = QString());
+    static std::vector<Finding> run(storage::Storage &storage, const QString &year = QString());
 };
 
-} // namespace server
+} // namespace admin

@@ -7,7 +7,7 @@
 #include <QIcon>
 
 // No arguments, environment or configuration are read here; the server the
-// connection reaches comes from the settings file (server::ServerSettings).
+// connection reaches comes from the settings file (storage::ServerSettings).
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);

@@ -138,7 +138,7 @@ public:
     ~ScratchSchema()
     {
         try {
-            server::PgConnection admin(server::StorageFactory::postgresAddress(m_url), 30);
+            storage::PgConnection admin(storage::StorageFactory::postgresAddress(m_url), 30);
             admin.execute("DROP SCHEMA IF EXISTS " + admin.quoteIdentifier(m_name) + " CASCADE");
         } catch (const std::exception &e) {
             std::fprintf(stderr, "could not drop the benchmark's schema %s: %s\n", qPrintable(m_name), e.what());

@@ -38,7 +38,7 @@ public:
     // would keep them unmarked for good).
     RawPostgres(const QString &url, const QString &schema, const char *table)
     {
-        const server::PgAddress address = server::StorageFactory::postgresAddress(url);
+        const storage::PgAddress address = storage::StorageFactory::postgresAddress(url);
         std::vector<const char *> keywords;
         std::vector<const char *> values;
         for (const auto &[keyword, value] : address.parameters) {

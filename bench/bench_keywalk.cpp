@@ -29,8 +29,8 @@
 
 #include <dblink/Channel.h>
 #include <dblink/ServerCall.h>
-#include <dblink/ServerLines.h>
 #include <dblink/TVisM.h>
+#include <record/ServerLines.h>
 #include <server/Server.h>
 #include <storage/Storage.h>
 
@@ -49,19 +49,19 @@
 
 namespace {
 
-using server::Storage;
+using storage::Storage;
 
 // Half of the codes are whole numbers, half begin with a zero and sort as
 // text, so both classes of the key order are walked.
 QString codeOf(int i) { return i % 2 == 0 ? QString::number(10000000 + i) : QStringLiteral("0%1").arg(1000000 + i); }
 
-void fill(server::Storage &storage, int codes)
+void fill(storage::Storage &storage, int codes)
 {
     storage.transaction([&] {
         for (int i = 0; i < codes; ++i) {
-            storage.storeCounterparty(server::Counterparty{server::CounterpartyKind::Payer, codeOf(i),
-                                                           QStringLiteral("Платник %1").arg(i), QStringLiteral("Банк"),
-                                                           QStringLiteral("300465"), QStringLiteral("26001%1").arg(i)});
+            storage.storeCounterparty(storage::Counterparty{
+                storage::CounterpartyKind::Payer, codeOf(i), QStringLiteral("Платник %1").arg(i),
+                QStringLiteral("Банк"), QStringLiteral("300465"), QStringLiteral("26001%1").arg(i)});
         }
     });
 }
@@ -71,7 +71,7 @@ QStringList walkThrough(dblink::TVisM &control)
 {
     dblink::Channel::setOverride(&control);
     QStringList codes;
-    dblink::KeyWalkA(dblink::lines::PLRSP, [&codes](const QString &code) { codes.append(code); });
+    dblink::KeyWalkA(record::lines::PLRSP, [&codes](const QString &code) { codes.append(code); });
     dblink::Channel::setOverride(nullptr);
     return codes;
 }
@@ -234,7 +234,7 @@ int main(int argc, char *argv[])
     }
     try {
         QTemporaryDir dir;
-        server::ServerSettings settings;
+        storage::ServerSettings settings;
         settings.url = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("bench.sqlite"));
         dblink::TVisM embedded(server::Server::open(settings));
         fill(embedded.server().storage(), codes);
@@ -252,7 +252,7 @@ int main(int argc, char *argv[])
         QString serverName;
         if (!postgres.isEmpty()) {
             schema = std::make_unique<bench::ScratchSchema>(postgres, "bench_keywalk");
-            server::ServerSettings pg;
+            storage::ServerSettings pg;
             pg.url = postgres;
             pg.nameSpace = schema->name();
             remote = std::make_unique<dblink::TVisM>(server::Server::open(pg));

@@ -58,12 +58,12 @@ const QString Year = QStringLiteral("2026");
 
 // A year of orders as an office has them, with some of an earlier year
 // beside them, so the report's query has to choose its year.
-void fill(server::Storage &storage, int orders)
+void fill(storage::Storage &storage, int orders)
 {
     storage.transaction([&] {
         const auto store = [&storage](const QString &year, int n) {
             const QString payer = QStringLiteral("%1").arg(10000000 + n % 5000, 8, 10, QLatin1Char('0'));
-            storage.storeOrder(server::PaymentOrder{
+            storage.storeOrder(storage::PaymentOrder{
                 year, QString::number(n),
                 QStringLiteral("05.03.2026:ТОВ «Платник %1»:%2:АТ Ощадбанк:300465:UA%3:%4.%5")
                     .arg(n % 5000)
@@ -135,7 +135,7 @@ private:
     {
         for (std::size_t i = 0; i < size; ++i) {
             if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
-                m_bytes.append(reports::toWindows1251(QString::fromUtf8(bytes, qsizetype(size))).toStdString());
+                m_bytes.append(record::toWindows1251(QString::fromUtf8(bytes, qsizetype(size))).toStdString());
                 return;
             }
         }
@@ -143,7 +143,7 @@ private:
     }
     void appendText(QStringView text)
     {
-        m_bytes.append(reports::toWindows1251(text).toStdString());
+        m_bytes.append(record::toWindows1251(text).toStdString());
         m_bytes.append("\r\n");
     }
 
@@ -315,7 +315,7 @@ int main(int argc, char *argv[])
                     rounds, qPrintable(out.path()));
         bench::Goals goals;
         for (const int orders : sizes) {
-            server::ServerSettings settings;
+            storage::ServerSettings settings;
             settings.url = QStringLiteral("sqlite:") + data.filePath(QStringLiteral("orders-%1.sqlite").arg(orders));
             dblink::TVisM embedded(server::Server::open(settings));
             fill(embedded.server().storage(), orders);
@@ -327,7 +327,7 @@ int main(int argc, char *argv[])
             if (postgres.isEmpty())
                 continue;
             bench::ScratchSchema schema(postgres, "bench_sumsreport");
-            server::ServerSettings pg;
+            storage::ServerSettings pg;
             pg.url = postgres;
             pg.nameSpace = schema.name();
             dblink::TVisM remote(server::Server::open(pg));

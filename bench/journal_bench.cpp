@@ -69,7 +69,7 @@ const char *const Purposes[] = {"Оплата за природний газ",  
                                 "Єдиний соціальний внесок",        "Оплата за теплову енергію",      "Поштові послуги",
                                 "Податок на доходи фізичних осіб", "Оплата за канцелярське приладдя"};
 
-void fill(server::Storage &storage, int orders)
+void fill(storage::Storage &storage, int orders)
 {
     storage.transaction([&] {
         for (int i = 1; i <= orders; ++i) {
@@ -110,17 +110,17 @@ double median(std::vector<double> values)
 // The same rows straight from the database: one prepared query, every column read.
 class RawRead {
 public:
-    explicit RawRead(const server::ServerSettings &settings)
+    explicit RawRead(const storage::ServerSettings &settings)
     {
-        std::unique_ptr<server::Dialect> dialect;
-        if (server::StorageFactory::isPostgresUrl(settings.url)) {
+        std::unique_ptr<storage::Dialect> dialect;
+        if (storage::StorageFactory::isPostgresUrl(settings.url)) {
             m_connection =
-                std::make_unique<server::PgConnection>(server::StorageFactory::postgresAddress(settings.url), 30);
-            dialect = std::make_unique<server::PgDialect>();
+                std::make_unique<storage::PgConnection>(storage::StorageFactory::postgresAddress(settings.url), 30);
+            dialect = std::make_unique<storage::PgDialect>();
         } else {
-            m_connection = std::make_unique<server::SqliteConnection>(
-                server::StorageFactory::sqliteFilePath(settings.url, settings.nameSpace), 30000);
-            dialect = std::make_unique<server::SqliteDialect>();
+            m_connection = std::make_unique<storage::SqliteConnection>(
+                storage::StorageFactory::sqliteFilePath(settings.url, settings.nameSpace), 30000);
+            dialect = std::make_unique<storage::SqliteDialect>();
         }
         dialect->enterNamespace(*m_connection, settings.nameSpace);
         m_query = m_connection->prepare(
@@ -130,7 +130,7 @@ public:
 
     int read()
     {
-        server::StatementUse q(*m_query);
+        storage::StatementUse q(*m_query);
         q->bind(1, Year);
         int rows = 0;
         qsizetype characters = 0;
@@ -143,8 +143,8 @@ public:
     }
 
 private:
-    std::unique_ptr<server::SqlConnection> m_connection;
-    std::unique_ptr<server::SqlStatement> m_query;
+    std::unique_ptr<storage::SqlConnection> m_connection;
+    std::unique_ptr<storage::SqlStatement> m_query;
 };
 
 struct Figure {
@@ -175,7 +175,7 @@ int main(int argc, char *argv[])
     }
 
     QTemporaryDir dir;
-    server::ServerSettings settings;
+    storage::ServerSettings settings;
     const bool onServer = !postgres.isEmpty();
     if (onServer) {
         settings.url = postgres;
@@ -184,14 +184,14 @@ int main(int argc, char *argv[])
         settings.url = QStringLiteral("sqlite:") + dir.path();
     }
     struct DropSchema {
-        const server::ServerSettings &settings;
+        const storage::ServerSettings &settings;
         bool on;
         ~DropSchema()
         {
             if (!on)
                 return;
             try {
-                server::PgConnection admin(server::StorageFactory::postgresAddress(settings.url), 30);
+                storage::PgConnection admin(storage::StorageFactory::postgresAddress(settings.url), 30);
                 admin.execute("DROP SCHEMA IF EXISTS " + admin.quoteIdentifier(settings.nameSpace) + " CASCADE");
             } catch (const std::exception &e) {
                 std::fprintf(stderr, "bench-journal: %s\n", e.what());
@@ -245,13 +245,13 @@ int main(int argc, char *argv[])
 
             // The export's first step alone: what no export through the line can go below.
             start = clock();
-            if (journal::ReadJournal(Year).size() != orders)
+            if (orders::ReadJournal(Year).size() != orders)
                 throw std::runtime_error("the journal line did not give every order");
             const double readMs = clock() - start;
 
             start = clock();
-            const auto prepared = exchange::prepare(journal::ExchangeOrdersOf(journal::ReadJournal(Year)),
-                                                    exchange::Format::BankExchange);
+            const auto prepared =
+                exchange::prepare(orders::ExchangeOrdersOf(orders::ReadJournal(Year)), exchange::Format::BankExchange);
             if (!prepared.refused.isEmpty())
                 throw std::runtime_error("an order was refused");
             exchange::saveFile(file, prepared.bytes);

@@ -28,9 +28,9 @@
 #include <app/TFormMain.h>
 #include <dblink/Channel.h>
 #include <dblink/ServerCall.h>
-#include <dblink/ServerLines.h>
 #include <dblink/TVisM.h>
 #include <payorder/TFormPayOrder.h>
+#include <record/ServerLines.h>
 #include <server/Server.h>
 #include <storage/Storage.h>
 #include <toolkit/Fonts.h>
@@ -69,9 +69,9 @@ const Goals Standard[] = {{{10000, 10000, 5000}, 60, 0}, {{100000, 100000, 50000
 constexpr int Openings = 5;
 const QDate Today(2026, 3, 5);
 
-server::ServerSettings settingsFor(const QString &folder)
+storage::ServerSettings settingsFor(const QString &folder)
 {
-    server::ServerSettings settings;
+    storage::ServerSettings settings;
     settings.url = QStringLiteral("sqlite:") + folder;
     return settings;
 }
@@ -83,9 +83,9 @@ QString payeeCode(int i) { return code(40000000 + i); }
 void generateOffice(const QString &folder, const Office &office)
 {
     const auto server = server::Server::open(settingsFor(folder));
-    server::Storage &storage = server->storage();
+    storage::Storage &storage = server->storage();
     storage.transaction([&]() {
-        using server::CounterpartyKind;
+        using storage::CounterpartyKind;
         for (int i = 0; i < office.payers; ++i) {
             storage.storeCounterparty({CounterpartyKind::Payer, payerCode(i), QStringLiteral("Платник %1").arg(i),
                                        QStringLiteral("АТ Ощадбанк"), QStringLiteral("300465"),
@@ -99,7 +99,7 @@ void generateOffice(const QString &folder, const Office &office)
         for (int n = 1; n <= office.orders; ++n) {
             const QString payer = payerCode(n % office.payers);
             const QString payee = payeeCode(n % office.payees);
-            storage.storeOrder(server::PaymentOrder{
+            storage.storeOrder(storage::PaymentOrder{
                 QString::number(Today.year()), QString::number(n),
                 QStringLiteral("05.03.2026:Платник:%1:АТ Ощадбанк:300465:UA01:%2.00").arg(payer).arg(n),
                 QStringLiteral("Одержувач:%1:%2:АТ «Універсал Банк»:322001:UA02:сума").arg(payee, payer),
@@ -107,9 +107,9 @@ void generateOffice(const QString &folder, const Office &office)
         }
         // A few earlier years, as an office has them.
         for (int year = 2020; year < Today.year(); ++year) {
-            storage.storeOrder(server::PaymentOrder{QString::number(year), QStringLiteral("1"),
-                                                    QStringLiteral("::::::"), QStringLiteral("::::::"),
-                                                    QStringLiteral("::")});
+            storage.storeOrder(storage::PaymentOrder{QString::number(year), QStringLiteral("1"),
+                                                     QStringLiteral("::::::"), QStringLiteral("::::::"),
+                                                     QStringLiteral("::")});
         }
     });
 }
@@ -171,7 +171,7 @@ Opening openOnce(const Office &office)
 // activation), with no window: what the server side alone takes of an opening.
 double serverCallsAlone(const Office &office)
 {
-    namespace lines = dblink::lines;
+    namespace lines = record::lines;
     const QString year = QString::number(Today.year());
     const double start = bench::threadCpuMs();
     int items = 0;

@@ -2,8 +2,8 @@
 
 #include "Channel.h"
 #include "Fields.h"
-#include "ServerLines.h"
 #include "VisMDispatch.h"
+#include <record/ServerLines.h>
 
 #include <record/KeyOrder.h>
 
@@ -20,7 +20,7 @@ QVariant parameter(const QString &text) { return text.isNull() ? QStringLiteral(
 
 QString runLine(VisMDispatch &control, const QString &line)
 {
-    if (lines::isFunctionLine(line))
+    if (record::lines::isFunctionLine(line))
         return control.runFunction(line);
     control.setCode(line);
     control.setExecFlag(1);
@@ -51,23 +51,24 @@ QStringView prefixedKey(const QString &text) { return RecordFieldView(2, text); 
 QString listName(const QString &line, const QString &start)
 {
     const char *name = nullptr;
-    if (line == lines::PLRSP)
+    if (line == record::lines::PLRSP)
         name = "коди платників";
-    else if (line == lines::ODRSP)
+    else if (line == record::lines::ODRSP)
         name = "коди одержувачів";
-    else if (line == lines::PLWSPK)
+    else if (line == record::lines::PLWSPK)
         name = "рахунки платника з кодом %1";
-    else if (line == lines::ODWSPK)
+    else if (line == record::lines::ODWSPK)
         name = "рахунки одержувача з кодом %1";
-    else if (line == lines::DOWR)
+    else if (line == record::lines::DOWR)
         name = "роки доручень";
-    else if (line == lines::DOWN)
+    else if (line == record::lines::DOWN)
         name = "номери доручень за %1 рік";
-    else if (line == lines::DOWJ)
+    else if (line == record::lines::DOWJ)
         name = "доручення за %1 рік";
-    else if (line == lines::PRNSUM)
+    else if (line == record::lines::PRNSUM)
         name = "суми доручень за %1 рік";
-    else if (line == lines::DOWSZPR || line == lines::DOWEND || line == lines::DOWPUP || line == lines::DOWDOWN)
+    else if (line == record::lines::DOWSZPR || line == record::lines::DOWEND || line == record::lines::DOWPUP
+             || line == record::lines::DOWDOWN)
         name = "історія призначень платежу за %1 рік";
     if (!name)
         return line;
@@ -83,7 +84,7 @@ QString listName(const QString &line, const QString &start)
 void requireProgress(const QString &line, const QString &start, QStringView previousKey, QStringView key,
                      const QString &reply)
 {
-    if (server::keyorder::less(previousKey, key))
+    if (record::keyorder::less(previousKey, key))
         return;
     throw std::runtime_error(QCoreApplication::translate("dblink",
                                                          "Список «%1» не прочитано до кінця: після «%2» сервер "
@@ -109,7 +110,7 @@ QString QuotedReply(const QString &reply)
 QString ServerCall(const QString &line, const QString &p0)
 {
     VisMDispatch &control = Channel::control();
-    if (lines::isFunctionLine(line))
+    if (record::lines::isFunctionLine(line))
         return control.callFunction(line, p0);
     control.setP0(parameter(p0));
     return runLine(control, line);

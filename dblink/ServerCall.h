@@ -27,7 +27,7 @@ using WalkAction = std::function<void(const QString &result)>;
 // The list walks. Each runs ServerCall on one line again and again, feeding
 // each result back as the next P0; there is no bound on the number of passes,
 // but each reply must move past the key it went on from, in the server's key
-// order (server/KeyOrder.h): the key itself for (a) and (d), field 2 for (b)
+// order (record/KeyOrder.h): the key itself for (a) and (d), field 2 for (b)
 // and (c), whose first reply is exempt (a page may start before its key). A
 // reply that does not (a damaged record) stops the walk with a
 // std::runtime_error naming the list, before the reply is used.

@@ -1,8 +1,8 @@
 #include "TFormCacheSer.h"
 
 #include "Channel.h"
-#include "ServerLines.h"
 #include "StartupDisplay.h"
+#include <record/ServerLines.h>
 
 #include <storage/ServerSettings.h>
 #include <toolkit/Handler.h>
@@ -17,7 +17,7 @@ TFormCacheSer *TFormCacheSer::create(QObject *owner, StartupDisplay *display)
     // an earlier start had made one: the next call then tries to connect anew.
     FormCacheSer.clear();
     Channel::setConnectedControl(nullptr);
-    auto control = std::make_unique<TVisM>(server::ServerSettings::load());
+    auto control = std::make_unique<TVisM>(storage::ServerSettings::load());
     auto *window = new TFormCacheSer(std::move(control), display);
     if (owner)
         QObject::connect(owner, &QObject::destroyed, window, &QObject::deleteLater);
@@ -49,7 +49,7 @@ void TFormCacheSer::FormCreate()
         if (!m_display)
             return;
         m_display->setCaption(QStringLiteral("Платіжне доручення"));
-        VisM1->RunCode(lines::VersionIntoP0);
+        VisM1->RunCode(record::lines::VersionIntoP0);
         m_display->setServerVersion(VisM1->P0().toString());
         m_display->setServerName(VisM1->MServer());
         m_display->loadServerPicture(QStringLiteral("Cacheg.bmp"));

@@ -16,7 +16,7 @@ QString asText(const QVariant &value)
 }
 } // namespace
 
-TVisM::TVisM(const server::ServerSettings &settings)
+TVisM::TVisM(const storage::ServerSettings &settings)
     : TVisM(server::Server::open(settings))
 {}
 

@@ -20,7 +20,7 @@ namespace dblink {
 class TVisM final : public VisMDispatch {
 public:
     // Opens the server the settings name; throws std::runtime_error when it cannot.
-    explicit TVisM(const server::ServerSettings &settings);
+    explicit TVisM(const storage::ServerSettings &settings);
     // Drives a server that is already open (tools and tests).
     explicit TVisM(std::unique_ptr<server::Server> server);
     ~TVisM() override;

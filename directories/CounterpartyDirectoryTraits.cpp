@@ -1,6 +1,6 @@
 #include "CounterpartyDirectoryTraits.h"
 
-#include <dblink/ServerLines.h>
+#include <record/ServerLines.h>
 
 using C = CounterpartyDirectoryTraits::Control;
 
@@ -21,11 +21,11 @@ const CounterpartyDirectoryTraits &CounterpartyDirectoryTraits::payers()
         {C::Edit5, C::BitBtn1, C::BitBtn3, C::Edit1, C::Edit2, C::Edit3, C::Edit4, C::BitBtn2, C::ComboBox1,
          C::ComboBox2},
         CodeListWalk::ServerAdvanced,
-        dblink::lines::PLRSP,
-        dblink::lines::PLWSP,
-        dblink::lines::PLWSPK,
-        dblink::lines::PLR,
-        dblink::lines::PLDEL,
+        record::lines::PLRSP,
+        record::lines::PLWSP,
+        record::lines::PLWSPK,
+        record::lines::PLR,
+        record::lines::PLDEL,
     };
     return traits;
 }
@@ -47,11 +47,11 @@ const CounterpartyDirectoryTraits &CounterpartyDirectoryTraits::payees()
         {C::ComboBox1, C::Edit2, C::Edit3, C::Edit4, C::Edit5, C::ComboBox2, C::BitBtn1, C::Edit1, C::BitBtn2,
          C::BitBtn3},
         CodeListWalk::WholeResult,
-        dblink::lines::ODRSP,
-        dblink::lines::ODWSP,
-        dblink::lines::ODWSPK,
-        dblink::lines::ODR,
-        dblink::lines::ODDEL,
+        record::lines::ODRSP,
+        record::lines::ODWSP,
+        record::lines::ODWSPK,
+        record::lines::ODR,
+        record::lines::ODDEL,
     };
     return traits;
 }

@@ -4,8 +4,8 @@
 
 #include <dblink/Fields.h>
 #include <dblink/ServerCall.h>
-#include <dblink/ServerLines.h>
 #include <hints/BoxHints.h>
+#include <record/ServerLines.h>
 #include <toolkit/Fonts.h>
 #include <toolkit/FormControls.h>
 #include <toolkit/Handler.h>
@@ -82,12 +82,12 @@ void TFormKodUst::BitBtn1Click()
     QStringList fields;
     for (const toolkit::TEdit *box : boxes())
         fields << box->text();
-    dblink::ServerCall(dblink::lines::USR, fields.join(dblink::FieldSeparator));
+    dblink::ServerCall(record::lines::USR, fields.join(dblink::FieldSeparator));
 }
 
 void TFormKodUst::BitBtn2Click()
 {
-    const QString record = dblink::ServerCall(dblink::lines::USW, QStringLiteral(""));
+    const QString record = dblink::ServerCall(record::lines::USW, QStringLiteral(""));
     const QList<toolkit::TEdit *> all = boxes();
     for (int i = 0; i < all.size(); ++i)
         all.at(i)->setText(dblink::RecordField(i + 1, record));

@@ -19,13 +19,13 @@ public:
 
     void add(QStringView line)
     {
-        reports::appendWindows1251(m_bytes, line);
+        record::appendWindows1251(m_bytes, line);
         m_bytes += "\r\n";
     }
     void add(const QByteArray &key, QStringView value)
     {
         m_bytes += key;
-        reports::appendWindows1251(m_bytes, value);
+        record::appendWindows1251(m_bytes, value);
         m_bytes += "\r\n";
     }
     QByteArray bytes() const { return m_bytes; }
@@ -35,13 +35,13 @@ private:
 };
 
 // "Key=" in the file's code page.
-QByteArray key(const char *utf8) { return reports::toWindows1251(QString::fromUtf8(utf8) + u'='); }
+QByteArray key(const char *utf8) { return record::toWindows1251(QString::fromUtf8(utf8) + u'='); }
 
 struct PartyKeys {
     QByteArray account, name, code, bankCode, bank;
 };
 
-void addParty(Lines &lines, const Party &party, const PartyKeys &keys)
+void addParty(Lines &lines, const record::Party &party, const PartyKeys &keys)
 {
     // Accounts and codes without the blanks a person groups them with: the
     // bank's program reads them as one number.
@@ -54,7 +54,7 @@ void addParty(Lines &lines, const Party &party, const PartyKeys &keys)
 
 } // namespace
 
-QByteArray bankExchangeFile(const QList<ExchangeOrder> &orders)
+QByteArray bankExchangeFile(const QList<record::Order> &orders)
 {
     static const QByteArray section = key("СекцияДокумент");
     static const QByteArray number = key("Номер");
@@ -71,7 +71,7 @@ QByteArray bankExchangeFile(const QList<ExchangeOrder> &orders)
     QStringList accounts; // the payer accounts the orders draw on, each once
     std::vector<std::optional<QDate>> days;
     days.reserve(std::size_t(orders.size()));
-    for (const ExchangeOrder &order : orders) {
+    for (const record::Order &order : orders) {
         const auto day = orderDate(order.date);
         days.push_back(day);
         if (day) {
@@ -95,7 +95,7 @@ QByteArray bankExchangeFile(const QList<ExchangeOrder> &orders)
         lines.add(key("РасчСчет"), account);
 
     for (qsizetype i = 0; i < orders.size(); ++i) {
-        const ExchangeOrder &order = orders.at(i);
+        const record::Order &order = orders.at(i);
         const std::optional<QDate> &day = days.at(std::size_t(i));
         lines.add(section, u"Платежное поручение");
         lines.add(number, order.number);

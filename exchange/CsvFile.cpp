@@ -37,14 +37,14 @@ QByteArray csvLine(const QStringList &fields)
 
 } // namespace
 
-QByteArray csvFile(const QList<ExchangeOrder> &orders)
+QByteArray csvFile(const QList<record::Order> &orders)
 {
     QByteArray bytes("\xEF\xBB\xBF"); // UTF-8's byte order mark
     QStringList titles;
     for (int c = 0; c < columnCount; ++c)
         titles << columnTitle(Column(c));
     bytes += csvLine(titles);
-    for (const ExchangeOrder &order : orders) {
+    for (const record::Order &order : orders) {
         QStringList fields;
         for (int c = 0; c < columnCount; ++c)
             fields << columnText(order, Column(c));

@@ -15,7 +15,7 @@ std::optional<Format> formatNamed(const QString &name)
     return std::nullopt;
 }
 
-Prepared prepare(const QList<ExchangeOrder> &orders, Format format)
+Prepared prepare(const QList<record::Order> &orders, Format format)
 {
     Prepared prepared;
     prepared.refused = refusals(orders, format);

@@ -42,7 +42,7 @@ struct Refusal {
 // that Windows-1251 cannot hold or that holds a line break or another control
 // character (it would break the file's lines). Warnings of the checks (a
 // disputed check digit, an older account) do not refuse an order.
-QList<Refusal> refusals(const QList<ExchangeOrder> &orders, Format format);
+QList<Refusal> refusals(const QList<record::Order> &orders, Format format);
 
 // A file's bytes, or the orders that keep it from being written.
 struct Prepared {
@@ -52,12 +52,12 @@ struct Prepared {
 
 // Checks every order, and only when none is refused makes the file of them
 // all, in the order given.
-Prepared prepare(const QList<ExchangeOrder> &orders, Format format);
+Prepared prepare(const QList<record::Order> &orders, Format format);
 
 // The file's bytes, for orders with no refusal (what a refused order would
 // give is not defined).
-QByteArray bankExchangeFile(const QList<ExchangeOrder> &orders);
-QByteArray csvFile(const QList<ExchangeOrder> &orders);
+QByteArray bankExchangeFile(const QList<record::Order> &orders);
+QByteArray csvFile(const QList<record::Order> &orders);
 
 // Writes the bytes into a temporary file beside the target and puts it in the
 // target's place only when complete: a failure leaves the target as it was

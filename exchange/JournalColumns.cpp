@@ -22,7 +22,7 @@ QString columnTitle(Column column)
     return QString();
 }
 
-QString columnText(const ExchangeOrder &order, Column column)
+QString columnText(const record::Order &order, Column column)
 {
     switch (column) {
     case Column::Number: return order.number;

@@ -13,6 +13,6 @@ inline constexpr int columnCount = int(Column::Purpose) + 1;
 
 QString columnTitle(Column column);
 // The order's text in the column, as stored (the purpose: its first line).
-QString columnText(const ExchangeOrder &order, Column column);
+QString columnText(const record::Order &order, Column column);
 
 } // namespace exchange

@@ -6,7 +6,7 @@
 
 namespace exchange {
 
-std::optional<std::int64_t> amountKopecks(const QString &sum) { return server::amountInKopecks(sum); }
+std::optional<std::int64_t> amountKopecks(const QString &sum) { return record::amountInKopecks(sum); }
 
 namespace {
 

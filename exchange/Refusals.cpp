@@ -32,7 +32,7 @@ QString unwritable(QStringView text)
             c = QChar::surrogateToUcs4(char16_t(c), text.at(++i).unicode());
         if (c < 0x20 || c == 0x7F)
             return tr("керівний символ %1").arg(codePoint(c));
-        if (!reports::isInWindows1251(c))
+        if (!record::isInWindows1251(c))
             return tr("символ «%1» (%2), якого немає в кодуванні Windows-1251")
                 .arg(QString::fromUcs4(&c, 1), codePoint(c));
     }
@@ -71,8 +71,8 @@ private:
     QHash<QString, QHash<QString, checks::Verdict>> m_bankCodes; // by the code, then the account
 };
 
-void checkParty(QStringList &reasons, Checked &checked, const Party &party, const char *account, const char *code,
-                const char *bankCode)
+void checkParty(QStringList &reasons, Checked &checked, const record::Party &party, const char *account,
+                const char *code, const char *bankCode)
 {
     const checks::Verdict accountVerdict = checked.account(party.account);
     if (accountVerdict.kind == checks::Kind::Invalid)
@@ -94,7 +94,7 @@ bool holdsText(const QStringList &lines)
     return false;
 }
 
-QStringList reasonsFor(const ExchangeOrder &order, Format format, Checked &checked)
+QStringList reasonsFor(const record::Order &order, Format format, Checked &checked)
 {
     QStringList reasons;
     if (order.date.trimmed().isEmpty())
@@ -146,11 +146,11 @@ QStringList reasonsFor(const ExchangeOrder &order, Format format, Checked &check
 
 QString Refusal::text() const { return tr("№ %1: %2").arg(number, reasons.join(QStringLiteral("; "))); }
 
-QList<Refusal> refusals(const QList<ExchangeOrder> &orders, Format format)
+QList<Refusal> refusals(const QList<record::Order> &orders, Format format)
 {
     QList<Refusal> refused;
     Checked checked;
-    for (const ExchangeOrder &order : orders) {
+    for (const record::Order &order : orders) {
         const QStringList reasons = reasonsFor(order, format, checked);
         if (!reasons.isEmpty())
             refused.append(Refusal{order.number, reasons});

@@ -3,7 +3,7 @@
 #include <dblink/Channel.h>
 #include <dblink/Fields.h>
 #include <dblink/ServerCall.h>
-#include <dblink/ServerLines.h>
+#include <record/ServerLines.h>
 
 #include <QApplication>
 #include <QWidget>
@@ -53,11 +53,11 @@ void BankNames::askNow()
     const QSet<QString> codes = std::exchange(m_pending, {});
     try {
         if (!m_directoryLoaded)
-            m_directoryLoaded = dblink::ServerCall(dblink::lines::BNKN, QStringLiteral("")).toInt() > 0;
+            m_directoryLoaded = dblink::ServerCall(record::lines::BNKN, QStringLiteral("")).toInt() > 0;
         if (*m_directoryLoaded) {
             for (const QString &code : codes) {
                 // "code:short name:state", or the empty text for a code the directory lacks.
-                const QString record = dblink::ServerCall(dblink::lines::BNK, code);
+                const QString record = dblink::ServerCall(record::lines::BNK, code);
                 checks::BankInfo info{checks::BankInfo::Status::Unknown, {}, {}};
                 if (!record.isEmpty())
                     info = {checks::BankInfo::Status::Known, dblink::RecordField(2, record),

@@ -16,14 +16,14 @@ JournalModel::JournalModel(QObject *parent)
     : QAbstractTableModel(parent)
 {}
 
-void JournalModel::setOrders(QList<JournalOrder> orders)
+void JournalModel::setOrders(QList<orders::JournalOrder> orders)
 {
     beginResetModel();
     m_rows.clear();
     m_rows.reserve(std::size_t(orders.size()));
-    for (JournalOrder &order : orders) {
+    for (orders::JournalOrder &order : orders) {
         Row row;
-        row.exchange = ExchangeOrderOf(order);
+        row.exchange = orders::ExchangeOrderOf(order);
         row.order = std::move(order);
         for (int c = 0; c < exchange::columnCount; ++c) {
             row.texts.at(std::size_t(c)) = exchange::columnText(row.exchange, exchange::Column(c));

@@ -24,10 +24,10 @@ public:
     explicit JournalModel(QObject *parent = nullptr);
 
     // Replaces every row.
-    void setOrders(QList<JournalOrder> orders);
+    void setOrders(QList<orders::JournalOrder> orders);
 
-    const JournalOrder &order(int row) const { return m_rows.at(std::size_t(row)).order; }
-    const exchange::ExchangeOrder &exchangeOrder(int row) const { return m_rows.at(std::size_t(row)).exchange; }
+    const orders::JournalOrder &order(int row) const { return m_rows.at(std::size_t(row)).order; }
+    const record::Order &exchangeOrder(int row) const { return m_rows.at(std::size_t(row)).exchange; }
     // Every column's text, case-folded and joined by a character no one types.
     const QString &searchText(int row) const { return m_rows.at(std::size_t(row)).searchText; }
     // The date's day as a Julian day, and the sum in kopecks; nothing when
@@ -46,8 +46,8 @@ public:
 
 private:
     struct Row {
-        JournalOrder order;
-        exchange::ExchangeOrder exchange;
+        orders::JournalOrder order;
+        record::Order exchange;
         std::array<QString, exchange::columnCount> texts;
         QString searchText;
         std::optional<qint64> day;

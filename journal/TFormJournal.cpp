@@ -4,9 +4,9 @@
 #include "JournalModel.h"
 
 #include <dblink/ServerCall.h>
-#include <dblink/ServerLines.h>
 #include <exchange/OrderTexts.h>
 #include <payorder/TFormPayOrder.h>
+#include <record/ServerLines.h>
 #include <toolkit/Fonts.h>
 #include <toolkit/FormControls.h>
 #include <toolkit/Handler.h>
@@ -167,8 +167,8 @@ bool TFormJournal::eventFilter(QObject *watched, QEvent *event)
 
 void TFormJournal::FormCreate()
 {
-    ComboBox1->setText(dblink::ServerCall(dblink::lines::DR, QStringLiteral("")));
-    dblink::KeyWalkA(dblink::lines::DOWR, [this](const QString &year) { ComboBox1->addItemSilently(year); });
+    ComboBox1->setText(dblink::ServerCall(record::lines::DR, QStringLiteral("")));
+    dblink::KeyWalkA(record::lines::DOWR, [this](const QString &year) { ComboBox1->addItemSilently(year); });
     readYear();
 }
 
@@ -176,12 +176,12 @@ void TFormJournal::ComboBox1Change() { readYear(); }
 
 void TFormJournal::readYear()
 {
-    const journal::JournalOrder *current = currentOrder();
+    const orders::JournalOrder *current = currentOrder();
     const QString number = current ? current->number : QString();
     // A failed reading leaves an empty table rather than another year's orders.
     m_model->setOrders({});
     Label4->clear();
-    m_model->setOrders(journal::ReadJournal(ComboBox1->text()));
+    m_model->setOrders(orders::ReadJournal(ComboBox1->text()));
     if (!number.isEmpty())
         showNumber(number);
 }
@@ -235,7 +235,7 @@ void TFormJournal::enableOrderButtons()
     BitBtn2->setEnabled(any);
 }
 
-const journal::JournalOrder *TFormJournal::currentOrder() const
+const orders::JournalOrder *TFormJournal::currentOrder() const
 {
     const QModelIndex current = Table1->currentIndex();
     if (!current.isValid())
@@ -245,7 +245,7 @@ const journal::JournalOrder *TFormJournal::currentOrder() const
 
 void TFormJournal::BitBtn1Click()
 {
-    const journal::JournalOrder *order = currentOrder();
+    const orders::JournalOrder *order = currentOrder();
     if (!order)
         return;
     const QString year = order->year;
@@ -257,10 +257,10 @@ void TFormJournal::BitBtn1Click()
 
 void TFormJournal::BitBtn2Click()
 {
-    const journal::JournalOrder *order = currentOrder();
+    const orders::JournalOrder *order = currentOrder();
     if (!order)
         return;
-    const payorder::PaymentOrderRecord record = order->record;
+    const record::PaymentOrderRecord record = order->record;
     toolkit::openWindow(FormPayOrder, [&](TFormPayOrder &form) { form.copyOnOpening(record); });
     readYear();
 }
@@ -269,7 +269,7 @@ void TFormJournal::BitBtn3Click() { exportOrders(exchange::Format::BankExchange)
 
 void TFormJournal::BitBtn4Click() { exportOrders(exchange::Format::Csv); }
 
-QList<journal::JournalOrder> TFormJournal::ordersToExport() const
+QList<orders::JournalOrder> TFormJournal::ordersToExport() const
 {
     QList<int> rows;
     for (const QModelIndex &index : Table1->selectionModel()->selectedRows())
@@ -279,7 +279,7 @@ QList<journal::JournalOrder> TFormJournal::ordersToExport() const
             rows << row;
     }
     std::sort(rows.begin(), rows.end());
-    QList<journal::JournalOrder> orders;
+    QList<orders::JournalOrder> orders;
     orders.reserve(rows.size());
     for (const int row : rows)
         orders << m_model->order(m_filter->sourceRow(row));
@@ -289,13 +289,13 @@ QList<journal::JournalOrder> TFormJournal::ordersToExport() const
 void TFormJournal::exportOrders(exchange::Format format)
 {
     Label4->clear();
-    const QList<journal::JournalOrder> orders = ordersToExport();
+    const QList<orders::JournalOrder> orders = ordersToExport();
     if (orders.isEmpty()) {
         toolkit::MessageBoxes::current().errorBox(this, tr("Немає доручень для експорту."));
         return;
     }
     // Checked before a file is chosen: nothing is written while any order would be refused.
-    const exchange::Prepared prepared = exchange::prepare(journal::ExchangeOrdersOf(orders), format);
+    const exchange::Prepared prepared = exchange::prepare(orders::ExchangeOrdersOf(orders), format);
     if (!prepared.refused.isEmpty()) {
         QStringList lines{tr("Файл не записано: банк не прийме доручень (%1):").arg(prepared.refused.size())};
         for (const exchange::Refusal &refusal : prepared.refused)

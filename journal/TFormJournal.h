@@ -57,7 +57,7 @@ public:
     journal::JournalFilter &shown() const { return *m_filter; }
     // What an export takes: the selected orders in the table's order, or,
     // when none is selected, every one shown.
-    QList<journal::JournalOrder> ordersToExport() const;
+    QList<orders::JournalOrder> ordersToExport() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -72,7 +72,7 @@ private:
     void showTotal();
     void enableOrderButtons();
     // The order of the table's current row; nullptr when there is none.
-    const journal::JournalOrder *currentOrder() const;
+    const orders::JournalOrder *currentOrder() const;
     void exportOrders(exchange::Format format);
 
     journal::JournalModel *m_model;

@@ -1,9 +1,9 @@
 #include "JournalOrders.h"
 
 #include <dblink/ServerCall.h>
-#include <dblink/ServerLines.h>
 #include <record/JournalReply.h>
 #include <record/OrderKey.h>
+#include <record/ServerLines.h>
 
 #include <QCoreApplication>
 #include <QSet>
@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace journal {
+namespace orders {
 
 namespace {
 
@@ -23,8 +23,8 @@ QString tr(const char *text) { return QCoreApplication::translate("journal", tex
 QList<JournalOrder> ReadJournal(const QString &year)
 {
     QList<JournalOrder> orders;
-    dblink::KeyWalkB(dblink::lines::DOWJ, payorder::YearPrefix(year), [&](const QString &reply) {
-        const auto entry = server::record::readJournalReplyView(reply);
+    dblink::KeyWalkB(record::lines::DOWJ, record::YearPrefix(year), [&](const QString &reply) {
+        const auto entry = record::readJournalReplyView(reply);
         if (!entry) {
             throw std::runtime_error(tr("Журнал доручень за %1 рік не прочитано: сервер відповів «%2», а це не "
                                         "доручення з трьома частинами. Читання зупинено.")
@@ -32,10 +32,10 @@ QList<JournalOrder> ReadJournal(const QString &year)
                                          .toStdString());
         }
         JournalOrder order{entry->year.toString(), entry->number.toString(), {}};
-        order.record.key = payorder::OrderKey(order.year, order.number);
-        order.record.payer = payorder::PayerPart::read(entry->payerPart);
-        order.record.payee = payorder::PayeePart::read(entry->payeePart);
-        order.record.purpose = payorder::PurposePart::read(entry->purposePart);
+        order.record.key = record::OrderKey(order.year, order.number);
+        order.record.payer = record::PayerPart::read(entry->payerPart);
+        order.record.payee = record::PayeePart::read(entry->payeePart);
+        order.record.purpose = record::PurposePart::read(entry->purposePart);
         orders.append(std::move(order));
     });
     return orders;
@@ -58,12 +58,12 @@ QList<JournalOrder> OrdersNumbered(const QList<JournalOrder> &journal, const QSt
     return chosen;
 }
 
-exchange::ExchangeOrder ExchangeOrderOf(const JournalOrder &order)
+record::Order ExchangeOrderOf(const JournalOrder &order)
 {
-    const payorder::PayerPart &payer = order.record.payer;
-    const payorder::PayeePart &payee = order.record.payee;
-    const payorder::PurposePart &purpose = order.record.purpose;
-    return exchange::ExchangeOrder{
+    const record::PayerPart &payer = order.record.payer;
+    const record::PayeePart &payee = order.record.payee;
+    const record::PurposePart &purpose = order.record.purpose;
+    return record::Order{
         order.number,
         payer.date,
         payer.sum,
@@ -73,13 +73,13 @@ exchange::ExchangeOrder ExchangeOrderOf(const JournalOrder &order)
     };
 }
 
-QList<exchange::ExchangeOrder> ExchangeOrdersOf(const QList<JournalOrder> &orders)
+QList<record::Order> ExchangeOrdersOf(const QList<JournalOrder> &orders)
 {
-    QList<exchange::ExchangeOrder> result;
+    QList<record::Order> result;
     result.reserve(orders.size());
     for (const JournalOrder &order : orders)
         result.append(ExchangeOrderOf(order));
     return result;
 }
 
-} // namespace journal
+} // namespace orders

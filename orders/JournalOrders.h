@@ -9,14 +9,14 @@
 
 // A year's orders as the journal reads them, for the window and for
 // platizhka-db alike: nothing of a window here.
-namespace journal {
+namespace orders {
 
 // One stored order: its year and number, and its record as stored (the key
 // and the three parts, every field in its place).
 struct JournalOrder {
     QString year;
     QString number;
-    payorder::PaymentOrderRecord record;
+    record::PaymentOrderRecord record;
 };
 
 // The year's stored orders in number order (the server's key order), each
@@ -32,7 +32,7 @@ QList<JournalOrder> OrdersNumbered(const QList<JournalOrder> &journal, const QSt
 
 // The order as the exchange files see it: the payer's code is the payer
 // part's, the payee's the payee part's.
-exchange::ExchangeOrder ExchangeOrderOf(const JournalOrder &order);
-QList<exchange::ExchangeOrder> ExchangeOrdersOf(const QList<JournalOrder> &orders);
+record::Order ExchangeOrderOf(const JournalOrder &order);
+QList<record::Order> ExchangeOrdersOf(const QList<JournalOrder> &orders);
 
-} // namespace journal
+} // namespace orders

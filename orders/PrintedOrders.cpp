@@ -4,11 +4,11 @@
 
 #include <dblink/Fields.h>
 #include <dblink/ServerCall.h>
-#include <dblink/ServerLines.h>
+#include <record/ServerLines.h>
 
-namespace payorder {
+namespace orders {
 
-namespace lines = dblink::lines;
+namespace lines = record::lines;
 
 Signers Signers::stored()
 {
@@ -16,8 +16,8 @@ Signers Signers::stored()
     return Signers{dblink::RecordField(2, record), dblink::RecordField(4, record)};
 }
 
-printform::PrintedOrder PrintedOrderOf(const QString &number, const PaymentOrderRecord &record, const QString &purpose,
-                                       const Signers &signers)
+printform::PrintedOrder PrintedOrderOf(const QString &number, const record::PaymentOrderRecord &record,
+                                       const QString &purpose, const Signers &signers)
 {
     printform::PrintedOrder order;
     order.number = number;
@@ -34,7 +34,7 @@ printform::PrintedOrder PrintedOrderOf(const QString &number, const PaymentOrder
     return order;
 }
 
-QString PurposeParagraphs(const PurposePart &purpose)
+QString PurposeParagraphs(const record::PurposePart &purpose)
 {
     QStringList paragraphs;
     for (const QString &line : {purpose.line1, purpose.line2, purpose.line3}) {
@@ -47,27 +47,27 @@ QString PurposeParagraphs(const PurposePart &purpose)
 QStringList StoredNumbers(const QString &year)
 {
     QStringList numbers;
-    dblink::KeyWalkB(lines::DOWN, YearPrefix(year), [&numbers](const QString &key) {
+    dblink::KeyWalkB(lines::DOWN, record::YearPrefix(year), [&numbers](const QString &key) {
         numbers << dblink::TakeField(2, key, QString(dblink::FieldSeparator));
     });
     return numbers;
 }
 
-PaymentOrderRecord StoredRecord(const QString &year, const QString &number)
+record::PaymentOrderRecord StoredRecord(const QString &year, const QString &number)
 {
-    const QString key = OrderKey(year, number);
-    PaymentOrderRecord record;
+    const QString key = record::OrderKey(year, number);
+    record::PaymentOrderRecord record;
     record.key = key;
-    record.payer = PayerPart::read(dblink::ServerCall(lines::DOWSPPL, key));
-    record.payee = PayeePart::read(dblink::ServerCall(lines::DOWSPOD, key));
-    record.purpose = PurposePart::read(dblink::ServerCall(lines::DOWSPPR, key));
+    record.payer = record::PayerPart::read(dblink::ServerCall(lines::DOWSPPL, key));
+    record.payee = record::PayeePart::read(dblink::ServerCall(lines::DOWSPOD, key));
+    record.purpose = record::PurposePart::read(dblink::ServerCall(lines::DOWSPPR, key));
     return record;
 }
 
 printform::PrintedOrder StoredPrintedOrder(const QString &year, const QString &number, const Signers &signers)
 {
-    const PaymentOrderRecord record = StoredRecord(year, number);
+    const record::PaymentOrderRecord record = StoredRecord(year, number);
     return PrintedOrderOf(number, record, PurposeParagraphs(record.purpose), signers);
 }
 
-} // namespace payorder
+} // namespace orders

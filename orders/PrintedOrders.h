@@ -9,7 +9,7 @@
 
 // Orders as the printed form shows them, from what the server stores or from
 // what the payment order window holds.
-namespace payorder {
+namespace orders {
 
 // Who signs the institution's orders: fields 2 (the head) and 4 (the chief
 // accountant) of the institution's details.
@@ -24,11 +24,11 @@ struct Signers {
 // The form's texts of an order: its number, the record's fields as they
 // stand, `purpose` (paragraphs separated by '\n') and the signers. The payer
 // code is the payer part's.
-printform::PrintedOrder PrintedOrderOf(const QString &number, const PaymentOrderRecord &record, const QString &purpose,
-                                       const Signers &signers);
+printform::PrintedOrder PrintedOrderOf(const QString &number, const record::PaymentOrderRecord &record,
+                                       const QString &purpose, const Signers &signers);
 
 // The stored purpose as paragraphs: its lines that are not empty, in order.
-QString PurposeParagraphs(const PurposePart &purpose);
+QString PurposeParagraphs(const record::PurposePart &purpose);
 
 // The numbers of a year's stored orders, in the server's order of keys (whole
 // numbers first, in numeric order).
@@ -36,9 +36,9 @@ QStringList StoredNumbers(const QString &year);
 
 // The order stored under the year and number, read through the three load
 // lines; a number with nothing stored gives a record of empty fields.
-PaymentOrderRecord StoredRecord(const QString &year, const QString &number);
+record::PaymentOrderRecord StoredRecord(const QString &year, const QString &number);
 
 // The stored order, ready for the form.
 printform::PrintedOrder StoredPrintedOrder(const QString &year, const QString &number, const Signers &signers);
 
-} // namespace payorder
+} // namespace orders

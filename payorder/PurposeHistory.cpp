@@ -5,8 +5,8 @@
 #include <dblink/Channel.h>
 #include <dblink/Fields.h>
 #include <dblink/ServerCall.h>
-#include <dblink/ServerLines.h>
 #include <dblink/VisMDispatch.h>
+#include <record/ServerLines.h>
 #include <toolkit/TComboBox.h>
 
 namespace payorder {
@@ -26,7 +26,7 @@ struct FillRule {
 FillRule ruleFor(PurposeHistory::Fill fill)
 {
     using F = PurposeHistory::Fill;
-    namespace lines = dblink::lines;
+    namespace lines = record::lines;
     switch (fill) {
     case F::First: return {lines::DOWSZPR, false, false, true};
     case F::AfterYearChange: return {lines::DOWSZPR, false, false, false};
@@ -65,7 +65,7 @@ PurposeHistory::PurposeHistory(toolkit::TComboBox *list, StatusLine status)
 void PurposeHistory::fill(Fill fill, const QString &year)
 {
     const FillRule rule = ruleFor(fill);
-    QString start = YearPrefix(year);
+    QString start = record::YearPrefix(year);
     if (rule.pages)
         start += m_firstNumber;
     m_list->clearList();
@@ -98,11 +98,11 @@ void PurposeHistory::fill(Fill fill, const QString &year)
     }
 }
 
-PurposePart PurposeHistory::copy(int index) const { return copyFrom(m_copied, index); }
+record::PurposePart PurposeHistory::copy(int index) const { return copyFrom(m_copied, index); }
 
 QString PurposeHistory::pagingKey(const QString &firstRecord) { return field(2, firstRecord); }
 
-PurposePart PurposeHistory::copyFrom(const QStringList &items, int index)
+record::PurposePart PurposeHistory::copyFrom(const QStringList &items, int index)
 {
     const auto part = [&items](int i, int from, int count) {
         if (i < 0 || i >= items.size())
@@ -111,8 +111,8 @@ PurposePart PurposeHistory::copyFrom(const QStringList &items, int index)
     };
     // From the character after the prefix: six on a first line, eight on the others.
     constexpr int Copied = 81;
-    return PurposePart{part(index, FirstLineSkipped + 1, Copied), part(index + 1, 9, Copied),
-                       part(index + 2, 9, Copied)};
+    return record::PurposePart{part(index, FirstLineSkipped + 1, Copied), part(index + 1, 9, Copied),
+                               part(index + 2, 9, Copied)};
 }
 
 } // namespace payorder

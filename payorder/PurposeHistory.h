@@ -47,7 +47,7 @@ public:
     // What choosing item `index` of the list copies into the purpose (see
     // copyFrom), read from the items as the copy reads them, so that a first
     // line gives its purpose past a number of any length.
-    PurposePart copy(int index) const;
+    record::PurposePart copy(int index) const;
 
     // Where Page Up and Page Down page from, given the page's first record:
     // its number (field 2); empty for no record or the record that ends a walk.
@@ -56,7 +56,7 @@ public:
     // The copy rule on items whose first lines carry a six-character prefix:
     // characters 7..87 of item `index` and characters 9..89 of the next two.
     // An item that does not exist or is too short gives an empty line.
-    static PurposePart copyFrom(const QStringList &items, int index);
+    static record::PurposePart copyFrom(const QStringList &items, int index);
 
 private:
     toolkit::TComboBox *m_list;

@@ -1,7 +1,7 @@
 #include "ReplaceGuard.h"
 
 #include <dblink/ServerCall.h>
-#include <dblink/ServerLines.h>
+#include <record/ServerLines.h>
 
 namespace payorder {
 
@@ -27,7 +27,7 @@ bool ReplaceGuard::needsConsent(const QString &key) const
     return isStored(key);
 }
 
-bool ReplaceGuard::isStored(const QString &key) { return !dblink::ServerCall(dblink::lines::DOWSPPL, key).isEmpty(); }
+bool ReplaceGuard::isStored(const QString &key) { return !dblink::ServerCall(record::lines::DOWSPPL, key).isEmpty(); }
 
 QString ReplaceGuard::question(const QString &year, const QString &number)
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <record/PaymentOrderRecord.h>
 #include "PrintCellMap.h"
 #include "PrintOpen.h"
 #include "PurposeHistory.h"
 #include "ReplaceGuard.h"
+#include <record/PaymentOrderRecord.h>
 
 #include <printform/OrderDocument.h>
 #include <spreadsheet/TExcelApplication.h>
@@ -123,7 +123,7 @@ public:
 
     // The order as the controls hold it now.
     QString orderKey() const;
-    payorder::PaymentOrderRecord currentRecord() const;
+    record::PaymentOrderRecord currentRecord() const;
     // The order as the printed form shows it: the controls' texts, the whole
     // purpose, the signers from the server.
     printform::PrintedOrder printedOrder() const;
@@ -141,7 +141,7 @@ public:
     // has loaded the number in hand (the year's proposal), every field of the
     // record goes into its box as loading puts it there, and the date is
     // today's. The key of the record is not used. Call before the window is shown.
-    void copyOnOpening(const payorder::PaymentOrderRecord &record);
+    void copyOnOpening(const record::PaymentOrderRecord &record);
 
 private:
     void createControls();
@@ -150,8 +150,8 @@ private:
     printform::Copies printedCopies() const;
     void bindHandlers();
     void fillNumberList();
-    void showPurpose(const payorder::PurposePart &purpose);
-    void showCopy(const payorder::PaymentOrderRecord &record);
+    void showPurpose(const record::PurposePart &purpose);
+    void showCopy(const record::PaymentOrderRecord &record);
     bool connectPrint();
     void setUpPrint();
     void attachToOpenTemplate();

@@ -3,12 +3,12 @@
 #include "TFormPayOrder.h"
 
 #include "NumberProposal.h"
-#include <record/OrderKey.h>
 #include "VirtualKeys.h"
+#include <record/OrderKey.h>
 
 #include <dblink/Fields.h>
 #include <dblink/ServerCall.h>
-#include <dblink/ServerLines.h>
+#include <record/ServerLines.h>
 #include <toolkit/MessageBoxes.h>
 #include <toolkit/TComboBox.h>
 #include <toolkit/TEdit.h>
@@ -18,7 +18,7 @@
 #include <QLabel>
 
 using namespace payorder;
-namespace lines = dblink::lines;
+namespace lines = record::lines;
 using dblink::KeyWalkA;
 using dblink::KeyWalkB;
 using dblink::RecordField;
@@ -41,17 +41,17 @@ void setIfDifferent(toolkit::TComboBox *box, const QString &text)
 
 } // namespace
 
-QString TFormPayOrder::orderKey() const { return OrderKey(ComboBox7->text(), ComboBox1->text()); }
+QString TFormPayOrder::orderKey() const { return record::OrderKey(ComboBox7->text(), ComboBox1->text()); }
 
-PaymentOrderRecord TFormPayOrder::currentRecord() const
+record::PaymentOrderRecord TFormPayOrder::currentRecord() const
 {
-    PaymentOrderRecord record;
+    record::PaymentOrderRecord record;
     record.key = orderKey();
-    record.payer = PayerPart{Edit1->text(), Edit2->text(),     ComboBox2->text(), Edit3->text(),
-                             Edit4->text(), ComboBox3->text(), Edit6->text()};
-    record.payee = PayeePart{Edit7->text(), ComboBox4->text(), ComboBox2->text(), Edit10->text(),
-                             Edit8->text(), ComboBox5->text(), Edit11->text()};
-    record.purpose = PurposePart{Memo1->line(1), Memo1->line(2), Memo1->line(3)};
+    record.payer = record::PayerPart{Edit1->text(), Edit2->text(),     ComboBox2->text(), Edit3->text(),
+                                     Edit4->text(), ComboBox3->text(), Edit6->text()};
+    record.payee = record::PayeePart{Edit7->text(), ComboBox4->text(), ComboBox2->text(), Edit10->text(),
+                                     Edit8->text(), ComboBox5->text(), Edit11->text()};
+    record.purpose = record::PurposePart{Memo1->line(1), Memo1->line(2), Memo1->line(3)};
     return record;
 }
 
@@ -70,7 +70,8 @@ void TFormPayOrder::FormCreate()
 void TFormPayOrder::fillNumberList()
 {
     ComboBox1->addItemsFrom([this](const auto &add) {
-        KeyWalkB(lines::DOWN, YearPrefix(ComboBox7->text()), [&add](const QString &key) { add(walkField(key)); });
+        KeyWalkB(lines::DOWN, record::YearPrefix(ComboBox7->text()),
+                 [&add](const QString &key) { add(walkField(key)); });
     });
     ComboBox1->setText(ProposeNumber(ComboBox1->items()));
 }
@@ -79,7 +80,7 @@ void TFormPayOrder::ComboBox1Click()
 {
     m_replaceGuard.forget();
     const QString payerText = ServerCall(lines::DOWSPPL, orderKey());
-    const PayerPart payer = PayerPart::read(payerText);
+    const record::PayerPart payer = record::PayerPart::read(payerText);
     Edit1->setText(payer.date);
     Edit2->setText(payer.name);
     ComboBox2->setText(payer.code);
@@ -88,7 +89,7 @@ void TFormPayOrder::ComboBox1Click()
     ComboBox3->setText(payer.account);
     Edit6->setText(payer.sum); // raises Edit6Change: the words are computed, then replaced below
 
-    const PayeePart payee = PayeePart::read(ServerCall(lines::DOWSPOD, orderKey()));
+    const record::PayeePart payee = record::PayeePart::read(ServerCall(lines::DOWSPOD, orderKey()));
     Edit7->setText(payee.name);
     ComboBox4->setText(payee.code);
     ComboBox2->setText(payee.payerCode);
@@ -97,14 +98,14 @@ void TFormPayOrder::ComboBox1Click()
     ComboBox5->setText(payee.account);
     Edit11->setText(payee.sumInWords);
 
-    showPurpose(PurposePart::read(ServerCall(lines::DOWSPPR, orderKey())));
+    showPurpose(record::PurposePart::read(ServerCall(lines::DOWSPPR, orderKey())));
     m_replaceGuard.loaded(orderKey(), payerText);
 
     if (Edit1->text().isEmpty())
         Edit1->setText(ServerCall(lines::DDMR, NoParameter));
 }
 
-void TFormPayOrder::showPurpose(const PurposePart &purpose)
+void TFormPayOrder::showPurpose(const record::PurposePart &purpose)
 {
     // Each line goes into its own place, an empty line 1 or 2 included, so that
     // the order stores back as it came; trailing empty lines are left out.
@@ -161,7 +162,7 @@ void TFormPayOrder::Edit6Change()
 
 void TFormPayOrder::BitBtn1Click()
 {
-    const PaymentOrderRecord record = currentRecord();
+    const record::PaymentOrderRecord record = currentRecord();
     if (m_replaceGuard.needsConsent(record.key)
         && !toolkit::MessageBoxes::current().question(this,
                                                       ReplaceGuard::question(ComboBox7->text(), ComboBox1->text())))

@@ -4,7 +4,7 @@
 #include "TFormPayOrder.h"
 
 #include <dblink/ServerCall.h>
-#include <dblink/ServerLines.h>
+#include <record/ServerLines.h>
 #include <toolkit/Handler.h>
 #include <toolkit/TComboBox.h>
 #include <toolkit/TEdit.h>
@@ -22,7 +22,7 @@ void TFormPayOrder::chooseOrder(const QString &year, const QString &number)
     toolkit::runHandler(this, [this] { ComboBox1Click(); });
 }
 
-void TFormPayOrder::copyOnOpening(const PaymentOrderRecord &record)
+void TFormPayOrder::copyOnOpening(const record::PaymentOrderRecord &record)
 {
     // Connected after the activation's own handler, so it runs after the load.
     connect(
@@ -30,11 +30,11 @@ void TFormPayOrder::copyOnOpening(const PaymentOrderRecord &record)
         [this, record] { toolkit::runHandler(this, [this, &record] { showCopy(record); }); }, Qt::SingleShotConnection);
 }
 
-void TFormPayOrder::showCopy(const PaymentOrderRecord &record)
+void TFormPayOrder::showCopy(const record::PaymentOrderRecord &record)
 {
     // The fields come from no stored order: a save under a stored key asks first.
     m_replaceGuard.forget();
-    Edit1->setText(dblink::ServerCall(dblink::lines::DDMR, QStringLiteral("")));
+    Edit1->setText(dblink::ServerCall(record::lines::DDMR, QStringLiteral("")));
     Edit2->setText(record.payer.name);
     ComboBox2->setText(record.payer.code);
     Edit3->setText(record.payer.bank);

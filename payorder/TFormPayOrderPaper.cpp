@@ -76,8 +76,7 @@ void TFormPayOrder::createPaperControls()
 
 printform::PrintedOrder TFormPayOrder::printedOrder() const
 {
-    return payorder::PrintedOrderOf(ComboBox1->text(), currentRecord(), Memo1->toPlainText(),
-                                    payorder::Signers::stored());
+    return orders::PrintedOrderOf(ComboBox1->text(), currentRecord(), Memo1->toPlainText(), orders::Signers::stored());
 }
 
 QString TFormPayOrder::printedTitle() const

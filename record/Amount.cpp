@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace server {
+namespace record {
 
 namespace {
 
@@ -202,4 +202,4 @@ QString amountInWords(const QString &amount)
     return text;
 }
 
-} // namespace server
+} // namespace record

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace server {
+namespace record {
 
 // An amount as a person types it, in Ukrainian words: the hryvnias in words
 // with the first letter capitalised and the form of "гривня" the number takes,
@@ -26,4 +26,4 @@ QString amountInWords(const QString &amount);
 // journal sorts and adds sums and the bank exchange file writes them with it.
 std::optional<std::int64_t> amountInKopecks(const QString &amount);
 
-} // namespace server
+} // namespace record

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace server::record {
+namespace record {
 
 // The fields of a ':'-joined record, every field in its place: an empty field
 // stays a field, so "a::c" has three and the empty text has one (empty).
@@ -17,11 +17,11 @@ inline QString field(const QStringList &fields, int n)
 
 inline QString join(const QStringList &fields) { return fields.join(u':'); }
 
-} // namespace server::record
+} // namespace record
 
 #include <optional>
 
-namespace server::record {
+namespace record {
 
 struct OrderKey {
     QString year;
@@ -39,4 +39,4 @@ inline std::optional<OrderKey> orderKey(const QString &text)
     return OrderKey{parts.at(0), parts.at(1)};
 }
 
-} // namespace server::record
+} // namespace record

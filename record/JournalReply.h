@@ -29,7 +29,7 @@
 // The year and the number come first, so the line is walked as KeyWalk (b):
 // P0 is "year:" and then the previous reply, and "year:" (field 2 empty)
 // follows the last order.
-namespace server::record {
+namespace record {
 
 struct JournalEntry {
     QString year;
@@ -148,4 +148,4 @@ inline std::optional<JournalEntry> readJournalReply(const QString &reply)
     return view->toEntry();
 }
 
-} // namespace server::record
+} // namespace record

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace server::keyorder {
+namespace record::keyorder {
 
 namespace {
 
@@ -91,4 +91,4 @@ std::string sortKey(const QString &key)
     return result;
 }
 
-} // namespace server::keyorder
+} // namespace record::keyorder

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace server {
+namespace record {
 
 // The order in which every list comes back: the order an M database gives its
 // subscripts. Keys that are whole numbers written without leading zeros ("0",
@@ -34,4 +34,4 @@ std::string sortKey(const QString &key);
 bool less(QStringView a, QStringView b);
 
 } // namespace keyorder
-} // namespace server
+} // namespace record

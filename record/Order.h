@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace exchange {
+namespace record {
 
 // One side of a payment: who pays or who is paid, at which bank.
 struct Party {
@@ -16,7 +16,7 @@ struct Party {
 
 // An order as the files hand it on: the texts as they are stored, nothing
 // reformatted yet.
-struct ExchangeOrder {
+struct Order {
     QString number;
     QString date; // as typed, normally dd.mm.yyyy
     QString sum;  // as typed
@@ -25,4 +25,4 @@ struct ExchangeOrder {
     QStringList purpose; // the purpose's lines, as stored (three, some maybe empty)
 };
 
-} // namespace exchange
+} // namespace record

@@ -1,9 +1,9 @@
 #include "OrderKey.h"
 
-namespace payorder {
+namespace record {
 
 QString OrderKey(const QString &year, const QString &number) { return YearPrefix(year) + number; }
 
 QString YearPrefix(const QString &year) { return year + QChar(u':'); }
 
-} // namespace payorder
+} // namespace record

@@ -6,7 +6,7 @@
 #include <array>
 #include <utility>
 
-namespace payorder {
+namespace record {
 
 namespace {
 
@@ -60,4 +60,4 @@ PurposePart PurposePart::read(QStringView text)
     return PurposePart{std::move(line1), std::move(line2), std::move(line3)};
 }
 
-} // namespace payorder
+} // namespace record

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace payorder {
+namespace record {
 
 // The payer half of an order (PayerPart, P1 of the save line), in field order.
 struct PayerPart {
@@ -57,4 +57,4 @@ struct PaymentOrderRecord {
     PurposePart purpose;
 };
 
-} // namespace payorder
+} // namespace record

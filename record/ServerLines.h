@@ -4,10 +4,10 @@
 #include <QStringList>
 
 // Every server line, written once: the client runs these constants, the
-// dispatch table (RoutineTable.cpp) maps each of them to its routine, and the
+// dispatch table (server/RoutineTable.cpp) maps each of them to its routine, and the
 // server accepts these and nothing else. A new line is added here, to `all`,
 // and to the dispatch table.
-namespace server::lines {
+namespace record::lines {
 
 // TIVAN: counterparties (payers PL, payees OD)
 inline const QString PLRSP = QStringLiteral("$$PLRSP^TIVAN(.P0)");
@@ -67,4 +67,4 @@ inline const QStringList all{
 // Asked on every call, twice: two characters, no string comparison.
 inline bool isFunctionLine(const QString &line) { return line.size() >= 2 && line.at(0) == u'$' && line.at(1) == u'$'; }
 
-} // namespace server::lines
+} // namespace record::lines

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace reports {
+namespace record {
 
 namespace {
 
@@ -78,4 +78,4 @@ char *writeWindows1251(char *out, QStringView text)
 
 bool isInWindows1251(char32_t c) { return c == U'?' || (c <= 0xFFFF && encode(char16_t(c)) != '?'); }
 
-} // namespace reports
+} // namespace record

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QStringView>
 
-namespace reports {
+namespace record {
 
 // The text as single-byte Windows-1251. Every character the code page lacks
 // (one code point, so a surrogate pair or a lone surrogate too) becomes '?'.
@@ -20,4 +20,4 @@ void appendWindows1251(QByteArray &bytes, QStringView text);
 // Whether the code page has the character (a code point; '?' included).
 bool isInWindows1251(char32_t c);
 
-} // namespace reports
+} // namespace record

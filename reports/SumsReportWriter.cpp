@@ -37,9 +37,9 @@ void SumsReportWriter::writeOrder(QStringView number, QStringView sum)
     // orderLine(), encoded as it is built: a report writes one per order.
     static constexpr char between[] = "          | ";
     m_line.resize(number.size() + qsizetype(sizeof between - 1) + sum.size() + 2);
-    char *out = writeWindows1251(m_line.data(), number);
+    char *out = record::writeWindows1251(m_line.data(), number);
     out = std::copy_n(between, sizeof between - 1, out);
-    out = writeWindows1251(out, sum);
+    out = record::writeWindows1251(out, sum);
     writeBytes(out);
 }
 
@@ -56,7 +56,7 @@ void SumsReportWriter::commit()
 void SumsReportWriter::writeLine(const QString &line)
 {
     m_line.resize(line.size() + 2);
-    writeBytes(writeWindows1251(m_line.data(), line));
+    writeBytes(record::writeWindows1251(m_line.data(), line));
 }
 
 // Ends the line that m_line holds up to `end`, and writes it.

@@ -5,7 +5,7 @@
 
 #include <dblink/Fields.h>
 #include <dblink/ServerCall.h>
-#include <dblink/ServerLines.h>
+#include <record/ServerLines.h>
 #include <toolkit/Fonts.h>
 #include <toolkit/FormControls.h>
 #include <toolkit/Handler.h>
@@ -51,7 +51,7 @@ void TFormPrnSum::Button1Click()
     // The walk's end is the server's end mark (field 2 by TakeField); the line
     // itself reads fields in place, so an empty payer name or any other empty
     // field ahead of the sum cannot move another field into the sum column.
-    dblink::KeyWalkB(dblink::lines::PRNSUM, start, [&report](const QString &reply) {
+    dblink::KeyWalkB(record::lines::PRNSUM, start, [&report](const QString &reply) {
         report.writeOrder(dblink::RecordFieldView(2, reply), dblink::RecordFieldView(9, reply));
     });
     report.commit();

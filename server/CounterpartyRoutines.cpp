@@ -7,6 +7,9 @@
 
 namespace server::routines {
 
+using storage::Counterparty;
+using storage::CounterpartyKind;
+
 namespace {
 
 using Kind = CounterpartyKind;

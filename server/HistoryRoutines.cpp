@@ -24,6 +24,9 @@
 
 namespace server::routines {
 
+using storage::PurposeEntry;
+using storage::Storage;
+
 namespace {
 
 constexpr int pageSize = 11;

@@ -14,6 +14,8 @@
 
 namespace server::routines {
 
+using storage::PaymentOrder;
+
 namespace {
 
 // The fields of PayerPart; in a sums reply they follow the year and the number,
@@ -127,7 +129,7 @@ QString sumsReport(Server &server, Registers &r)
 }
 
 // P0 is "year:" or the previous reply; a reply is the year's next order with
-// its three parts as JournalReply.h lays it out, "year:" after the last. The
+// its three parts as record/JournalReply.h lays it out, "year:" after the last. The
 // storage reads the orders ahead in batches, so a walk over a year costs a
 // few queries, not one an order.
 QString orderJournal(Server &server, Registers &r)

@@ -20,6 +20,6 @@ QString currentYear(Server &server, Registers &)
 
 QString today(Server &server, Registers &) { return server.today().toString(QStringLiteral("dd.MM.yyyy")); }
 
-QString amountInWords(Server &, Registers &r) { return server::amountInWords(r.P0); }
+QString amountInWords(Server &, Registers &r) { return record::amountInWords(r.P0); }
 
 } // namespace server::routines

@@ -11,12 +11,14 @@
 
 namespace server {
 
-std::unique_ptr<Server> Server::open(const ServerSettings &settings)
+using storage::Storage;
+
+std::unique_ptr<Server> Server::open(const storage::ServerSettings &settings)
 {
-    return std::make_unique<Server>(StorageFactory::open(settings));
+    return std::make_unique<Server>(storage::StorageFactory::open(settings));
 }
 
-Server::Server(std::unique_ptr<Storage> storage)
+Server::Server(std::unique_ptr<storage::Storage> storage)
     : m_storage(std::move(storage))
 {
     if (!m_storage)
@@ -41,7 +43,7 @@ QString Server::run(const QString &line, Registers &registers)
                 .toStdString());
     }
     QString result = routine(*this, registers);
-    if (!lines::isFunctionLine(line))
+    if (!record::lines::isFunctionLine(line))
         return QString();
     if (result.isNull())
         return QStringLiteral("");

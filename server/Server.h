@@ -10,9 +10,11 @@
 #include <memory>
 #include <stdexcept>
 
-namespace server {
-
+namespace storage {
 class Storage;
+}
+
+namespace server {
 
 // A line that the server does not accept. Its text names the line.
 class LineError : public std::runtime_error {
@@ -27,9 +29,9 @@ class Server {
 public:
     // Opens (and on first use creates) the database the settings name.
     // Throws std::runtime_error with a clear, UTF-8 message when it cannot.
-    static std::unique_ptr<Server> open(const ServerSettings &settings);
+    static std::unique_ptr<Server> open(const storage::ServerSettings &settings);
 
-    explicit Server(std::unique_ptr<Storage> storage);
+    explicit Server(std::unique_ptr<storage::Storage> storage);
     ~Server();
     Server(const Server &) = delete;
     Server &operator=(const Server &) = delete;
@@ -48,7 +50,7 @@ public:
     // The version text that "$ZV" gives: the storage engine and its version, and ours.
     QString version() const;
 
-    Storage &storage();
+    storage::Storage &storage();
 
     // Today's date for DR and DDMR: the system's local date unless a clock is
     // set (tests set one).
@@ -57,7 +59,7 @@ public:
     QDate today() const;
 
 private:
-    std::unique_ptr<Storage> m_storage;
+    std::unique_ptr<storage::Storage> m_storage;
     Clock m_clock;
     QString m_lastLine;
     QString (*m_lastRoutine)(Server &, Registers &) = nullptr;

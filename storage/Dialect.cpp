@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace server {
+namespace storage {
 
 std::string Dialect::sql(const char *text) const
 {
@@ -80,4 +80,4 @@ const char *SqliteDialect::byteOrderCollation() const { return "BINARY"; }
 
 std::string SqliteDialect::placeholder(int) const { return "?"; }
 
-} // namespace server
+} // namespace storage

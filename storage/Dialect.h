@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace server {
+namespace storage {
 
 class SqlConnection;
 
@@ -67,4 +67,4 @@ protected:
     std::string placeholder(int n) const override;
 };
 
-} // namespace server
+} // namespace storage

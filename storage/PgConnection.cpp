@@ -17,7 +17,7 @@
 #include <thread>
 #include <utility>
 
-namespace server {
+namespace storage {
 
 namespace {
 
@@ -551,4 +551,4 @@ QString PgConnection::name() const { return m_name; }
 
 QString PgConnection::engineVersion() const { return QStringLiteral("PostgreSQL ") + m_serverVersion; }
 
-} // namespace server
+} // namespace storage

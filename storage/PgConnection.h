@@ -13,7 +13,7 @@
 struct pg_conn;
 struct pg_result;
 
-namespace server {
+namespace storage {
 
 // Where a PostgreSQL server is and how to log in, as the server URL gave it
 // (StorageFactory parses the URL): libpq's connection keywords and values,
@@ -116,4 +116,4 @@ private:
     QString m_serverVersion;
 };
 
-} // namespace server
+} // namespace storage

@@ -2,7 +2,7 @@
 
 #include "SqlConnection.h"
 
-namespace server {
+namespace storage {
 
 void PgDialect::enterNamespace(SqlConnection &connection, const QString &nameSpace) const
 {
@@ -42,4 +42,4 @@ const char *PgDialect::byteOrderCollation() const { return "\"C\""; }
 
 std::string PgDialect::placeholder(int n) const { return '$' + std::to_string(n); }
 
-} // namespace server
+} // namespace storage

@@ -2,7 +2,7 @@
 
 #include "Dialect.h"
 
-namespace server {
+namespace storage {
 
 // PostgreSQL: "$n" placeholders, the "C" collation for byte order, and the
 // namespace as a schema of its own, chosen through the search path.
@@ -18,4 +18,4 @@ protected:
     std::string placeholder(int n) const override;
 };
 
-} // namespace server
+} // namespace storage

@@ -2,7 +2,7 @@
 
 #include <QSettings>
 
-namespace server {
+namespace storage {
 
 ServerSettings ServerSettings::load()
 {
@@ -35,4 +35,4 @@ QString ServerSettings::filePath()
     return file.fileName();
 }
 
-} // namespace server
+} // namespace storage

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace server {
+namespace storage {
 
 // Where the server side keeps its data. Read from the one settings file
 // (INI, in the user's config folder); nothing else is read.
@@ -27,4 +27,4 @@ struct ServerSettings {
     static QString filePath();
 };
 
-} // namespace server
+} // namespace storage

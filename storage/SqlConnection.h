@@ -10,7 +10,7 @@
 #include <string>
 #include <type_traits>
 
-namespace server {
+namespace storage {
 
 // One prepared SQL statement. Values are bound by position (from 1, '?' in the
 // text); columns are read by position (from 0) while next() stands on a row.
@@ -161,4 +161,4 @@ private:
     SqlStatement &m_statement;
 };
 
-} // namespace server
+} // namespace storage

@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-namespace server {
+namespace storage {
 
 namespace {
 
@@ -217,4 +217,4 @@ QString SqliteConnection::engineVersion() const
     return QStringLiteral("SQLite ") + QString::fromUtf8(sqlite3_libversion());
 }
 
-} // namespace server
+} // namespace storage

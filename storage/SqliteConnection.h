@@ -4,7 +4,7 @@
 
 struct sqlite3;
 
-namespace server {
+namespace storage {
 
 // SQLite through its C API. The C API rather than Qt SQL's QSQLITE driver:
 // walking a list runs one point query per item, and the QSqlQuery layer
@@ -44,4 +44,4 @@ private:
     bool m_readOnly = false; // the file cannot be written here: begin() refuses
 };
 
-} // namespace server
+} // namespace storage

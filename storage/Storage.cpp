@@ -14,11 +14,11 @@
 
 #include <time.h>
 
-namespace server {
+namespace storage {
 
 namespace {
 
-using keyorder::sortKey;
+using record::keyorder::sortKey;
 
 const char *kindText(CounterpartyKind kind) { return kind == CounterpartyKind::Payer ? "PL" : "OD"; }
 
@@ -877,4 +877,4 @@ bool Storage::hasPurpose(const QString &purposePart)
     return false;
 }
 
-} // namespace server
+} // namespace storage

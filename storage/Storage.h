@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace server {
+namespace storage {
 
 class Dialect;
 class SqlConnection;
@@ -211,4 +211,4 @@ private:
     std::vector<ReadAhead> m_readAhead; // one for each walk query
 };
 
-} // namespace server
+} // namespace storage

@@ -16,7 +16,7 @@
 
 #include <stdexcept>
 
-namespace server {
+namespace storage {
 
 namespace {
 
@@ -250,4 +250,4 @@ std::unique_ptr<Storage> StorageFactory::connect(const ServerSettings &settings)
     return storage;
 }
 
-} // namespace server
+} // namespace storage

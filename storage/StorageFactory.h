@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace server {
+namespace storage {
 
 class Storage;
 struct PgAddress;
@@ -52,4 +52,4 @@ public:
     static bool isReservedNamespace(const QString &nameSpace);
 };
 
-} // namespace server
+} // namespace storage

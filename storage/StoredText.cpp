@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace server::storedtext {
+namespace storage::storedtext {
 
 namespace {
 
@@ -67,4 +67,4 @@ QString badKey(QStringView key)
     return unstorable(key);
 }
 
-} // namespace server::storedtext
+} // namespace storage::storedtext

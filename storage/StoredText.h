@@ -8,7 +8,7 @@
 // keep as something else (PostgreSQL ends a text at NUL; UTF-8 has no form for
 // half of a surrogate pair, which would become '?') is refused on both, so an
 // office moves between them unchanged.
-namespace server::storedtext {
+namespace storage::storedtext {
 
 // The longest key (a code, an account, a year, an order's number), in UTF-16
 // units as a QString counts them: one limit on both backends, well within
@@ -32,4 +32,4 @@ QString tooLong(QStringView key);
 // list shows and a walk gives back); the empty text when it is one.
 QString badKey(QStringView key);
 
-} // namespace server::storedtext
+} // namespace storage::storedtext

@@ -18,7 +18,7 @@ namespace tools {
 struct Invocation {
     const QCommandLineParser &options;
     QStringList positional;
-    server::ServerSettings settings;
+    storage::ServerSettings settings;
 };
 
 // Wrong use of a command (a missing or extra argument, a value it does not

@@ -7,12 +7,12 @@
 #include <admin/OfficeCheck.h>
 #include <dblink/Channel.h>
 #include <dblink/ServerCall.h>
-#include <dblink/ServerLines.h>
 #include <dblink/TVisM.h>
 #include <orders/JournalOrders.h>
 #include <orders/PrintedOrders.h>
 #include <outputfile/OutputFile.h>
 #include <printform/OrderDocument.h>
+#include <record/ServerLines.h>
 #include <server/Server.h>
 #include <storage/Storage.h>
 #include <storage/StorageFactory.h>
@@ -40,7 +40,7 @@ void print(const QString &text) { printLine(stdout, text); }
 // that ServerCall and KeyWalk reach it exactly as they reach the client's.
 class InstalledControl {
 public:
-    explicit InstalledControl(const server::ServerSettings &settings)
+    explicit InstalledControl(const storage::ServerSettings &settings)
         : control(settings)
     {
         dblink::Channel::setOverride(&control);
@@ -54,7 +54,7 @@ public:
 
 } // namespace
 
-DbCommands::DbCommands(server::ServerSettings settings)
+DbCommands::DbCommands(storage::ServerSettings settings)
     : m_settings(std::move(settings))
 {}
 
@@ -62,7 +62,7 @@ int DbCommands::init()
 {
     const auto server = server::Server::open(m_settings);
     QString where = server->name();
-    if (server::StorageFactory::isPostgresUrl(m_settings.url))
+    if (storage::StorageFactory::isPostgresUrl(m_settings.url))
         where += QCoreApplication::translate("tools", ", схема «%1»").arg(m_settings.nameSpace);
     print(QCoreApplication::translate("tools", "Схема бази даних версії %1: %2")
               .arg(server->storage().schemaVersion())
@@ -74,8 +74,8 @@ int DbCommands::exec(const QString &line, const QStringList &parameters, bool pr
 {
     InstalledControl installed(m_settings);
     const auto parameter = [&](int n) { return n < parameters.size() ? parameters.at(n) : QStringLiteral(""); };
-    const bool functionLine = dblink::lines::isFunctionLine(line);
-    if (line == dblink::lines::DOR || parameters.size() > 1) {
+    const bool functionLine = record::lines::isFunctionLine(line);
+    if (line == record::lines::DOR || parameters.size() > 1) {
         dblink::ServerCall(line, parameter(0), parameter(1), parameter(2), parameter(3));
         if (functionLine)
             print(installed.control.ReturnValue().toString());
@@ -116,7 +116,7 @@ int DbCommands::dump(const QString &fileName)
                       QCoreApplication::translate("tools", "Не вдалося записати копію: %1").arg(out.errorString()));
             return 1;
         }
-        server::Backup::dump(server->storage(), out);
+        admin::Backup::dump(server->storage(), out);
         // The last lines are still in the buffer: a full disk shows only here.
         if (!out.flush()) {
             printLine(stderr,
@@ -128,7 +128,7 @@ int DbCommands::dump(const QString &fileName)
     outputfile::OutputFile out(fileName, QCoreApplication::translate("tools", "Не вдалося записати копію «%1»: %2"));
     int count = 0;
     try {
-        count = server::Backup::dump(server->storage(), out.device());
+        count = admin::Backup::dump(server->storage(), out.device());
     } catch (const std::runtime_error &) {
         out.throwIfWriteFailed();
         throw;
@@ -149,8 +149,8 @@ int DbCommands::load(const QString &fileName, bool replace)
         return 1;
     }
     const auto server = server::Server::open(m_settings);
-    const int count = server::Backup::load(server->storage(), in, replace,
-                                           [](const QString &warning) { printLine(stderr, warning); });
+    const int count =
+        admin::Backup::load(server->storage(), in, replace, [](const QString &warning) { printLine(stderr, warning); });
     print(QCoreApplication::translate("tools", "Завантажено записів: %1 (%2).").arg(count).arg(server->name()));
     return 0;
 }
@@ -158,7 +158,7 @@ int DbCommands::load(const QString &fileName, bool replace)
 int DbCommands::demo()
 {
     const auto server = server::Server::open(m_settings);
-    server::DemoOffice::fill(server->storage());
+    admin::DemoOffice::fill(server->storage());
     print(QCoreApplication::translate("tools", "Демонстраційну установу записано: %1").arg(server->name()));
     return 0;
 }
@@ -172,7 +172,7 @@ int DbCommands::importBanks(const QString &fileName)
         return 1;
     }
     const auto server = server::Server::open(m_settings);
-    const int count = server::BankDirectory::import(server->storage(), in);
+    const int count = admin::BankDirectory::import(server->storage(), in);
     print(QCoreApplication::translate("tools", "Банків у довіднику: %1 (%2).").arg(count).arg(server->name()));
     return 0;
 }
@@ -181,10 +181,10 @@ int DbCommands::check(const QString &year)
 {
     const auto server = server::Server::open(m_settings);
     bool invalid = false;
-    for (const server::Finding &f : server::OfficeCheck::run(server->storage(), year)) {
+    for (const admin::Finding &f : admin::OfficeCheck::run(server->storage(), year)) {
         QStringList columns{f.record, f.key, f.field, f.value, checks::describe(f.verdict)};
         for (QString &column : columns)
-            column = server::escapedHiddenCharacters(column);
+            column = admin::escapedHiddenCharacters(column);
         print(columns.join(u'\t'));
         invalid = invalid || f.verdict.kind == checks::Kind::Invalid;
     }
@@ -194,7 +194,7 @@ int DbCommands::check(const QString &year)
 int DbCommands::pdf(const QString &year, const QString &number, const QString &fileName, bool twoCopies)
 {
     InstalledControl installed(m_settings);
-    const QStringList stored = payorder::StoredNumbers(year);
+    const QStringList stored = orders::StoredNumbers(year);
     QStringList numbers;
     if (number.isEmpty()) {
         numbers = stored;
@@ -213,10 +213,10 @@ int DbCommands::pdf(const QString &year, const QString &number, const QString &f
         }
         numbers << number;
     }
-    const payorder::Signers signers = payorder::Signers::stored();
+    const orders::Signers signers = orders::Signers::stored();
     QList<printform::PrintedOrder> orders;
     for (const QString &n : numbers)
-        orders << payorder::StoredPrintedOrder(year, n, signers);
+        orders << orders::StoredPrintedOrder(year, n, signers);
     const QString title =
         number.isEmpty() ? QCoreApplication::translate("tools", "Платіжні інструкції за %1 рік").arg(year)
                          : QCoreApplication::translate("tools", "Платіжна інструкція № %1 за %2 рік").arg(number, year);
@@ -241,14 +241,14 @@ int DbCommands::exportOrders(exchange::Format format, const QString &year, const
                              const QString &fileName)
 {
     InstalledControl installed(m_settings);
-    const QList<journal::JournalOrder> stored = journal::ReadJournal(year);
+    const QList<orders::JournalOrder> stored = orders::ReadJournal(year);
     if (stored.isEmpty()) {
         printLine(stderr, QCoreApplication::translate("tools", "За %1 рік не записано жодного доручення.").arg(year));
         return 1;
     }
-    const QList<journal::JournalOrder> orders =
-        numbers.isEmpty() ? stored : journal::OrdersNumbered(stored, year, numbers);
-    const exchange::Prepared prepared = exchange::prepare(journal::ExchangeOrdersOf(orders), format);
+    const QList<orders::JournalOrder> orders =
+        numbers.isEmpty() ? stored : orders::OrdersNumbered(stored, year, numbers);
+    const exchange::Prepared prepared = exchange::prepare(orders::ExchangeOrdersOf(orders), format);
     if (!prepared.refused.isEmpty()) {
         printLine(stderr, QCoreApplication::translate("tools", "Файл не записано: банк не прийме доручень (%1):")
                               .arg(prepared.refused.size()));

@@ -12,7 +12,7 @@ namespace tools {
 // errors on standard error.
 class DbCommands {
 public:
-    explicit DbCommands(server::ServerSettings settings);
+    explicit DbCommands(storage::ServerSettings settings);
 
     int init();
     // Runs one line through the control, as the client does.
@@ -26,7 +26,7 @@ public:
     int importBanks(const QString &fileName);
     // Prints one line per field that fails its check, tab-separated:
     // record, key, field, value, "verdict: reason", each with its control
-    // characters escaped (see server::escapedHiddenCharacters). 1 when any is
+    // characters escaped (see admin::escapedHiddenCharacters). 1 when any is
     // invalid, 0 otherwise (warnings alone included).
     int check(const QString &year);
     // The stored orders of a year (or the one numbered), one a page in number
@@ -39,7 +39,7 @@ public:
     int exportOrders(exchange::Format format, const QString &year, const QStringList &numbers, const QString &fileName);
 
 private:
-    server::ServerSettings m_settings;
+    storage::ServerSettings m_settings;
 };
 
 } // namespace tools

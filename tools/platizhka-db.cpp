@@ -132,7 +132,7 @@ QString parse(QCommandLineParser &parser, QStringList arguments, const QList<QCo
 
 QCommandLineOption helpOption() { return QCommandLineOption(QStringLiteral("help"), tr("ця довідка")); }
 
-int runCommand(const tools::Command &command, const QStringList &arguments, const server::ServerSettings &settings)
+int runCommand(const tools::Command &command, const QStringList &arguments, const storage::ServerSettings &settings)
 {
     QCommandLineParser parser;
     const QString error =
@@ -168,7 +168,7 @@ int run(const QStringList &all)
         return 0;
     }
 
-    server::ServerSettings settings = server::ServerSettings::load();
+    storage::ServerSettings settings = storage::ServerSettings::load();
     if (parser.isSet(serverOption))
         settings.url = parser.value(serverOption);
     if (parser.isSet(nameSpaceOption))

@@ -10,7 +10,7 @@
 #include <QBuffer>
 #include <QFile>
 
-using namespace dblink::lines;
+using namespace record::lines;
 
 namespace {
 
@@ -22,12 +22,12 @@ QByteArray fixtureList()
     return file.readAll();
 }
 
-int import(server::Storage &storage, const QByteArray &json)
+int import(storage::Storage &storage, const QByteArray &json)
 {
     QBuffer in;
     in.setData(json);
     in.open(QIODevice::ReadOnly);
-    return server::BankDirectory::import(storage, in);
+    return admin::BankDirectory::import(storage, in);
 }
 
 } // namespace
@@ -146,7 +146,7 @@ void TestBanks::faultyListChangesNothing_data()
     // The list is parsed whole, several times its size in memory: a file far
     // bigger than any list of banks is refused unread.
     QTest::newRow("a file over the size limit")
-        << QByteArray(server::BankDirectory::maxFileBytes + 1, ' ') << u"Файл більший за 64 МБ"_qs;
+        << QByteArray(admin::BankDirectory::maxFileBytes + 1, ' ') << u"Файл більший за 64 МБ"_qs;
 }
 
 void TestBanks::faultyListChangesNothing()
@@ -169,21 +169,21 @@ void TestBanks::faultyListChangesNothing()
 // a backup leaves the banks out, and a load that replaces the office keeps them.
 void TestBanks::directoryIsNotAnOfficeRecord()
 {
-    server::Storage &storage = m_fixture->storage();
+    storage::Storage &storage = m_fixture->storage();
     QCOMPARE(import(storage, fixtureList()), 5);
     QVERIFY(storage.isEmpty());
-    server::DemoOffice::fill(storage);
+    admin::DemoOffice::fill(storage);
     QCOMPARE(ServerFixture::call(BNKN), u"5"_qs);
 
     QBuffer copy;
     copy.open(QIODevice::WriteOnly);
-    server::Backup::dump(storage, copy);
+    admin::Backup::dump(storage, copy);
     // The heading, the office's records, the closing line and nothing else.
     QCOMPARE(copy.data().count('\n'), int(1 + storage.allCounterparties().size() + storage.allAccounts().size()
                                           + storage.allOrders().size() + 1 + 1));
     copy.close();
     copy.open(QIODevice::ReadOnly);
-    server::Backup::load(storage, copy, true);
+    admin::Backup::load(storage, copy, true);
     QCOMPARE(ServerFixture::call(BNKN), u"5"_qs);
 }
 

@@ -93,7 +93,7 @@ inline void freeConnectionWindows() { qDeleteAll(connectionWindows()); }
 // one: QStandardPaths' test mode must be on).
 inline void useServerFolder(const QString &folder)
 {
-    server::ServerSettings settings;
+    storage::ServerSettings settings;
     settings.url = QStringLiteral("sqlite:") + folder;
     settings.save();
 }
@@ -101,7 +101,7 @@ inline void useServerFolder(const QString &folder)
 // A server address that no control can open.
 inline void useBrokenServer()
 {
-    server::ServerSettings settings;
+    storage::ServerSettings settings;
     settings.url = QStringLiteral("nosuch:server");
     settings.save();
 }

@@ -8,8 +8,8 @@
 #include <app/TFormMain.h>
 #include <dblink/Channel.h>
 #include <dblink/ServerCall.h>
-#include <dblink/ServerLines.h>
 #include <dblink/TFormCacheSer.h>
+#include <record/ServerLines.h>
 #include <server/Server.h>
 #include <support/RecordingMessageBoxes.h>
 
@@ -177,7 +177,7 @@ private slots:
                     returnedBeforeExit = returned;
                     second = dblink::FormCacheSer;
                     windowsInside = int(connectionWindows().size());
-                    year = dblink::ServerCall(dblink::lines::DR, QString());
+                    year = dblink::ServerCall(record::lines::DR, QString());
                     if (first)
                         firstCode = first->VisM1->Code();
                     if (second)
@@ -198,8 +198,8 @@ private slots:
         QVERIFY(first != second);
         QCOMPARE(windowsInside, 2);
         QCOMPARE(year, QString::number(QDate::currentDate().year()));
-        QCOMPARE(secondCode, dblink::lines::DR);
-        QVERIFY(firstCode != dblink::lines::DR);
+        QCOMPARE(secondCode, record::lines::DR);
+        QVERIFY(firstCode != record::lines::DR);
         QVERIFY(!m_window->isVisible());
         QCOMPARE(m_boxes->log(), QStringList());
     }
@@ -258,7 +258,7 @@ private slots:
     void firstCallConnects()
     {
         QVERIFY(copyShippedPicture(QStringLiteral("Cacheg.bmp"), m_cwd->path()));
-        const QString year = dblink::ServerCall(dblink::lines::DR, QString());
+        const QString year = dblink::ServerCall(record::lines::DR, QString());
         QCOMPARE(year, QString::number(QDate::currentDate().year()));
         QVERIFY(dblink::FormCacheSer);
         QCOMPARE(connectionWindows().size(), 1);
@@ -269,14 +269,14 @@ private slots:
         QCOMPARE(m_boxes->log(), QStringList());
 
         // Later calls use the same connection.
-        dblink::ServerCall(dblink::lines::DDMR, QString());
+        dblink::ServerCall(record::lines::DDMR, QString());
         QCOMPARE(connectionWindows().size(), 1);
     }
 
     void firstCallWithoutServerFails()
     {
         useBrokenServer();
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, dblink::ServerCall(dblink::lines::DR, QString()));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, dblink::ServerCall(record::lines::DR, QString()));
         QVERIFY(!dblink::FormCacheSer);
         QVERIFY(connectionWindows().isEmpty());
     }

@@ -1,6 +1,6 @@
 #include "DirectoryTestKit.h"
 
-#include <dblink/ServerLines.h>
+#include <record/ServerLines.h>
 #include <support/RecordingMessageBoxes.h>
 
 #include <QAbstractItemView>
@@ -60,8 +60,8 @@ void TestCounterpartyDirectory::init()
     fake = std::make_unique<FakeControl>();
     fake->install();
     // The code-list routines leave the code they return in P0, as the server's do.
-    fake->setResultIntoP0(dblink::lines::PLRSP);
-    fake->setResultIntoP0(dblink::lines::ODRSP);
+    fake->setResultIntoP0(record::lines::PLRSP);
+    fake->setResultIntoP0(record::lines::ODRSP);
     boxes = std::make_unique<RecordingMessageBoxes>();
 }
 
@@ -88,8 +88,8 @@ void TestCounterpartyDirectory::opening_readsTheCodeList_data()
     QTest::addColumn<QStringList>("codes");
     QTest::addColumn<QStringList>("expectedLog");
 
-    const QString pl = QStringLiteral("Code:=") + dblink::lines::PLRSP;
-    const QString od = QStringLiteral("Code:=") + dblink::lines::ODRSP;
+    const QString pl = QStringLiteral("Code:=") + record::lines::PLRSP;
+    const QString od = QStringLiteral("Code:=") + record::lines::ODRSP;
     const QString run = QStringLiteral("ExecFlag:=1");
     const QString read = QStringLiteral("ReturnValue?");
     const QString empty = QStringLiteral("P0:=");
@@ -131,8 +131,8 @@ void TestCounterpartyDirectory::opening_readsTheCodeList()
 
 void TestCounterpartyDirectory::opening_failureLeavesTheWindowOpen()
 {
-    fake->queue(dblink::lines::ODRSP, {QStringLiteral("K1")});
-    fake->respond(dblink::lines::ODRSP,
+    fake->queue(record::lines::ODRSP, {QStringLiteral("K1")});
+    fake->respond(record::lines::ODRSP,
                   [](const FakeControl::Call &) -> QString { throw std::runtime_error("сервер не відповідає"); });
     form = createWindow(QStringLiteral("payee"));
     QVERIFY(showActive(form.get()));

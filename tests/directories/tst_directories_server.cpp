@@ -2,9 +2,9 @@
 
 #include <dblink/Channel.h>
 #include <dblink/ServerCall.h>
-#include <dblink/ServerLines.h>
 #include <dblink/TVisM.h>
 #include <directories/TFormKodUst.h>
+#include <record/ServerLines.h>
 #include <server/Server.h>
 #include <storage/ServerSettings.h>
 #include <storage/Storage.h>
@@ -83,7 +83,7 @@ void TestDirectoriesOnServer::init()
 {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    server::ServerSettings settings;
+    storage::ServerSettings settings;
     settings.url = QStringLiteral("sqlite:") + dir->path();
     control = std::make_unique<dblink::TVisM>(server::Server::open(settings));
     dblink::Channel::setOverride(control.get());
@@ -226,7 +226,7 @@ void TestDirectoriesOnServer::controlCharactersAndOverlongKeysNeverReachTheStore
     paste(form->Edit5, u"26\r\n001"_qs);
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     QCOMPARE(form->ComboBox1->items(), QStringList{u"K1"_qs});
-    QCOMPARE(dblink::ServerCall(dblink::lines::PLWSP, u"K1"_qs), u"K1:Ім'ядруге:::26001"_qs);
+    QCOMPARE(dblink::ServerCall(record::lines::PLWSP, u"K1"_qs), u"K1:Ім'ядруге:::26001"_qs);
 
     form->Edit1->setText(QString(201, u'7'));
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
@@ -234,7 +234,7 @@ void TestDirectoriesOnServer::controlCharactersAndOverlongKeysNeverReachTheStore
              QStringList{u"Не записано: поле «код» має 201 символів, а ключ — не більше 200."_qs});
     boxes->clear();
     QCOMPARE(form->ComboBox1->items(), QStringList{u"K1"_qs});
-    QCOMPARE(dblink::ServerCall(dblink::lines::PLRSP, u"K1"_qs), QString());
+    QCOMPARE(dblink::ServerCall(record::lines::PLRSP, u"K1"_qs), QString());
 }
 
 // An account holding ':' (stored by some other writer: the windows and load
@@ -243,7 +243,7 @@ void TestDirectoriesOnServer::controlCharactersAndOverlongKeysNeverReachTheStore
 // goes on.
 void TestDirectoriesOnServer::damagedAccountStopsTheListWithAnErrorBox()
 {
-    control->server().storage().storeCounterparty({server::CounterpartyKind::Payer, QStringLiteral("7"),
+    control->server().storage().storeCounterparty({storage::CounterpartyKind::Payer, QStringLiteral("7"),
                                                    QStringLiteral("Платник"), QString(), QString(),
                                                    QStringLiteral("12:34")});
     BoundedControl bounded(*control);

@@ -3,8 +3,8 @@
 // in the way of a save; and every account box wide enough for a whole IBAN.
 #include "DirectoryTestKit.h"
 
-#include <dblink/ServerLines.h>
 #include <directories/TFormKodUst.h>
+#include <record/ServerLines.h>
 #include <support/RecordingMessageBoxes.h>
 #include <support/WindowMarks.h>
 
@@ -52,7 +52,7 @@ void TestDirectoryMarks::init()
 {
     fake = std::make_unique<FakeControl>();
     fake->install();
-    fake->setResultIntoP0(dblink::lines::PLRSP);
+    fake->setResultIntoP0(record::lines::PLRSP);
     boxes = std::make_unique<RecordingMessageBoxes>();
 }
 
@@ -173,7 +173,7 @@ void TestDirectoryMarks::lookedUpRecordIsMarked()
     directory.records[u"02141561"_qs] = u"02141561:Ліцей № 1:ДКСУ:820172:35418001002451"_qs;
     directory.accounts[u"02141561"_qs] = {u"35418001002451"_qs, Treasury};
     directory.serve(*fake, traitsOf(u"payer"_qs));
-    fake->queue(dblink::lines::PLRSP, {u"02141561"_qs, QString()});
+    fake->queue(record::lines::PLRSP, {u"02141561"_qs, QString()});
     QVERIFY(open(u"payer"_qs));
     auto *window = static_cast<CounterpartyDirectoryForm *>(form.get());
     window->ComboBox1->setFocus();
@@ -194,7 +194,7 @@ void TestDirectoryMarks::lookedUpRecordIsMarked()
 
 void TestDirectoryMarks::invalidDetailsAreSavedAsBefore()
 {
-    fake->queue(dblink::lines::PLR, {u"1"_qs});
+    fake->queue(record::lines::PLR, {u"1"_qs});
     QVERIFY(open(u"payer"_qs));
     auto *window = static_cast<CounterpartyDirectoryForm *>(form.get());
     typeInto(window->Edit1, u"32855968"_qs);
@@ -202,7 +202,7 @@ void TestDirectoryMarks::invalidDetailsAreSavedAsBefore()
     typeInto(window->Edit5, Treasury.left(20));
     fake->clearLog();
     QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
-    QCOMPARE(fake->linesRun(), QStringList{dblink::lines::PLR});
+    QCOMPARE(fake->linesRun(), QStringList{record::lines::PLR});
     QCOMPARE(fake->calls.first().p0, u"32855968:::82017:"_qs + Treasury.left(20));
     QVERIFY(boxes->shown.isEmpty());
     QCOMPARE(window->ComboBox1->items(), QStringList{u"32855968"_qs});

@@ -1,7 +1,7 @@
 #include "DirectoryTestKit.h"
 
-#include <dblink/ServerLines.h>
 #include <directories/TFormKodUst.h>
+#include <record/ServerLines.h>
 #include <support/RecordingMessageBoxes.h>
 
 #include <QApplication>
@@ -10,7 +10,7 @@
 #include <QStandardPaths>
 
 using namespace directorytest;
-namespace lines = dblink::lines;
+namespace lines = record::lines;
 
 // The institution window driven through its controls, with a recording fake
 // in place of the database control.

@@ -17,10 +17,10 @@
 #include <functional>
 #include <optional>
 
-using exchange::ExchangeOrder;
 using exchange::Format;
+using record::Order;
 
-using OrderChange = std::function<void(ExchangeOrder &)>;
+using OrderChange = std::function<void(Order &)>;
 Q_DECLARE_METATYPE(OrderChange)
 Q_DECLARE_METATYPE(exchange::Format)
 
@@ -30,9 +30,9 @@ namespace {
 const QString PayerIban = QStringLiteral("UA213223130000026007233566001"); // bank 322313
 const QString PayeeIban = QStringLiteral("UA973052994369564079521919193"); // bank 305299
 
-ExchangeOrder goodOrder(const QString &number)
+Order goodOrder(const QString &number)
 {
-    ExchangeOrder order;
+    Order order;
     order.number = number;
     order.date = QStringLiteral("05.03.2026");
     order.sum = QStringLiteral("1234.56");
@@ -85,7 +85,7 @@ void TestExchange::bankFileReadsBackEveryField_data() { textRows(); }
 void TestExchange::bankFileReadsBackEveryField()
 {
     QFETCH(QString, text);
-    ExchangeOrder first = goodOrder(QStringLiteral("7"));
+    Order first = goodOrder(QStringLiteral("7"));
     first.payer.name = text;
     first.payer.bank = text;
     first.payee.name = text;
@@ -94,7 +94,7 @@ void TestExchange::bankFileReadsBackEveryField()
     first.purpose = QStringList{QStringLiteral("Перший") + text, QString(), text + QStringLiteral("третій")};
     first.sum = QStringLiteral("1 234,5");
     first.date = QStringLiteral("5.3.2026");
-    ExchangeOrder second = goodOrder(QStringLiteral("12а"));
+    Order second = goodOrder(QStringLiteral("12а"));
     second.payee.account = QStringLiteral("ua97 3052 9943 6956 4079 5219 1919 3");
     second.payer.code = QStringLiteral("3285 5961");
     // Grouped by no-break spaces, as text pasted from a bank's letter is.
@@ -140,11 +140,11 @@ void TestExchange::bankFileReadsBackEveryField()
 
 void TestExchange::bankFileHeader()
 {
-    ExchangeOrder march = goodOrder(QStringLiteral("1"));
-    ExchangeOrder january = goodOrder(QStringLiteral("2"));
+    Order march = goodOrder(QStringLiteral("1"));
+    Order january = goodOrder(QStringLiteral("2"));
     january.date = QStringLiteral("31.01.2026");
     january.payer.account = QStringLiteral("UA21 3223 1300 0002 6007 2335 6600 1"); // the same account, grouped
-    ExchangeOrder december = goodOrder(QStringLiteral("3"));
+    Order december = goodOrder(QStringLiteral("3"));
     december.date = QStringLiteral("01.12.2025");
     december.payer.account = QStringLiteral("26001052314567"); // an older account, taken as it is
 
@@ -172,10 +172,10 @@ void TestExchange::csvReadsBackEveryColumn_data()
 void TestExchange::csvReadsBackEveryColumn()
 {
     QFETCH(QString, text);
-    ExchangeOrder first = goodOrder(QStringLiteral("7"));
+    Order first = goodOrder(QStringLiteral("7"));
     first.payee.name = text;
     first.purpose = QStringList{text, QStringLiteral("другий рядок"), QString()};
-    ExchangeOrder second = goodOrder(QStringLiteral("8"));
+    Order second = goodOrder(QStringLiteral("8"));
     second.payee.name = QStringLiteral("Одержувач; \"Два\"");
 
     const exchange::Prepared prepared = exchange::prepare({first, second}, Format::Csv);
@@ -218,7 +218,7 @@ void TestExchange::csvCellNeverStartsAFormula()
 {
     QFETCH(QString, text);
     QFETCH(QString, cell);
-    ExchangeOrder order = goodOrder(text);
+    Order order = goodOrder(text);
     order.payee.name = text;
     order.purpose = QStringList{text, QString(), QString()};
     QList<QStringList> rows;
@@ -242,83 +242,81 @@ void TestExchange::refusals_data()
     const Format csv = Format::Csv;
 
     row(
-        "empty sum", [](ExchangeOrder &o) { o.sum = QStringLiteral("  "); }, bank, QStringLiteral("порожня сума"));
+        "empty sum", [](Order &o) { o.sum = QStringLiteral("  "); }, bank, QStringLiteral("порожня сума"));
     row(
-        "sum with letters", [](ExchangeOrder &o) { o.sum = QStringLiteral("12о0.00"); }, csv,
+        "sum with letters", [](Order &o) { o.sum = QStringLiteral("12о0.00"); }, csv,
         QStringLiteral("сума «12о0.00» — не число"));
     row(
-        "sum with two separators", [](ExchangeOrder &o) { o.sum = QStringLiteral("1.234,56"); }, bank,
+        "sum with two separators", [](Order &o) { o.sum = QStringLiteral("1.234,56"); }, bank,
         QStringLiteral("сума «1.234,56» — не число"));
     row(
-        "sum with three decimals", [](ExchangeOrder &o) { o.sum = QStringLiteral("10.005"); }, bank,
+        "sum with three decimals", [](Order &o) { o.sum = QStringLiteral("10.005"); }, bank,
         QStringLiteral("не число"));
     row(
         "empty purpose",
-        [](ExchangeOrder &o) {
+        [](Order &o) {
             o.purpose = QStringList{QStringLiteral(" "), QString(), QString()};
         },
         csv, QStringLiteral("порожнє призначення платежу"));
     row(
         "purpose only on line 3",
-        [](ExchangeOrder &o) {
+        [](Order &o) {
             o.purpose = QStringList{QString(), QString(), QStringLiteral("x")};
         },
         bank, QString());
     row(
-        "no date", [](ExchangeOrder &o) { o.date.clear(); }, bank, QStringLiteral("порожня дата"));
+        "no date", [](Order &o) { o.date.clear(); }, bank, QStringLiteral("порожня дата"));
     row(
-        "no such day", [](ExchangeOrder &o) { o.date = QStringLiteral("30.02.2026"); }, bank,
+        "no such day", [](Order &o) { o.date = QStringLiteral("30.02.2026"); }, bank,
         QStringLiteral("дата «30.02.2026» — не день у вигляді дд.мм.рррр"));
     row(
-        "date with a two-digit year", [](ExchangeOrder &o) { o.date = QStringLiteral("05.03.26"); }, csv,
+        "date with a two-digit year", [](Order &o) { o.date = QStringLiteral("05.03.26"); }, csv,
         QStringLiteral("не день"));
     row(
-        "payer IBAN checksum",
-        [](ExchangeOrder &o) { o.payer.account = QStringLiteral("UA213223130000026007233566002"); }, bank,
-        QStringLiteral("рахунок платника — IBAN: контрольна сума не збігається"));
+        "payer IBAN checksum", [](Order &o) { o.payer.account = QStringLiteral("UA213223130000026007233566002"); },
+        bank, QStringLiteral("рахунок платника — IBAN: контрольна сума не збігається"));
     row(
-        "payee IBAN too short",
-        [](ExchangeOrder &o) { o.payee.account = QStringLiteral("UA9730529943695640795219191"); }, csv,
+        "payee IBAN too short", [](Order &o) { o.payee.account = QStringLiteral("UA9730529943695640795219191"); }, csv,
         QStringLiteral("рахунок одержувача — IBAN: має бути 29 символів, зараз 27"));
     row(
-        "payer ЄДРПОУ check digit", [](ExchangeOrder &o) { o.payer.code = QStringLiteral("32855962"); }, bank,
+        "payer ЄДРПОУ check digit", [](Order &o) { o.payer.code = QStringLiteral("32855962"); }, bank,
         QStringLiteral("код платника — ЄДРПОУ: контрольна цифра"));
     row(
-        "payee РНОКПП check digit", [](ExchangeOrder &o) { o.payee.code = QStringLiteral("1759013777"); }, bank,
+        "payee РНОКПП check digit", [](Order &o) { o.payee.code = QStringLiteral("1759013777"); }, bank,
         QStringLiteral("код одержувача — РНОКПП: контрольна цифра"));
     row(
-        "payee bank code not the IBAN's", [](ExchangeOrder &o) { o.payee.bankCode = QStringLiteral("300465"); }, bank,
+        "payee bank code not the IBAN's", [](Order &o) { o.payee.bankCode = QStringLiteral("300465"); }, bank,
         QStringLiteral("код банку одержувача — не збігається з IBAN: 305299"));
     row(
-        "payer bank code of five digits", [](ExchangeOrder &o) { o.payer.bankCode = QStringLiteral("32231"); }, bank,
+        "payer bank code of five digits", [](Order &o) { o.payer.bankCode = QStringLiteral("32231"); }, bank,
         QStringLiteral("код банку платника — код банку: має бути 6 цифр"));
     row(
         "older account and passport: not checked",
-        [](ExchangeOrder &o) {
+        [](Order &o) {
             o.payee.account = QStringLiteral("26001052314567");
             o.payee.bankCode = QStringLiteral("300465");
             o.payee.code = QStringLiteral("КМ123456");
         },
         bank, QString());
     row(
-        "a mark outside Windows-1251", [](ExchangeOrder &o) { o.payee.name = QStringLiteral("ТОВ ✓"); }, bank,
+        "a mark outside Windows-1251", [](Order &o) { o.payee.name = QStringLiteral("ТОВ ✓"); }, bank,
         QStringLiteral("одержувач: символ «✓» (U+2713), якого немає в кодуванні Windows-1251"));
     row(
-        "... goes into CSV", [](ExchangeOrder &o) { o.payee.name = QStringLiteral("ТОВ ✓"); }, csv, QString());
+        "... goes into CSV", [](Order &o) { o.payee.name = QStringLiteral("ТОВ ✓"); }, csv, QString());
     row(
-        "a character beyond 16 bits", [](ExchangeOrder &o) { o.purpose[1] = QStringLiteral("дякуємо 😀"); }, bank,
+        "a character beyond 16 bits", [](Order &o) { o.purpose[1] = QStringLiteral("дякуємо 😀"); }, bank,
         QStringLiteral("призначення платежу: символ «😀» (U+1F600)"));
     row(
-        "a question mark is in the code page", [](ExchangeOrder &o) { o.payee.name = QStringLiteral("Що? Де?"); }, bank,
+        "a question mark is in the code page", [](Order &o) { o.payee.name = QStringLiteral("Що? Де?"); }, bank,
         QString());
     row(
-        "Russian letters are in the code page", [](ExchangeOrder &o) { o.payer.bank = QStringLiteral("ЭЫЪ ёэыъ"); },
-        bank, QString());
+        "Russian letters are in the code page", [](Order &o) { o.payer.bank = QStringLiteral("ЭЫЪ ёэыъ"); }, bank,
+        QString());
     row(
-        "a line break in a name", [](ExchangeOrder &o) { o.payer.name = QStringLiteral("Ліцей\nNo 1"); }, bank,
+        "a line break in a name", [](Order &o) { o.payer.name = QStringLiteral("Ліцей\nNo 1"); }, bank,
         QStringLiteral("платник: керівний символ U+000A"));
     row(
-        "a tab in a code", [](ExchangeOrder &o) { o.payee.code = QStringLiteral("КМ\t123456"); }, bank,
+        "a tab in a code", [](Order &o) { o.payee.code = QStringLiteral("КМ\t123456"); }, bank,
         QStringLiteral("код одержувача: керівний символ U+0009"));
 }
 
@@ -329,9 +327,9 @@ void TestExchange::refusals()
     QFETCH(OrderChange, change);
     QFETCH(Format, format);
     QFETCH(QString, reason);
-    ExchangeOrder faulty = goodOrder(QStringLiteral("2"));
+    Order faulty = goodOrder(QStringLiteral("2"));
     change(faulty);
-    const QList<ExchangeOrder> orders{goodOrder(QStringLiteral("1")), faulty, goodOrder(QStringLiteral("3"))};
+    const QList<Order> orders{goodOrder(QStringLiteral("1")), faulty, goodOrder(QStringLiteral("3"))};
 
     const exchange::Prepared prepared = exchange::prepare(orders, format);
     if (reason.isEmpty()) {
@@ -348,7 +346,7 @@ void TestExchange::refusals()
 
 void TestExchange::everyReasonOfAnOrderOnOneLine()
 {
-    ExchangeOrder faulty = goodOrder(QStringLiteral("9"));
+    Order faulty = goodOrder(QStringLiteral("9"));
     faulty.sum.clear();
     faulty.purpose = QStringList{QString(), QString(), QString()};
     faulty.payee.name = QStringLiteral("✓");

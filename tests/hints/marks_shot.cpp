@@ -121,10 +121,10 @@ int main(int argc, char **argv)
     }
     const QString &folder = args[1];
     QTemporaryDir data;
-    server::ServerSettings settings;
+    storage::ServerSettings settings;
     settings.url = QStringLiteral("sqlite:") + data.filePath(QStringLiteral("office.sqlite"));
     std::unique_ptr<server::Server> office = server::Server::open(settings);
-    server::DemoOffice::fill(office->storage());
+    admin::DemoOffice::fill(office->storage());
     dblink::TVisM control(std::move(office));
     dblink::Channel::setOverride(&control);
     RecordingMessageBoxes boxes; // an error would be a failed picture, not a dialog in it

@@ -6,7 +6,7 @@
 #include <hints/BoxHints.h>
 #include <hints/CheckMark.h>
 
-#include <dblink/ServerLines.h>
+#include <record/ServerLines.h>
 #include <support/FakeControl.h>
 #include <support/RecordingMessageBoxes.h>
 
@@ -17,7 +17,7 @@
 #include <memory>
 
 using checks::Kind;
-using namespace dblink::lines;
+using namespace record::lines;
 
 Q_DECLARE_METATYPE(checks::Kind)
 

@@ -25,10 +25,10 @@ using shelltest::withModal;
 
 namespace {
 
-journal::JournalOrder journalOrder(const QString &number, const QString &date, const QString &sum,
-                                   const QString &payeeName, const QString &payeeAccount, const QString &purpose)
+orders::JournalOrder journalOrder(const QString &number, const QString &date, const QString &sum,
+                                  const QString &payeeName, const QString &payeeAccount, const QString &purpose)
 {
-    journal::JournalOrder o{QStringLiteral("2026"), number, {}};
+    orders::JournalOrder o{QStringLiteral("2026"), number, {}};
     o.record.key = QStringLiteral("2026:") + number;
     o.record.payer = {date,
                       QStringLiteral("Ліцей"),
@@ -331,7 +331,7 @@ void TestJournalWindow::copyCarriesEveryField()
     m_form->ComboBox1Change();
     QVERIFY(makeCurrent(QStringLiteral("7")));
 
-    payorder::PaymentOrderRecord copied;
+    record::PaymentOrderRecord copied;
     QString year;
     const auto modal = withModal([this] { m_form->BitBtn2->click(); },
                                  [&](QWidget *w) {

@@ -6,7 +6,7 @@
 
 #include <orders/JournalOrders.h>
 
-using namespace dblink::lines;
+using namespace record::lines;
 
 class TestJournalOrders : public QObject {
     Q_OBJECT
@@ -35,9 +35,9 @@ void TestJournalOrders::everyFieldInItsPlace()
                              QStringLiteral(":43950112:::::"), QStringLiteral(":два:"));
     ServerFixture::saveOrder(QStringLiteral("2025:2"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"));
 
-    const QList<journal::JournalOrder> orders = journal::ReadJournal(QStringLiteral("2026"));
+    const QList<orders::JournalOrder> orders = orders::ReadJournal(QStringLiteral("2026"));
     QCOMPARE(orders.size(), 2);
-    const journal::JournalOrder &first = orders.at(0);
+    const orders::JournalOrder &first = orders.at(0);
     QCOMPARE(first.year, QStringLiteral("2026"));
     QCOMPARE(first.number, QStringLiteral("2"));
     QCOMPARE(first.record.key, QStringLiteral("2026:2"));
@@ -46,7 +46,7 @@ void TestJournalOrders::everyFieldInItsPlace()
     QCOMPARE(first.record.purpose.text(), QStringLiteral("Рядок 1:Рядок 2:Рядок 3"));
     QCOMPARE(first.record.payee.sumInWords, QStringLiteral("Дванадцять"));
 
-    const journal::JournalOrder &second = orders.at(1);
+    const orders::JournalOrder &second = orders.at(1);
     QCOMPARE(second.number, QStringLiteral("10"));
     QCOMPARE(second.record.payer.date, QString());
     QCOMPARE(second.record.payer.code, QStringLiteral("32855961"));
@@ -56,17 +56,17 @@ void TestJournalOrders::everyFieldInItsPlace()
     QCOMPARE(second.record.purpose.line1, QString());
     QCOMPARE(second.record.purpose.line2, QStringLiteral("два"));
 
-    QVERIFY(journal::ReadJournal(QStringLiteral("2024")).isEmpty());
+    QVERIFY(orders::ReadJournal(QStringLiteral("2024")).isEmpty());
 }
 
 void TestJournalOrders::exchangeViewTakesEachPartsOwnCode()
 {
-    journal::JournalOrder order;
+    orders::JournalOrder order;
     order.number = QStringLiteral("4");
-    order.record.payer = payorder::PayerPart::read(QStringLiteral("01.02.2026:Пл:111:БП:300001:UA1:5,5"));
-    order.record.payee = payorder::PayeePart::read(QStringLiteral("Од:222:333:БО:300002:UA2:слова"));
-    order.record.purpose = payorder::PurposePart::read(QStringLiteral("а:б:в"));
-    const exchange::ExchangeOrder view = journal::ExchangeOrderOf(order);
+    order.record.payer = record::PayerPart::read(QStringLiteral("01.02.2026:Пл:111:БП:300001:UA1:5,5"));
+    order.record.payee = record::PayeePart::read(QStringLiteral("Од:222:333:БО:300002:UA2:слова"));
+    order.record.purpose = record::PurposePart::read(QStringLiteral("а:б:в"));
+    const record::Order view = orders::ExchangeOrderOf(order);
     QCOMPARE(view.number, QStringLiteral("4"));
     QCOMPARE(view.date, QStringLiteral("01.02.2026"));
     QCOMPARE(view.sum, QStringLiteral("5,5"));
@@ -85,21 +85,21 @@ void TestJournalOrders::exchangeViewTakesEachPartsOwnCode()
 
 void TestJournalOrders::ordersNumberedInTheOrderGiven()
 {
-    QList<journal::JournalOrder> year;
+    QList<orders::JournalOrder> year;
     for (const char *number : {"1", "2", "3", "10"})
         year.append({QStringLiteral("2026"), QString::fromUtf8(number), {}});
-    const auto numbers = [](const QList<journal::JournalOrder> &orders) {
+    const auto numbers = [](const QList<orders::JournalOrder> &orders) {
         QStringList result;
-        for (const journal::JournalOrder &order : orders)
+        for (const orders::JournalOrder &order : orders)
             result << order.number;
         return result;
     };
-    QCOMPARE(numbers(journal::OrdersNumbered(year, QStringLiteral("2026"),
-                                             {QStringLiteral("10"), QStringLiteral("2"), QStringLiteral("10")})),
+    QCOMPARE(numbers(orders::OrdersNumbered(year, QStringLiteral("2026"),
+                                            {QStringLiteral("10"), QStringLiteral("2"), QStringLiteral("10")})),
              (QStringList{QStringLiteral("10"), QStringLiteral("2")}));
     bool refused = false;
     try {
-        journal::OrdersNumbered(year, QStringLiteral("2026"), {QStringLiteral("2"), QStringLiteral("7")});
+        orders::OrdersNumbered(year, QStringLiteral("2026"), {QStringLiteral("2"), QStringLiteral("7")});
     } catch (const std::runtime_error &error) {
         refused = true;
         QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Доручення № 7 за 2026 рік немає."));
@@ -129,7 +129,7 @@ void TestJournalOrders::damagedReplyStopsTheReading()
     control.queue(DOWJ, {QStringLiteral("2026:1:1:1:1:a:b:c"), damaged, QStringLiteral("2026:")});
     bool stopped = false;
     try {
-        journal::ReadJournal(QStringLiteral("2026"));
+        orders::ReadJournal(QStringLiteral("2026"));
     } catch (const std::runtime_error &error) {
         stopped = true;
         const QString text = QString::fromUtf8(error.what());

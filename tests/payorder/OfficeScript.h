@@ -5,7 +5,7 @@
 // from the data at the time of the call, so a test can change the data between
 // actions (another user saving an order, say).
 
-#include <dblink/ServerLines.h>
+#include <record/ServerLines.h>
 #include <support/FakeControl.h>
 
 #include <QMap>
@@ -36,7 +36,7 @@ public:
     // Answers every line the window runs.
     void answer(FakeControl &fake)
     {
-        namespace lines = dblink::lines;
+        namespace lines = record::lines;
         fake.respond(lines::DR, [this](const FakeControl::Call &) { return year; });
         fake.respond(lines::DDMR, [this](const FakeControl::Call &) { return today; });
         fake.respond(lines::DOWR, [this](const FakeControl::Call &c) { return next(years, c.p0); });
@@ -96,5 +96,5 @@ inline bool showAndLoadTheProposal(QWidget &window, const FakeControl &control)
 {
     window.show();
     return QTest::qWaitForWindowActive(&window)
-           && QTest::qWaitFor([&control]() { return control.count(dblink::lines::DOWSPPL) > 0; });
+           && QTest::qWaitFor([&control]() { return control.count(record::lines::DOWSPPL) > 0; });
 }

@@ -1,9 +1,9 @@
 #include <dblink/Channel.h>
 #include <dblink/Fields.h>
 #include <dblink/ServerCall.h>
-#include <dblink/ServerLines.h>
 #include <dblink/TVisM.h>
 #include <payorder/TFormPayOrder.h>
+#include <record/ServerLines.h>
 #include <server/Server.h>
 #include <storage/Storage.h>
 #include <support/RecordingMessageBoxes.h>
@@ -21,7 +21,7 @@
 
 #include <memory>
 
-namespace lines = dblink::lines;
+namespace lines = record::lines;
 
 // A whole day of work in the payment order window, on the embedded database
 // through the real control and server routines.
@@ -42,7 +42,7 @@ private:
     void typeInto(QWidget *w, const QString &text);
     void choose(toolkit::TComboBox *box, const QString &text);
     void fillOrder(const QString &payer, const QString &payee, const QString &sum, const QString &purpose);
-    std::optional<server::PaymentOrder> stored(const QString &number);
+    std::optional<storage::PaymentOrder> stored(const QString &number);
 
     std::unique_ptr<QTemporaryDir> m_database;
     std::unique_ptr<dblink::TVisM> m_control;
@@ -56,7 +56,7 @@ void TestPayOrderDay::init()
 {
     m_database = std::make_unique<QTemporaryDir>();
     QVERIFY(m_database->isValid());
-    server::ServerSettings settings;
+    storage::ServerSettings settings;
     settings.url = QStringLiteral("sqlite:") + m_database->path();
     std::unique_ptr<server::Server> office = server::Server::open(settings);
     office->setClock([]() { return QDate(2026, 3, 5); });
@@ -120,7 +120,7 @@ void TestPayOrderDay::fillOrder(const QString &payer, const QString &payee, cons
     typeInto(m_form->Memo1, purpose);
 }
 
-std::optional<server::PaymentOrder> TestPayOrderDay::stored(const QString &number)
+std::optional<storage::PaymentOrder> TestPayOrderDay::stored(const QString &number)
 {
     return m_control->server().storage().order(u"2026"_qs, number);
 }
@@ -179,7 +179,7 @@ void TestPayOrderDay::wholeDay()
     QCOMPARE(m_form->ComboBox1->text(), u"4"_qs);
 
     // A colleague stores order 4 meanwhile; saving this window's new order under 4 asks, and "no" keeps hers.
-    const server::PaymentOrder colleagues{u"2026"_qs, u"4"_qs, u"05.03.2026:Колега::::: 1"_qs, u"::::::"_qs, u"::"_qs};
+    const storage::PaymentOrder colleagues{u"2026"_qs, u"4"_qs, u"05.03.2026:Колега::::: 1"_qs, u"::::::"_qs, u"::"_qs};
     m_control->server().storage().storeOrder(colleagues);
     m_boxes->answerNext(false);
     QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton);
@@ -204,8 +204,8 @@ void TestPayOrderDay::wholeDay()
     m_control->server().storage().transaction([this]() {
         for (int n = 10; n < 30; ++n) {
             m_control->server().storage().storeOrder(
-                server::PaymentOrder{u"2026"_qs, QString::number(n), u"05.03.2026::::::1"_qs, u"::::::"_qs,
-                                     u"Призначення "_qs + QString::number(n) + u"::"_qs});
+                storage::PaymentOrder{u"2026"_qs, QString::number(n), u"05.03.2026::::::1"_qs, u"::::::"_qs,
+                                      u"Призначення "_qs + QString::number(n) + u"::"_qs});
         }
     });
     QVERIFY(openWindow());
@@ -246,8 +246,8 @@ void TestPayOrderDay::historyCopiesTheStoredPurposeOfAnyNumber()
     const QStringList numbers{u"7"_qs, u"123456"_qs, u"1234567"_qs, u"12 3"_qs};
     for (const QString &number : numbers) {
         m_control->server().storage().storeOrder(
-            server::PaymentOrder{u"2026"_qs, number, u"05.03.2026::::::1"_qs, u"::::::"_qs,
-                                 u"Оплата № "_qs + number + u":за січень:рахунок 7"_qs});
+            storage::PaymentOrder{u"2026"_qs, number, u"05.03.2026::::::1"_qs, u"::::::"_qs,
+                                  u"Оплата № "_qs + number + u":за січень:рахунок 7"_qs});
     }
     QVERIFY(openWindow());
     QCOMPARE(m_form->ComboBox6->count(), 4 * numbers.size());

@@ -19,7 +19,7 @@
 
 using namespace windowmarks;
 using checks::Kind;
-namespace lines = dblink::lines;
+namespace lines = record::lines;
 
 Q_DECLARE_METATYPE(checks::Kind)
 

@@ -42,7 +42,7 @@
 #include <memory>
 #include <unistd.h>
 
-namespace lines = dblink::lines;
+namespace lines = record::lines;
 using officetest::processesWith;
 using officetest::stopOffices;
 

@@ -27,7 +27,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace lines = dblink::lines;
+namespace lines = record::lines;
 
 namespace {
 

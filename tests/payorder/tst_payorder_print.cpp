@@ -25,7 +25,7 @@
 #include <new>
 
 using spreadsheet::FakeSpreadsheet;
-namespace lines = dblink::lines;
+namespace lines = record::lines;
 
 namespace {
 

@@ -1,12 +1,13 @@
 #include <payorder/NumberProposal.h>
-#include <record/OrderKey.h>
-#include <record/PaymentOrderRecord.h>
 #include <payorder/PurposeHistory.h>
 #include <payorder/VirtualKeys.h>
+#include <record/OrderKey.h>
+#include <record/PaymentOrderRecord.h>
 
 #include <QTest>
 
 using namespace payorder;
+using namespace record;
 
 // The order's record as it travels to the server and back, the number proposal
 // and the history list's reading rules: the parts of the window that need no window.

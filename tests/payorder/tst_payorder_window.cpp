@@ -16,7 +16,7 @@
 
 Q_DECLARE_METATYPE(StoredOrder)
 
-namespace lines = dblink::lines;
+namespace lines = record::lines;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-using server::amountInWords;
+using record::amountInWords;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-using namespace server::keyorder;
+using namespace record::keyorder;
 
 class TestKeyOrder : public QObject {
     Q_OBJECT

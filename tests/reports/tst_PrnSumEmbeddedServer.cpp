@@ -31,13 +31,13 @@ private slots:
         // A fresh database for every case.
         m_database = std::make_unique<QTemporaryDir>();
         QVERIFY(m_database->isValid());
-        server::ServerSettings settings;
+        storage::ServerSettings settings;
         settings.url = QStringLiteral("sqlite:") + m_database->filePath(QStringLiteral("office.sqlite"));
         std::unique_ptr<server::Server> office = server::Server::open(settings);
-        server::DemoOffice::fill(office->storage());
+        admin::DemoOffice::fill(office->storage());
         // An order whose payer name and date are empty: its sum must still
         // land in the sum column.
-        office->storage().storeOrder(server::PaymentOrder{
+        office->storage().storeOrder(storage::PaymentOrder{
             QStringLiteral("2027"), QStringLiteral("1"),
             QStringLiteral("::02141567:ДКСУ, м. Київ:820172:35418001002451:431.07"),
             QStringLiteral("ТОВ «Ґрунт»:40128345:02141567:АТ «Універсал Банк»:322001:26009924456123:"),
@@ -71,19 +71,19 @@ private slots:
 
         // What the server holds for the year, in its key order: the number
         // and the sum (the last field of the payer's part).
-        std::vector<server::PaymentOrder> held;
-        for (const server::PaymentOrder &order : m_control->server().storage().allOrders()) {
+        std::vector<storage::PaymentOrder> held;
+        for (const storage::PaymentOrder &order : m_control->server().storage().allOrders()) {
             if (order.year == year)
                 held.push_back(order);
         }
-        std::sort(held.begin(), held.end(), [](const server::PaymentOrder &a, const server::PaymentOrder &b) {
-            return server::keyorder::less(a.number, b.number);
+        std::sort(held.begin(), held.end(), [](const storage::PaymentOrder &a, const storage::PaymentOrder &b) {
+            return record::keyorder::less(a.number, b.number);
         });
         QCOMPARE(int(held.size()), orders);
         QByteArray expected("N_          |   \xd1\xf3\xec\xe0\r\n");
-        for (const server::PaymentOrder &order : held)
-            expected += reports::toWindows1251(order.number + QStringLiteral("          | ")
-                                               + dblink::RecordField(7, order.payerPart))
+        for (const storage::PaymentOrder &order : held)
+            expected += record::toWindows1251(order.number + QStringLiteral("          | ")
+                                              + dblink::RecordField(7, order.payerPart))
                         + "\r\n";
 
         RecordingMessageBoxes boxes;

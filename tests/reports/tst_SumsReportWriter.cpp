@@ -1,7 +1,7 @@
 #include "ScratchDirectory.h"
 
-#include <reports/SumsReportWriter.h>
 #include <record/Windows1251.h>
+#include <reports/SumsReportWriter.h>
 #include <support/FileSizeLimit.h>
 
 #include <QStandardPaths>
@@ -46,7 +46,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
-        QCOMPARE(reports::toWindows1251(text), bytes);
+        QCOMPARE(record::toWindows1251(text), bytes);
     }
 
     // Where the platform has a Windows-1251 decoder, every byte it decodes
@@ -61,7 +61,7 @@ private slots:
                 continue;
             const QByteArray one(1, static_cast<char>(b));
             const QString decoded = decoder.decode(one);
-            QVERIFY2(reports::toWindows1251(decoded) == one, qPrintable(QString::number(b, 16)));
+            QVERIFY2(record::toWindows1251(decoded) == one, qPrintable(QString::number(b, 16)));
         }
     }
 

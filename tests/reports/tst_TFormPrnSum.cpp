@@ -2,7 +2,7 @@
 #include "support/FakeControl.h"
 #include "support/RecordingMessageBoxes.h"
 
-#include <dblink/ServerLines.h>
+#include <record/ServerLines.h>
 #include <reports/TFormPrnSum.h>
 #include <toolkit/TEdit.h>
 
@@ -19,7 +19,7 @@
 #include <stdexcept>
 #include <utility>
 
-using dblink::lines::PRNSUM;
+using record::lines::PRNSUM;
 
 namespace {
 

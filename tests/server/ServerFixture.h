@@ -14,8 +14,8 @@
 
 #include <dblink/Channel.h>
 #include <dblink/ServerCall.h>
-#include <dblink/ServerLines.h>
 #include <dblink/TVisM.h>
+#include <record/ServerLines.h>
 #include <server/Server.h>
 #include <storage/Dialect.h>
 #include <storage/PgConnection.h>
@@ -94,7 +94,7 @@ public:
         control.reset();
         if (isPostgres()) {
             try {
-                server::PgConnection admin(server::StorageFactory::postgresAddress(settings.url), 10);
+                storage::PgConnection admin(storage::StorageFactory::postgresAddress(settings.url), 10);
                 admin.execute("DROP SCHEMA IF EXISTS " + admin.quoteIdentifier(settings.nameSpace) + " CASCADE");
             } catch (const std::exception &error) {
                 qWarning("could not drop the test schema: %s", error.what());
@@ -108,30 +108,30 @@ public:
     // Makes this fixture's control the one the channel calls (when two are open).
     void use() { dblink::Channel::setOverride(control.get()); }
     server::Server &server() { return control->server(); }
-    server::Storage &storage() { return server().storage(); }
+    storage::Storage &storage() { return server().storage(); }
     QString folder() const { return m_dir.path(); }
 
     // Another workstation: a server of its own on the same database and
     // namespace, with the fixture's time-out unless given another.
     std::unique_ptr<server::Server> openAnother(std::optional<int> timeoutSeconds = std::nullopt) const
     {
-        server::ServerSettings other = settings;
+        storage::ServerSettings other = settings;
         if (timeoutSeconds)
             other.timeoutSeconds = *timeoutSeconds;
         return server::Server::open(other);
     }
 
     // A connection of its own to the same namespace, for what no routine does.
-    std::unique_ptr<server::SqlConnection> rawConnection() const
+    std::unique_ptr<storage::SqlConnection> rawConnection() const
     {
-        std::unique_ptr<server::SqlConnection> connection;
+        std::unique_ptr<storage::SqlConnection> connection;
         if (isPostgres()) {
             connection =
-                std::make_unique<server::PgConnection>(server::StorageFactory::postgresAddress(settings.url), 10);
-            server::PgDialect().enterNamespace(*connection, settings.nameSpace);
+                std::make_unique<storage::PgConnection>(storage::StorageFactory::postgresAddress(settings.url), 10);
+            storage::PgDialect().enterNamespace(*connection, settings.nameSpace);
         } else {
-            connection = std::make_unique<server::SqliteConnection>(
-                server::StorageFactory::sqliteFilePath(settings.url, settings.nameSpace), 10000);
+            connection = std::make_unique<storage::SqliteConnection>(
+                storage::StorageFactory::sqliteFilePath(settings.url, settings.nameSpace), 10000);
         }
         return connection;
     }
@@ -169,7 +169,7 @@ public:
     // Stores an order through the save line, as the order window does.
     static void saveOrder(const QString &key, const QString &payer, const QString &payee, const QString &purpose)
     {
-        dblink::ServerCall(dblink::lines::DOR, key, payer, payee, purpose);
+        dblink::ServerCall(record::lines::DOR, key, payer, payee, purpose);
     }
 
 private:
@@ -177,6 +177,6 @@ private:
     QTemporaryDir m_dir; // before the control: the database closes before its folder goes
 
 public:
-    server::ServerSettings settings;
+    storage::ServerSettings settings;
     std::unique_ptr<dblink::TVisM> control;
 };

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-using namespace dblink::lines;
+using namespace record::lines;
 
 namespace {
 
@@ -70,7 +70,7 @@ void save(server::Server &server, const QString &key, const QString &tag)
 }
 
 // Whether the three parts of an order read together came from one save.
-bool isOneSave(const server::PaymentOrder &order, QString *tag = nullptr)
+bool isOneSave(const storage::PaymentOrder &order, QString *tag = nullptr)
 {
     const QString saved = order.payerPart.section(u':', 0, 0);
     if (tag)
@@ -103,7 +103,7 @@ public:
             QBuffer in(&m_backup);
             in.open(QIODevice::ReadOnly);
             try {
-                server::Backup::load(server.storage(), in, replace);
+                admin::Backup::load(server.storage(), in, replace);
             } catch (const std::exception &error) {
                 m_error = QString::fromUtf8(error.what());
             }

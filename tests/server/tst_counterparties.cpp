@@ -2,7 +2,7 @@
 // account lists, storing and removing, for both directories.
 #include "ServerFixture.h"
 
-using namespace dblink::lines;
+using namespace record::lines;
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-using namespace dblink::lines;
+using namespace record::lines;
 
 namespace {
 
@@ -17,13 +17,13 @@ namespace {
 // hanging the test run.
 constexpr int kMostReplies = 1000;
 
-using server::keyorder::sortKey;
+using record::keyorder::sortKey;
 
 // Runs one statement on a connection of its own, bypassing every routine.
 void plant(ServerFixture &fixture, const char *sql, const std::vector<std::string> &values)
 {
     auto connection = fixture.rawConnection();
-    const std::string text = fixture.isPostgres() ? server::PgDialect().sql(sql) : server::SqliteDialect().sql(sql);
+    const std::string text = fixture.isPostgres() ? storage::PgDialect().sql(sql) : storage::SqliteDialect().sql(sql);
     auto statement = connection->prepare(text);
     for (std::size_t i = 0; i < values.size(); ++i)
         statement->bind(int(i) + 1, values[i]);
@@ -34,9 +34,10 @@ void plant(ServerFixture &fixture, const char *sql, const std::vector<std::strin
 // code that comes later in key order.
 void plantMisplacedCodes(ServerFixture &fixture, const char *kind)
 {
-    fixture.storage().storeCounterparty(
-        {QLatin1String(kind) == QLatin1String("PL") ? server::CounterpartyKind::Payer : server::CounterpartyKind::Payee,
-         QStringLiteral("C"), QStringLiteral("Вірний"), QString(), QString(), QString()});
+    fixture.storage().storeCounterparty({QLatin1String(kind) == QLatin1String("PL") ? storage::CounterpartyKind::Payer
+                                                                                    : storage::CounterpartyKind::Payee,
+                                         QStringLiteral("C"), QStringLiteral("Вірний"), QString(), QString(),
+                                         QString()});
     plant(fixture,
           "INSERT INTO counterparty (kind, code, code_key, name, bank, bank_code, account) VALUES (?, ?, ?, ?, '', '', "
           "'')",
@@ -55,7 +56,7 @@ void plantMisplacedYear(ServerFixture &fixture)
 // refuse a ':' in these fields.
 void plantAccountWithSeparator(ServerFixture &fixture)
 {
-    fixture.storage().storeCounterparty({server::CounterpartyKind::Payer, QStringLiteral("7"),
+    fixture.storage().storeCounterparty({storage::CounterpartyKind::Payer, QStringLiteral("7"),
                                          QStringLiteral("Платник"), QString(), QString(), QStringLiteral("12:34")});
 }
 

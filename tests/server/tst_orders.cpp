@@ -7,7 +7,7 @@
 
 #include <tuple>
 
-using namespace dblink::lines;
+using namespace record::lines;
 
 class TestOrders : public QObject {
     Q_OBJECT
@@ -170,7 +170,7 @@ void TestOrders::journalGivesEveryPartAsStored()
     const int inNumberOrder[] = {1, 2, 0, 3};
     for (int i = 0; i < replies.size(); ++i) {
         const auto &[key, payer, payee, purpose] = stored[inNumberOrder[i]];
-        const auto entry = server::record::readJournalReply(replies.at(i));
+        const auto entry = record::readJournalReply(replies.at(i));
         QVERIFY2(entry, qPrintable(replies.at(i)));
         QCOMPARE(entry->year + u':' + entry->number, QString::fromUtf8(key));
         QCOMPARE(entry->payerPart, QString::fromUtf8(payer));
@@ -199,7 +199,7 @@ void TestOrders::journalReplyThatIsDamaged_data()
 void TestOrders::journalReplyThatIsDamaged()
 {
     QFETCH(QString, reply);
-    QVERIFY(!server::record::readJournalReply(reply));
+    QVERIFY(!record::readJournalReply(reply));
 }
 
 void TestOrders::institution()

@@ -4,7 +4,7 @@
 
 #include <dblink/Fields.h>
 
-using namespace dblink::lines;
+using namespace record::lines;
 using dblink::RecordField;
 
 namespace {

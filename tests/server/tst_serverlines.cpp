@@ -6,7 +6,7 @@
 
 #include <QUrl>
 
-using namespace dblink::lines;
+using namespace record::lines;
 
 class TestServerLines : public QObject {
     Q_OBJECT
@@ -33,10 +33,10 @@ private:
 // The table maps exactly the lines the client is given, each once.
 void TestServerLines::acceptsEveryClientLine()
 {
-    for (const QString &line : server::lines::all)
+    for (const QString &line : record::lines::all)
         QVERIFY2(server::Server::accepts(line), qPrintable(line));
     QStringList accepted = server::routines::acceptedLines();
-    QStringList given = server::lines::all;
+    QStringList given = record::lines::all;
     accepted.sort();
     given.sort();
     QCOMPARE(accepted, given);

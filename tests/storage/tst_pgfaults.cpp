@@ -17,7 +17,7 @@
 #include <optional>
 #include <thread>
 
-using namespace dblink::lines;
+using namespace record::lines;
 
 namespace {
 
@@ -38,7 +38,7 @@ QString failure(Call &&call)
 // Terminates every session on the database but the caller's.
 void dropConnections(const PgTestCluster &cluster)
 {
-    server::PgConnection admin(server::StorageFactory::postgresAddress(cluster.url()), 10);
+    storage::PgConnection admin(storage::StorageFactory::postgresAddress(cluster.url()), 10);
     admin.execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
                   " WHERE datname = 'faults' AND pid <> pg_backend_pid()");
 }
@@ -121,7 +121,7 @@ private slots:
     void passwordFromThePasswordFile();
 
 private:
-    server::ServerSettings settings(const QString &url) const;
+    storage::ServerSettings settings(const QString &url) const;
     void openControl(int timeoutSeconds = 5);
 
     PgTestCluster m_cluster;
@@ -156,9 +156,9 @@ void TestPgFaults::cleanup()
     m_control.reset();
 }
 
-server::ServerSettings TestPgFaults::settings(const QString &url) const
+storage::ServerSettings TestPgFaults::settings(const QString &url) const
 {
-    server::ServerSettings result;
+    storage::ServerSettings result;
     result.url = url;
     result.nameSpace = m_nameSpace;
     result.timeoutSeconds = 5;
@@ -167,7 +167,7 @@ server::ServerSettings TestPgFaults::settings(const QString &url) const
 
 void TestPgFaults::openControl(int timeoutSeconds)
 {
-    server::ServerSettings s = settings(m_cluster.url());
+    storage::ServerSettings s = settings(m_cluster.url());
     s.timeoutSeconds = timeoutSeconds;
     m_control = std::make_unique<dblink::TVisM>(server::Server::open(s));
     dblink::Channel::setOverride(m_control.get());
@@ -176,11 +176,11 @@ void TestPgFaults::openControl(int timeoutSeconds)
 void TestPgFaults::serverStoppedMidWalkThenRestarted()
 {
     openControl();
-    server::Storage &storage = m_control->server().storage();
+    storage::Storage &storage = m_control->server().storage();
     constexpr int codes = 3000; // more than read-ahead serves from one batch
     storage.transaction([&] {
         for (int i = 0; i < codes; ++i)
-            storage.storeCounterparty({server::CounterpartyKind::Payer, QString::number(100000 + i),
+            storage.storeCounterparty({storage::CounterpartyKind::Payer, QString::number(100000 + i),
                                        QStringLiteral("Платник"), QString(), QString(), QString()});
     });
     int walked = 0;
@@ -232,13 +232,13 @@ void TestPgFaults::droppedConnectionIsMadeAgain()
 void TestPgFaults::droppedConnectionWhileAWalksNextBatchIsOnItsWay()
 {
     openControl();
-    server::Storage &storage = m_control->server().storage();
+    storage::Storage &storage = m_control->server().storage();
     constexpr int codes = 3000;
     QStringList expected;
     storage.transaction([&] {
         for (int i = 0; i < codes; ++i) {
             expected << QString::number(100000 + i);
-            storage.storeCounterparty({server::CounterpartyKind::Payer, expected.last(), QStringLiteral("Платник"),
+            storage.storeCounterparty({storage::CounterpartyKind::Payer, expected.last(), QStringLiteral("Платник"),
                                        QString(), QString(), QString()});
         }
     });
@@ -254,7 +254,7 @@ void TestPgFaults::droppedConnectionWhileAWalksNextBatchIsOnItsWay()
 
     QString after;
     for (int step = 0; step < 100; ++step)
-        after = storage.nextCode(server::CounterpartyKind::Payer, after);
+        after = storage.nextCode(storage::CounterpartyKind::Payer, after);
     QCOMPARE(after, expected.at(99));
     m_control.reset();
     openControl();
@@ -266,13 +266,13 @@ void TestPgFaults::droppedConnectionWhileAWalksNextBatchIsOnItsWay()
 void TestPgFaults::droppedConnectionInsideATransactionKeepsNothing()
 {
     openControl();
-    server::Storage &storage = m_control->server().storage();
+    storage::Storage &storage = m_control->server().storage();
     const QString error = failure([&] {
         storage.transaction([&] {
-            storage.storeCounterparty({server::CounterpartyKind::Payee, QStringLiteral("1"), QStringLiteral("a"),
+            storage.storeCounterparty({storage::CounterpartyKind::Payee, QStringLiteral("1"), QStringLiteral("a"),
                                        QString(), QString(), QStringLiteral("UA1")});
             dropConnections(m_cluster);
-            storage.storeCounterparty({server::CounterpartyKind::Payee, QStringLiteral("2"), QStringLiteral("b"),
+            storage.storeCounterparty({storage::CounterpartyKind::Payee, QStringLiteral("2"), QStringLiteral("b"),
                                        QString(), QString(), QStringLiteral("UA2")});
         });
     });
@@ -289,8 +289,8 @@ void TestPgFaults::droppedConnectionInsideATransactionKeepsNothing()
 void TestPgFaults::timeOutLeavesNothingHalfWritten()
 {
     openControl(1);
-    server::PgConnection other(server::StorageFactory::postgresAddress(m_cluster.url()), 10);
-    server::PgDialect().enterNamespace(other, m_nameSpace);
+    storage::PgConnection other(storage::StorageFactory::postgresAddress(m_cluster.url()), 10);
+    storage::PgDialect().enterNamespace(other, m_nameSpace);
     other.begin();
     other.execute("LOCK TABLE payment_order IN ACCESS EXCLUSIVE MODE");
 
@@ -304,7 +304,7 @@ void TestPgFaults::timeOutLeavesNothingHalfWritten()
     in.open(QIODevice::ReadOnly);
     QElapsedTimer clock;
     clock.start();
-    const QString loadError = failure([&] { server::Backup::load(m_control->server().storage(), in, false); });
+    const QString loadError = failure([&] { admin::Backup::load(m_control->server().storage(), in, false); });
     QVERIFY2(loadError.contains(QStringLiteral("Сервер бази даних «") + m_cluster.serverName()
                                 + QStringLiteral("» не виконав запит за 1 с")),
              qPrintable(loadError));
@@ -368,22 +368,22 @@ void TestPgFaults::frozenServerGivesUpAfterTheTimeOut()
 void TestPgFaults::frozenServerWhileAWalksNextBatchIsOnItsWay()
 {
     openControl(1);
-    server::Storage &storage = m_control->server().storage();
+    storage::Storage &storage = m_control->server().storage();
     constexpr int codes = 3000;
     storage.transaction([&] {
         for (int i = 0; i < codes; ++i)
-            storage.storeCounterparty({server::CounterpartyKind::Payer, QString::number(100000 + i),
+            storage.storeCounterparty({storage::CounterpartyKind::Payer, QString::number(100000 + i),
                                        QStringLiteral("Платник"), QString(), QString(), QString()});
     });
     // Into the walk's second batch: the third is asked for when it comes.
     QString code;
-    for (int step = 0; step < server::Storage::firstBatch + 1; ++step)
-        code = storage.nextCode(server::CounterpartyKind::Payer, code);
+    for (int step = 0; step < storage::Storage::firstBatch + 1; ++step)
+        code = storage.nextCode(storage::CounterpartyKind::Payer, code);
 
     int walked = 0;
     const std::optional<QString> error = failureWhileFrozen(m_cluster, [&] {
         for (;;) {
-            code = storage.nextCode(server::CounterpartyKind::Payer, code);
+            code = storage.nextCode(storage::CounterpartyKind::Payer, code);
             if (code.isEmpty())
                 return;
             ++walked;
@@ -448,7 +448,7 @@ void TestPgFaults::passwordFromThePasswordFile()
     QVERIFY(passwords.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     qputenv("PGPASSFILE", QFile::encodeName(passwords.fileName()));
 
-    const server::ServerSettings clerk = settings(m_cluster.url(QStringLiteral("clerk")));
+    const storage::ServerSettings clerk = settings(m_cluster.url(QStringLiteral("clerk")));
     m_control = std::make_unique<dblink::TVisM>(server::Server::open(clerk));
     dblink::Channel::setOverride(m_control.get());
     QCOMPARE(m_control->MServer(), m_cluster.serverName());

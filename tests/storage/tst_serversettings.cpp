@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using server::StorageFactory;
+using storage::StorageFactory;
 
 namespace {
 
@@ -166,7 +166,7 @@ void TestServerSettings::refusedUrlsAndNamespaces()
     QFETCH(QString, url);
     QFETCH(QString, nameSpace);
     QFETCH(QString, message);
-    server::ServerSettings settings;
+    storage::ServerSettings settings;
     settings.url = url;
     settings.nameSpace = nameSpace;
     try {
@@ -180,14 +180,14 @@ void TestServerSettings::refusedUrlsAndNamespaces()
 
 void TestServerSettings::defaultUrlCreatesTheFileWithItsSchema()
 {
-    server::ServerSettings settings;
+    storage::ServerSettings settings;
     settings.nameSpace = QStringLiteral("DefaultUrlTest");
     const QString file = StorageFactory::sqliteFilePath(settings.url, settings.nameSpace);
     QFile::remove(file);
     {
         auto server = server::Server::open(settings);
         QCOMPARE(server->name(), file);
-        QCOMPARE(server->storage().schemaVersion(), server::Storage::latestSchemaVersion());
+        QCOMPARE(server->storage().schemaVersion(), storage::Storage::latestSchemaVersion());
     }
     QVERIFY(QFile::exists(file));
     QVERIFY(QFile::remove(file));
@@ -202,7 +202,7 @@ void TestServerSettings::newDatabaseIsItsOwnersAlone()
     const mode_t umaskBefore = umask(022);
     QTemporaryDir dir;
     QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
-    server::ServerSettings settings;
+    storage::ServerSettings settings;
     settings.url = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("office/data"));
     const QString file = dir.filePath(QStringLiteral("office/data/VUZ.sqlite"));
     {
@@ -230,7 +230,7 @@ void TestServerSettings::readOnlyDatabaseIsRead()
 {
     QFETCH(bool, folderWritable);
     QTemporaryDir dir;
-    server::ServerSettings settings;
+    storage::ServerSettings settings;
     settings.url = QStringLiteral("sqlite:") + dir.path();
     const QString file = dir.filePath(QStringLiteral("VUZ.sqlite"));
     {
@@ -264,24 +264,24 @@ void TestServerSettings::readOnlyDatabaseIsRead()
 void TestServerSettings::settingsRoundTrip()
 {
     // Test mode keeps the user's own settings file out of reach.
-    QVERIFY2(server::ServerSettings::filePath().contains(QStringLiteral("qttest")),
-             qPrintable(server::ServerSettings::filePath()));
-    QFile::remove(server::ServerSettings::filePath());
-    const server::ServerSettings defaults = server::ServerSettings::load();
+    QVERIFY2(storage::ServerSettings::filePath().contains(QStringLiteral("qttest")),
+             qPrintable(storage::ServerSettings::filePath()));
+    QFile::remove(storage::ServerSettings::filePath());
+    const storage::ServerSettings defaults = storage::ServerSettings::load();
     QCOMPARE(defaults.url, QStringLiteral("sqlite:"));
     QCOMPARE(defaults.nameSpace, QStringLiteral("VUZ"));
     QCOMPARE(defaults.timeoutSeconds, 10);
 
-    server::ServerSettings changed;
+    storage::ServerSettings changed;
     changed.url = QStringLiteral("sqlite:/srv/Бухгалтерія");
     changed.nameSpace = QStringLiteral("Office");
     changed.timeoutSeconds = 30;
     changed.save();
-    const server::ServerSettings loaded = server::ServerSettings::load();
+    const storage::ServerSettings loaded = storage::ServerSettings::load();
     QCOMPARE(loaded.url, changed.url);
     QCOMPARE(loaded.nameSpace, changed.nameSpace);
     QCOMPARE(loaded.timeoutSeconds, 30);
-    QVERIFY(QFile::remove(server::ServerSettings::filePath()));
+    QVERIFY(QFile::remove(storage::ServerSettings::filePath()));
 }
 
 void TestServerSettings::postgresAddress_data()
@@ -308,7 +308,7 @@ void TestServerSettings::postgresAddress()
     QFETCH(QString, parameters);
     QFETCH(QString, shown);
     QVERIFY(StorageFactory::isPostgresUrl(url));
-    const server::PgAddress address = StorageFactory::postgresAddress(url);
+    const storage::PgAddress address = StorageFactory::postgresAddress(url);
     QStringList got;
     for (const auto &[keyword, value] : address.parameters)
         got << QString::fromStdString(keyword + '=' + value);
@@ -355,7 +355,7 @@ void TestServerSettings::passwordInTheUrlIsRefused()
     QFETCH(QString, url);
     QFETCH(QStringList, secrets);
     QVERIFY(StorageFactory::isPostgresUrl(url));
-    server::ServerSettings settings;
+    storage::ServerSettings settings;
     settings.url = url;
     QString message;
     try {

@@ -18,7 +18,7 @@
 #include <thread>
 #include <tuple>
 
-using namespace dblink::lines;
+using namespace record::lines;
 
 // What a test does, through this workstation, when a walk has given a reply.
 using WritesDuringWalk = std::function<void(const QString &reply)>;
@@ -54,9 +54,9 @@ QStringList everyWalk()
 // earlier years. Lists of two walks share keys, but not all of them (odd
 // accounts against every one; 2025 misses each seventh number), so a batch
 // served to the wrong walk gives a wrong key.
-void fillBusyOffice(server::Storage &storage)
+void fillBusyOffice(storage::Storage &storage)
 {
-    using server::CounterpartyKind;
+    using storage::CounterpartyKind;
     storage.transaction([&] {
         for (int i = 1; i <= 100; ++i) {
             storage.storeCounterparty({CounterpartyKind::Payer, QString::number(i * 10), QStringLiteral("Платник"),
@@ -92,9 +92,9 @@ void fillBusyOffice(server::Storage &storage)
 
 // The same server lines on another connection to the same database with no
 // read-ahead: every call a query of its own, the answer read-ahead must give.
-std::unique_ptr<server::Server> freshQueries(const server::ServerSettings &settings)
+std::unique_ptr<server::Server> freshQueries(const storage::ServerSettings &settings)
 {
-    auto storage = server::StorageFactory::open(settings);
+    auto storage = storage::StorageFactory::open(settings);
     storage->setReadAhead(false);
     return std::make_unique<server::Server>(std::move(storage));
 }
@@ -123,11 +123,11 @@ void saveOrder(const QString &key, const QString &sum, const QString &purpose)
                              QStringLiteral("Одержувач:1:10:Банк:300465:UA01:сума"), purpose);
 }
 
-QByteArray dumpOf(server::Storage &storage)
+QByteArray dumpOf(storage::Storage &storage)
 {
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    server::Backup::dump(storage, out);
+    admin::Backup::dump(storage, out);
     return out.data();
 }
 
@@ -168,12 +168,12 @@ void TestStorage::schemaIsStoredAndNotAppliedTwice()
 {
     QFETCH_GLOBAL(QString, backend);
     ServerFixture fixture(backend);
-    QCOMPARE(fixture.storage().schemaVersion(), server::Storage::latestSchemaVersion());
+    QCOMPARE(fixture.storage().schemaVersion(), storage::Storage::latestSchemaVersion());
     fixture.storage().storeInstitution(QStringLiteral("kept"));
     // Opening again upgrades nothing and keeps the data (a second CREATE TABLE would fail).
     auto again = fixture.openAnother();
     QCOMPARE(again->storage().institution(), QStringLiteral("kept"));
-    QCOMPARE(again->storage().schemaVersion(), server::Storage::latestSchemaVersion());
+    QCOMPARE(again->storage().schemaVersion(), storage::Storage::latestSchemaVersion());
     auto raw = fixture.rawConnection();
     auto rows = raw->prepare("SELECT COUNT(*) FROM schema_version");
     QVERIFY(rows->next());
@@ -190,7 +190,7 @@ void TestStorage::upgradesAnOlderSchemaStepByStep()
 {
     QFETCH_GLOBAL(QString, backend);
     ServerFixture fixture(backend);
-    server::ServerSettings older = fixture.settings;
+    storage::ServerSettings older = fixture.settings;
     older.nameSpace += QStringLiteral("_old");
     if (!fixture.isPostgres())
         older.url = QStringLiteral("sqlite:") + fixture.folder() + QStringLiteral("/old.sqlite");
@@ -206,21 +206,21 @@ void TestStorage::upgradesAnOlderSchemaStepByStep()
         }
     });
     {
-        auto storage = server::StorageFactory::connect(older);
+        auto storage = storage::StorageFactory::connect(older);
         storage->upgrade(1);
         QCOMPARE(storage->schemaVersion(), 1);
-        storage->storeCounterparty({server::CounterpartyKind::Payer, QStringLiteral("10"), QStringLiteral("Платник"),
+        storage->storeCounterparty({storage::CounterpartyKind::Payer, QStringLiteral("10"), QStringLiteral("Платник"),
                                     QStringLiteral("Банк"), QStringLiteral("300465"), QStringLiteral("2600")});
-        storage->storeCounterparty({server::CounterpartyKind::Payer, QStringLiteral("9"), QStringLiteral("Інший"),
+        storage->storeCounterparty({storage::CounterpartyKind::Payer, QStringLiteral("9"), QStringLiteral("Інший"),
                                     QString(), QString(), QString()});
         storage->storeOrder({QStringLiteral("2026"), QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("b"),
                              QStringLiteral("c::")});
     }
-    auto storage = server::StorageFactory::open(older);
-    QCOMPARE(storage->schemaVersion(), server::Storage::latestSchemaVersion());
-    QCOMPARE(storage->nextCode(server::CounterpartyKind::Payer, QString()), QStringLiteral("9"));
-    QCOMPARE(storage->nextCode(server::CounterpartyKind::Payer, QStringLiteral("9")), QStringLiteral("10"));
-    QCOMPARE(storage->nextAccount(server::CounterpartyKind::Payer, QStringLiteral("10"), QString()),
+    auto storage = storage::StorageFactory::open(older);
+    QCOMPARE(storage->schemaVersion(), storage::Storage::latestSchemaVersion());
+    QCOMPARE(storage->nextCode(storage::CounterpartyKind::Payer, QString()), QStringLiteral("9"));
+    QCOMPARE(storage->nextCode(storage::CounterpartyKind::Payer, QStringLiteral("9")), QStringLiteral("10"));
+    QCOMPARE(storage->nextAccount(storage::CounterpartyKind::Payer, QStringLiteral("10"), QString()),
              QStringLiteral("2600"));
     QCOMPARE(storage->order(QStringLiteral("2026"), QStringLiteral("1"))->purposePart, QStringLiteral("c::"));
 }
@@ -255,7 +255,7 @@ void TestStorage::movingAnOfficeFromTheEmbeddedDatabaseKeepsEveryRecord()
 {
     QFETCH_GLOBAL(QString, backend);
     ServerFixture source;
-    server::DemoOffice::fill(source.storage());
+    admin::DemoOffice::fill(source.storage());
     const QString odd = QStringLiteral("Лапки \" і \\ та\nновий рядок, ґ, ї, € і 😀");
     ServerFixture::call(PLR, QStringLiteral("😀:") + odd + QStringLiteral(":::"));
     ServerFixture::call(ODR, QStringLiteral("00123:") + odd + QStringLiteral("::0:UA01"));
@@ -276,7 +276,7 @@ void TestStorage::movingAnOfficeFromTheEmbeddedDatabaseKeepsEveryRecord()
     QByteArray in = copy;
     QBuffer input(&in);
     input.open(QIODevice::ReadOnly);
-    QCOMPARE(server::Backup::load(target.storage(), input, false), copy.count('\n') - 2);
+    QCOMPARE(admin::Backup::load(target.storage(), input, false), copy.count('\n') - 2);
     QCOMPARE(dumpOf(target.storage()), copy);
     // Through the control, as the client reads it: every list in the same order, every record the same.
     const QStringList moved = everyWalk();
@@ -296,7 +296,7 @@ void TestStorage::loadRefusesANonEmptyNamespaceUnlessReplacing()
     QBuffer in(&copy);
     in.open(QIODevice::ReadOnly);
     try {
-        server::Backup::load(fixture.storage(), in, false);
+        admin::Backup::load(fixture.storage(), in, false);
         QFAIL("loaded into a namespace with records");
     } catch (const std::runtime_error &error) {
         QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("--replace")), error.what());
@@ -305,7 +305,7 @@ void TestStorage::loadRefusesANonEmptyNamespaceUnlessReplacing()
     QCOMPARE(ServerFixture::walkA(ODRSP), QStringList());
 
     in.seek(0);
-    QCOMPARE(server::Backup::load(fixture.storage(), in, true), 1);
+    QCOMPARE(admin::Backup::load(fixture.storage(), in, true), 1);
     QCOMPARE(ServerFixture::walkA(PLRSP), QStringList());
     QCOMPARE(ServerFixture::call(ODWSP, QStringLiteral("9")), QStringLiteral("9:Новий:::1"));
 }
@@ -410,7 +410,7 @@ void TestStorage::loadStoresNothingFromAFaultyCopy()
     QBuffer in(&copy);
     in.open(QIODevice::ReadOnly);
     try {
-        server::Backup::load(fixture.storage(), in, false);
+        admin::Backup::load(fixture.storage(), in, false);
         QFAIL("a faulty copy was loaded");
     } catch (const std::runtime_error &error) {
         QVERIFY2(QString::fromUtf8(error.what()).contains(message, Qt::CaseInsensitive), error.what());
@@ -462,7 +462,7 @@ void TestStorage::loadRefusesACopyThatIsNotWhole()
     QBuffer in(&copy);
     in.open(QIODevice::ReadOnly);
     try {
-        server::Backup::load(fixture.storage(), in, false);
+        admin::Backup::load(fixture.storage(), in, false);
         QFAIL("a copy that is not whole was loaded");
     } catch (const std::runtime_error &error) {
         QVERIFY2(QString::fromUtf8(error.what()).startsWith(message), error.what());
@@ -476,7 +476,7 @@ void TestStorage::loadTakesACopyOfAnEarlierVersionWithAWarning()
 {
     QFETCH_GLOBAL(QString, backend);
     ServerFixture source;
-    server::DemoOffice::fill(source.storage());
+    admin::DemoOffice::fill(source.storage());
     const QByteArray copy = dumpOf(source.storage());
     QList<QByteArray> lines = copy.split('\n');
     QCOMPARE(lines.takeLast(), QByteArray());
@@ -489,7 +489,7 @@ void TestStorage::loadTakesACopyOfAnEarlierVersionWithAWarning()
     QBuffer in(&earlier);
     in.open(QIODevice::ReadOnly);
     QStringList warnings;
-    QCOMPARE(server::Backup::load(target.storage(), in, false, [&](const QString &w) { warnings << w; }),
+    QCOMPARE(admin::Backup::load(target.storage(), in, false, [&](const QString &w) { warnings << w; }),
              lines.size() - 1);
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(warnings.first().contains(u"старіша версія програми, без завершального рядка"_qs),
@@ -520,7 +520,7 @@ void TestStorage::errorsNameTheDatabaseNotTheStatement()
             ServerFixture::walkA(DOWR);
         } else {
             fixture.storage().insertAccount(
-                {server::CounterpartyKind::Payer, QStringLiteral("404"), QStringLiteral("1")});
+                {storage::CounterpartyKind::Payer, QStringLiteral("404"), QStringLiteral("1")});
         }
     } catch (const std::runtime_error &e) {
         error = QString::fromUtf8(e.what());
@@ -534,7 +534,7 @@ void TestStorage::demoOffice()
 {
     QFETCH_GLOBAL(QString, backend);
     ServerFixture fixture(backend);
-    server::DemoOffice::fill(fixture.storage());
+    admin::DemoOffice::fill(fixture.storage());
     for (const QString &line : {PLRSP, ODRSP}) {
         const QStringList codes = ServerFixture::walkA(line);
         QCOMPARE(codes.size(), 12);
@@ -561,14 +561,14 @@ void TestStorage::demoOffice()
     // Every code, IBAN and bank code passes its check, and the directory knows every bank.
     QVERIFY(ServerFixture::call(BNKN).toInt() > 0);
     for (const QString &year : years) {
-        for (const server::Finding &f : server::OfficeCheck::run(fixture.storage(), year)) {
+        for (const admin::Finding &f : admin::OfficeCheck::run(fixture.storage(), year)) {
             const QStringList finding{f.record, f.key, f.field, f.value, checks::describe(f.verdict)};
             QFAIL(qPrintable(finding.join(u' ')));
         }
     }
 
     try {
-        server::DemoOffice::fill(fixture.storage());
+        admin::DemoOffice::fill(fixture.storage());
         QFAIL("filled a database that holds records");
     } catch (const std::runtime_error &) {}
     QCOMPARE(ServerFixture::walkA(PLRSP).size(), 12);
@@ -792,8 +792,9 @@ void TestStorage::aLongWalkPausedAnywhereSeesAnotherWorkstationsWrites_data()
     QTest::addColumn<int>("pauseAfter");
     QTest::newRow("in the first batch") << 5;
     // The walk has asked for its next batch while serving this one.
-    QTest::newRow("at the end of the second batch") << server::Storage::firstBatch * (1 + server::Storage::batchGrowth);
-    QTest::newRow("in the third batch") << server::Storage::firstBatch * (1 + server::Storage::batchGrowth) + 7;
+    QTest::newRow("at the end of the second batch")
+        << storage::Storage::firstBatch * (1 + storage::Storage::batchGrowth);
+    QTest::newRow("in the third batch") << storage::Storage::firstBatch * (1 + storage::Storage::batchGrowth) + 7;
 }
 
 // However far a long walk has gone, and whatever it has asked for ahead, a
@@ -805,7 +806,7 @@ void TestStorage::aLongWalkPausedAnywhereSeesAnotherWorkstationsWrites()
     ServerFixture fixture(backend);
     fixture.storage().transaction([&] {
         for (int i = 1; i <= 400; ++i) {
-            fixture.storage().storeCounterparty({server::CounterpartyKind::Payee, QString::number(i * 10),
+            fixture.storage().storeCounterparty({storage::CounterpartyKind::Payee, QString::number(i * 10),
                                                  QStringLiteral("Одержувач"), QString(), QString(), QString()});
         }
     });
@@ -836,12 +837,12 @@ void TestStorage::aLongWalkPausedAnywhereSeesAnotherWorkstationsWrites()
 void TestStorage::aBatchAskedForAheadLivesFromWhenItWasAskedFor()
 {
     using namespace std::chrono_literals;
-    using server::Storage;
+    using storage::Storage;
     QFETCH_GLOBAL(QString, backend);
     ServerFixture fixture(backend);
     fixture.storage().transaction([&] {
         for (int i = 1; i <= 400; ++i) {
-            fixture.storage().storeCounterparty({server::CounterpartyKind::Payee, QString::number(i * 10),
+            fixture.storage().storeCounterparty({storage::CounterpartyKind::Payee, QString::number(i * 10),
                                                  QStringLiteral("Одержувач"), QString(), QString(), QString()});
         }
     });

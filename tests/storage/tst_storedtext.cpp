@@ -10,7 +10,7 @@
 
 #include <QBuffer>
 
-using namespace dblink::lines;
+using namespace record::lines;
 
 namespace {
 
@@ -19,11 +19,11 @@ const QChar nul(0);
 const QChar high(0xD800);
 const QChar low(0xDC00);
 
-QByteArray dumpOf(server::Storage &storage)
+QByteArray dumpOf(storage::Storage &storage)
 {
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    server::Backup::dump(storage, out);
+    admin::Backup::dump(storage, out);
     return out.data();
 }
 
@@ -116,7 +116,7 @@ void TestStoredText::aLeadingByteOrderMarkIsKept()
         QByteArray in = copy;
         QBuffer input(&in);
         input.open(QIODevice::ReadOnly);
-        QCOMPARE(server::Backup::load(target.storage(), input, false), 8);
+        QCOMPARE(admin::Backup::load(target.storage(), input, false), 8);
         QCOMPARE(dumpOf(target.storage()), copy);
         readEverything(); // on the namespace loaded from the backup
     } catch (const std::runtime_error &error) {
@@ -220,7 +220,7 @@ void TestStoredText::aKeyHoldingNulFindsNoOtherRecord()
 // PostgreSQL within what an index entry holds.
 void TestStoredText::keysUpToTheLimitAreKeptWhole()
 {
-    const int longest = server::storedtext::maxKeyLength;
+    const int longest = storage::storedtext::maxKeyLength;
     const QString euros(longest, u'€');
     QString smiles;
     for (int i = 0; i < longest / 2; ++i)

@@ -173,7 +173,7 @@ void TestPlatizhkaDb::cleanup()
 {
     if (!m_postgres)
         return;
-    server::PgConnection admin(server::StorageFactory::postgresAddress(m_url), 10);
+    storage::PgConnection admin(storage::StorageFactory::postgresAddress(m_url), 10);
     for (const QString &schema : {m_office, m_copy})
         admin.execute("DROP SCHEMA IF EXISTS " + admin.quoteIdentifier(schema) + " CASCADE");
 }
@@ -389,13 +389,13 @@ void TestPlatizhkaDb::outputPastTheFileSizeLimitKeepsTheEarlierFile()
     constexpr rlim_t limit = rlim_t(48) * 1024;
     QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
     {
-        server::ServerSettings settings;
+        storage::ServerSettings settings;
         settings.url = m_url;
         settings.nameSpace = m_office;
-        const auto storage = server::StorageFactory::open(settings);
-        const std::vector<server::PaymentOrder> orders = storage->allOrders();
+        const auto storage = storage::StorageFactory::open(settings);
+        const std::vector<storage::PaymentOrder> orders = storage->allOrders();
         const auto order = std::find_if(orders.begin(), orders.end(),
-                                        [](const server::PaymentOrder &o) { return o.year == QLatin1String("2026"); });
+                                        [](const storage::PaymentOrder &o) { return o.year == QLatin1String("2026"); });
         QVERIFY(order != orders.end());
         storage->transaction([&] {
             for (int number = 1000; number < 1300; ++number)
@@ -499,11 +499,11 @@ void TestPlatizhkaDb::walkStopsAtADamagedRecord()
 {
     USE_BACKEND();
     {
-        server::ServerSettings settings;
+        storage::ServerSettings settings;
         settings.url = m_url;
         settings.nameSpace = m_office;
-        const auto storage = server::StorageFactory::open(settings);
-        storage->storeCounterparty({server::CounterpartyKind::Payer, QStringLiteral("7"), QStringLiteral("Платник"),
+        const auto storage = storage::StorageFactory::open(settings);
+        storage->storeCounterparty({storage::CounterpartyKind::Payer, QStringLiteral("7"), QStringLiteral("Платник"),
                                     QString(), QString(), QStringLiteral("12:34")});
     }
     const Run walk = onOffice({QStringLiteral("walk"), QStringLiteral("--variant"), QStringLiteral("b"),
