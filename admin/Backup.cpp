@@ -1,5 +1,6 @@
 #include "Backup.h"
 
+#include <record/Fields.h>
 #include <storage/Storage.h>
 #include <storage/StoredText.h>
 
@@ -93,7 +94,7 @@ QJsonDocument parsedLine(QByteArray line, QJsonParseError *error)
 QString joinedMember(const QJsonObject &object, const char *name, int lineNumber, bool key = false)
 {
     const QString value = key ? keyMember(object, name, lineNumber) : member(object, name, lineNumber);
-    if (value.contains(u':'))
+    if (value.contains(record::separator))
         badField(lineNumber, name, QCoreApplication::translate("server", "містить «:», що розділяє поля запису"));
     return value;
 }
@@ -240,7 +241,7 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace, const std::funct
         } else if (kind == QLatin1String("counterparty")) {
             const CounterpartyKind counterpartyKind = kindMember(object, lineNumber);
             const QString code = keyMember(object, "code", lineNumber);
-            if (code.isEmpty() || code.contains(u':'))
+            if (code.isEmpty() || code.contains(record::separator))
                 badLine(lineNumber, QCoreApplication::translate("server", "код порожній або містить «:»."));
             items.emplace_back(Counterparty{counterpartyKind, code, joinedMember(object, "name", lineNumber),
                                             joinedMember(object, "bank", lineNumber),
@@ -254,7 +255,8 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace, const std::funct
             PaymentOrder o{keyMember(object, "year", lineNumber), keyMember(object, "number", lineNumber),
                            member(object, "payerPart", lineNumber), member(object, "payeePart", lineNumber),
                            member(object, "purposePart", lineNumber)};
-            if (o.year.isEmpty() || o.number.isEmpty() || o.year.contains(u':') || o.number.contains(u':'))
+            if (o.year.isEmpty() || o.number.isEmpty() || o.year.contains(record::separator)
+                || o.number.contains(record::separator))
                 badLine(lineNumber, QCoreApplication::translate("server", "рік або номер порожній чи містить «:»."));
             items.emplace_back(o);
         } else {

@@ -3,6 +3,7 @@
 #include "HiddenCharacters.h"
 
 #include <checks/Checks.h>
+#include <record/Fields.h>
 
 #include <QCoreApplication>
 #include <QHash>
@@ -31,7 +32,7 @@ QString textOf(const QJsonObject &record, const char *name)
 {
     const QJsonValue value = record.value(QLatin1String(name));
     if (value.isString())
-        return value.toString().trimmed().replace(u':', u' ');
+        return value.toString().trimmed().replace(record::separator, u' ');
     if (value.isDouble()) {
         const double number = value.toDouble();
         if (std::floor(number) == number && std::fabs(number) < 1e15)

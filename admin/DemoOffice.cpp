@@ -1,6 +1,8 @@
 #include "DemoOffice.h"
 
 #include <record/Amount.h>
+#include <record/DirectoryRecords.h>
+#include <record/PaymentOrderRecord.h>
 #include <storage/Storage.h>
 
 #include <checks/Checks.h>
@@ -400,8 +402,12 @@ QString iban(const Party &party, std::size_t account)
     return checks::makeIban(text(party.bankCode), text(party.accounts.at(account)));
 }
 
-const char institutionHead[] = "Централізована бухгалтерія відділу освіти Коростенської міської ради:"
-                               "Савчук Олена Миколаївна:2934801560:Гнатюк Тетяна Петрівна:3017205846";
+// The office's own details; its account, like its schools', is at the Treasury.
+const char institutionName[] = "Централізована бухгалтерія відділу освіти Коростенської міської ради";
+const char institutionHead[] = "Савчук Олена Миколаївна";
+const char institutionHeadCode[] = "2934801560";
+const char institutionChiefAccountant[] = "Гнатюк Тетяна Петрівна";
+const char institutionChiefAccountantCode[] = "3017205846";
 const char institutionAccount[] = "35413001002567";
 const char institutionCode[] = "43950119";
 
@@ -432,24 +438,26 @@ void DemoOffice::fill(Storage &storage)
             const Party &payer = payers.at(std::size_t(o.payer));
             const Party &payee = payees.at(std::size_t(o.payee));
             const QString sum = text(o.sum);
-            const QStringList payerPart{text(o.date),
-                                        text(payer.name),
-                                        text(payer.code),
-                                        text(payer.bank),
-                                        text(payer.bankCode),
-                                        iban(payer, std::size_t(o.payerAccount)),
-                                        sum};
-            const QStringList payeePart{text(payee.name),          text(payee.code),
-                                        text(payer.code),          text(payee.bank),
-                                        text(payee.bankCode),      iban(payee, std::size_t(o.payeeAccount)),
-                                        record::amountInWords(sum)};
-            const QStringList purposePart{text(o.purpose[0]), text(o.purpose[1]), text(o.purpose[2])};
-            storage.storeOrder(PaymentOrder{text(o.year), text(o.number), payerPart.join(u':'), payeePart.join(u':'),
-                                            purposePart.join(u':')});
+            const record::PayerPart payerPart{text(o.date),
+                                              text(payer.name),
+                                              text(payer.code),
+                                              text(payer.bank),
+                                              text(payer.bankCode),
+                                              iban(payer, std::size_t(o.payerAccount)),
+                                              sum};
+            const record::PayeePart payeePart{text(payee.name),          text(payee.code),
+                                              text(payer.code),          text(payee.bank),
+                                              text(payee.bankCode),      iban(payee, std::size_t(o.payeeAccount)),
+                                              record::amountInWords(sum)};
+            const record::PurposePart purposePart{text(o.purpose[0]), text(o.purpose[1]), text(o.purpose[2])};
+            storage.storeOrder(
+                PaymentOrder{text(o.year), text(o.number), payerPart.text(), payeePart.text(), purposePart.text()});
         }
-        storage.storeInstitution(text(institutionHead) + u':'
-                                 + checks::makeIban(text(treasuryCode), text(institutionAccount)) + u':'
-                                 + text(institutionCode));
+        storage.storeInstitution(
+            record::Institution{text(institutionName), text(institutionHead), text(institutionHeadCode),
+                                text(institutionChiefAccountant), text(institutionChiefAccountantCode),
+                                checks::makeIban(text(treasuryCode), text(institutionAccount)), text(institutionCode)}
+                .text());
         if (storage.bankCount() == 0) {
             std::vector<Bank> directory;
             for (const DemoBank &b : banks)

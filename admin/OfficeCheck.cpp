@@ -1,6 +1,8 @@
 #include "OfficeCheck.h"
 
-#include <record/Fields.h>
+#include <record/DirectoryRecords.h>
+#include <record/OrderKey.h>
+#include <record/PaymentOrderRecord.h>
 #include <storage/Storage.h>
 
 #include <QCoreApplication>
@@ -110,13 +112,13 @@ void checkCounterparties(Storage &storage, Collector &c)
 
 void checkInstitution(Storage &storage, Collector &c)
 {
-    const QStringList fields = record::fields(storage.institution());
+    const record::Institution institution = record::Institution::read(storage.institution());
     const QString record = tr("установа");
     const QString key = QStringLiteral("-");
-    c.code(record, key, tr("код керівника"), record::field(fields, 3));
-    c.code(record, key, tr("код головного бухгалтера"), record::field(fields, 5));
-    c.account(record, key, tr("рахунок"), record::field(fields, 6));
-    c.code(record, key, tr("код установи"), record::field(fields, 7));
+    c.code(record, key, tr("код керівника"), institution.headCode);
+    c.code(record, key, tr("код головного бухгалтера"), institution.chiefAccountantCode);
+    c.account(record, key, tr("рахунок"), institution.account);
+    c.code(record, key, tr("код установи"), institution.code);
 }
 
 void checkOrders(Storage &storage, const QString &year, Collector &c)
@@ -125,15 +127,15 @@ void checkOrders(Storage &storage, const QString &year, Collector &c)
     QString number = QStringLiteral("");
     while (const auto order = storage.nextOrder(year, number)) {
         number = order->number;
-        const QString key = year + u':' + number;
-        const QStringList payer = record::fields(order->payerPart);
-        const QStringList payee = record::fields(order->payeePart);
-        c.code(record, key, tr("код платника"), record::field(payer, 3));
-        c.bankCode(record, key, tr("код банку платника"), record::field(payer, 5), record::field(payer, 6));
-        c.account(record, key, tr("рахунок платника"), record::field(payer, 6));
-        c.code(record, key, tr("код одержувача"), record::field(payee, 2));
-        c.bankCode(record, key, tr("код банку одержувача"), record::field(payee, 5), record::field(payee, 6));
-        c.account(record, key, tr("рахунок одержувача"), record::field(payee, 6));
+        const QString key = record::OrderKey(year, number);
+        const record::PayerPart payer = record::PayerPart::read(order->payerPart);
+        const record::PayeePart payee = record::PayeePart::read(order->payeePart);
+        c.code(record, key, tr("код платника"), payer.code);
+        c.bankCode(record, key, tr("код банку платника"), payer.bankCode, payer.account);
+        c.account(record, key, tr("рахунок платника"), payer.account);
+        c.code(record, key, tr("код одержувача"), payee.code);
+        c.bankCode(record, key, tr("код банку одержувача"), payee.bankCode, payee.account);
+        c.account(record, key, tr("рахунок одержувача"), payee.account);
     }
 }
 

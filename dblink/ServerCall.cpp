@@ -5,6 +5,7 @@
 #include "VisMDispatch.h"
 #include <record/ServerLines.h>
 
+#include <record/Fields.h>
 #include <record/KeyOrder.h>
 
 #include <QCoreApplication>
@@ -31,20 +32,12 @@ QString runLine(VisMDispatch &control, const QString &line)
 // leading ones skipped) is empty; asked on every pass, so the field is not copied.
 bool endsPrefixedWalk(const QString &result)
 {
-    const qsizetype size = result.size();
-    qsizetype i = 0;
-    while (i < size && result.at(i) == FieldSeparator)
-        ++i;
-    while (i < size && result.at(i) != FieldSeparator)
-        ++i;
-    while (i < size && result.at(i) == FieldSeparator)
-        ++i;
-    return i == size;
+    return takeFieldView(2, result, QStringView(&record::separator, 1)).isEmpty();
 }
 
 // The key a prefixed walk goes on from: field 2 of P0, read the way the server
 // reads it (every field in its place).
-QStringView prefixedKey(const QString &text) { return RecordFieldView(2, text); }
+QStringView prefixedKey(const QString &text) { return record::fieldView(2, text); }
 
 // What the user calls the list a line walks; %1 is field 1 of the walk's start
 // (the code or the year the list belongs to).
@@ -73,7 +66,7 @@ QString listName(const QString &line, const QString &start)
     if (!name)
         return line;
     const QString text = QCoreApplication::translate("dblink", name);
-    return text.contains(QLatin1String("%1")) ? text.arg(RecordField(1, start)) : text;
+    return text.contains(QLatin1String("%1")) ? text.arg(record::field(1, start)) : text;
 }
 
 // Every list comes back in the server's key order, each reply after the one

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <record/DirectoryRecords.h>
+#include <record/Fields.h>
 
 using namespace directories;
 using toolkit::chainTabOrder;
@@ -63,11 +65,11 @@ void CounterpartyDirectoryForm::buildControls()
     // or pasted, would change the record's number of fields, and a control
     // character has no place in a stored field.
     for (TEdit *edit : {Edit1, Edit2, Edit3, Edit4, Edit5}) {
-        edit->setRefusedCharacters(QString(dblink::FieldSeparator));
+        edit->setRefusedCharacters(QString(record::separator));
         edit->setRefusesControlCharacters(true);
     }
     for (TComboBox *box : {ComboBox1, ComboBox2}) {
-        box->setRefusedCharacters(QString(dblink::FieldSeparator));
+        box->setRefusedCharacters(QString(record::separator));
         box->setRefusesControlCharacters(true);
     }
 
@@ -145,17 +147,17 @@ void CounterpartyDirectoryForm::FormCreate()
 void CounterpartyDirectoryForm::ComboBox1Click()
 {
     Edit1->setText(ComboBox1->text());
-    const QString record = dblink::ServerCall(m_traits.lookUpLine, Edit1->text());
-    Edit1->setText(dblink::RecordField(1, record));
-    Edit2->setText(dblink::RecordField(2, record));
-    Edit3->setText(dblink::RecordField(3, record));
-    Edit4->setText(dblink::RecordField(4, record));
-    Edit5->setText(dblink::RecordField(5, record));
+    const record::Party party = record::counterparty::read(dblink::ServerCall(m_traits.lookUpLine, Edit1->text()));
+    Edit1->setText(party.code);
+    Edit2->setText(party.name);
+    Edit3->setText(party.bank);
+    Edit4->setText(party.bankCode);
+    Edit5->setText(party.account);
     ComboBox2->clearList();
     ComboBox2->setText(QString());
     ComboBox2->addItemsFrom([this](const auto &add) {
-        dblink::KeyWalkB(m_traits.accountsLine, Edit1->text() + dblink::FieldSeparator, [&add](const QString &reply) {
-            add(dblink::TakeField(2, reply, QString(dblink::FieldSeparator)));
+        dblink::KeyWalkB(m_traits.accountsLine, Edit1->text() + record::separator, [&add](const QString &reply) {
+            add(dblink::TakeField(2, reply, QString(record::separator)));
         });
     });
 }
@@ -195,6 +197,6 @@ void CounterpartyDirectoryForm::emptyRecordBoxes()
 
 QString CounterpartyDirectoryForm::recordFromBoxes() const
 {
-    return QStringList{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text()}.join(
-        dblink::FieldSeparator);
+    return record::counterparty::text(
+        record::Party{Edit2->text(), Edit1->text(), Edit3->text(), Edit4->text(), Edit5->text()});
 }

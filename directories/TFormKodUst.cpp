@@ -2,7 +2,6 @@
 
 #include "DirectoryPictures.h"
 
-#include <dblink/Fields.h>
 #include <dblink/ServerCall.h>
 #include <hints/BoxHints.h>
 #include <record/ServerLines.h>
@@ -13,6 +12,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <record/DirectoryRecords.h>
+#include <record/Fields.h>
 
 using namespace directories;
 using toolkit::chainTabOrder;
@@ -46,7 +47,7 @@ TFormKodUst::TFormKodUst(QWidget *parent)
         // The texts are joined into one record: a typed or pasted field
         // separator would change its number of fields, and a control
         // character has no place in a stored field.
-        (*edits[i])->setRefusedCharacters(QString(dblink::FieldSeparator));
+        (*edits[i])->setRefusedCharacters(QString(record::separator));
         (*edits[i])->setRefusesControlCharacters(true);
     }
 
@@ -79,18 +80,22 @@ QList<toolkit::TEdit *> TFormKodUst::boxes() const { return {Edit1, Edit2, Edit3
 
 void TFormKodUst::BitBtn1Click()
 {
-    QStringList fields;
-    for (const toolkit::TEdit *box : boxes())
-        fields << box->text();
-    dblink::ServerCall(record::lines::USR, fields.join(dblink::FieldSeparator));
+    const record::Institution institution{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(),
+                                          Edit5->text(), Edit6->text(), Edit7->text()};
+    dblink::ServerCall(record::lines::USR, institution.text());
 }
 
 void TFormKodUst::BitBtn2Click()
 {
-    const QString record = dblink::ServerCall(record::lines::USW, QStringLiteral(""));
-    const QList<toolkit::TEdit *> all = boxes();
-    for (int i = 0; i < all.size(); ++i)
-        all.at(i)->setText(dblink::RecordField(i + 1, record));
+    const record::Institution institution =
+        record::Institution::read(dblink::ServerCall(record::lines::USW, QStringLiteral("")));
+    Edit1->setText(institution.name);
+    Edit2->setText(institution.head);
+    Edit3->setText(institution.headCode);
+    Edit4->setText(institution.chiefAccountant);
+    Edit5->setText(institution.chiefAccountantCode);
+    Edit6->setText(institution.account);
+    Edit7->setText(institution.code);
 }
 
 void TFormKodUst::BitBtn3Click()

@@ -1,8 +1,8 @@
 #include "BankNames.h"
 
 #include <dblink/Channel.h>
-#include <dblink/Fields.h>
 #include <dblink/ServerCall.h>
+#include <record/DirectoryRecords.h>
 #include <record/ServerLines.h>
 
 #include <QApplication>
@@ -59,9 +59,10 @@ void BankNames::askNow()
                 // "code:short name:state", or the empty text for a code the directory lacks.
                 const QString record = dblink::ServerCall(record::lines::BNK, code);
                 checks::BankInfo info{checks::BankInfo::Status::Unknown, {}, {}};
-                if (!record.isEmpty())
-                    info = {checks::BankInfo::Status::Known, dblink::RecordField(2, record),
-                            dblink::RecordField(3, record)};
+                if (!record.isEmpty()) {
+                    const record::BankEntry bank = record::BankEntry::read(record);
+                    info = {checks::BankInfo::Status::Known, bank.shortName, bank.state};
+                }
                 m_answers.insert(code, info);
             }
         }

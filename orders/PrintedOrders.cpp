@@ -4,6 +4,8 @@
 
 #include <dblink/Fields.h>
 #include <dblink/ServerCall.h>
+#include <record/DirectoryRecords.h>
+#include <record/Fields.h>
 #include <record/ServerLines.h>
 
 namespace orders {
@@ -12,8 +14,9 @@ namespace lines = record::lines;
 
 Signers Signers::stored()
 {
-    const QString record = dblink::ServerCall(lines::USW, QStringLiteral(""));
-    return Signers{dblink::RecordField(2, record), dblink::RecordField(4, record)};
+    const record::Institution institution =
+        record::Institution::read(dblink::ServerCall(lines::USW, QStringLiteral("")));
+    return Signers{institution.head, institution.chiefAccountant};
 }
 
 printform::PrintedOrder PrintedOrderOf(const QString &number, const record::PaymentOrderRecord &record,
@@ -48,7 +51,7 @@ QStringList StoredNumbers(const QString &year)
 {
     QStringList numbers;
     dblink::KeyWalkB(lines::DOWN, record::YearPrefix(year), [&numbers](const QString &key) {
-        numbers << dblink::TakeField(2, key, QString(dblink::FieldSeparator));
+        numbers << dblink::TakeField(2, key, QString(record::separator));
     });
     return numbers;
 }

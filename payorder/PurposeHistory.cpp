@@ -6,6 +6,8 @@
 #include <dblink/Fields.h>
 #include <dblink/ServerCall.h>
 #include <dblink/VisMDispatch.h>
+#include <record/Fields.h>
+#include <record/PaymentOrderRecord.h>
 #include <record/ServerLines.h>
 #include <toolkit/TComboBox.h>
 
@@ -38,7 +40,7 @@ FillRule ruleFor(PurposeHistory::Fill fill)
     Q_UNREACHABLE();
 }
 
-QString field(int n, const QString &record) { return dblink::TakeField(n, record, QString(dblink::FieldSeparator)); }
+QString field(int n, const QString &record) { return dblink::TakeField(n, record, QString(record::separator)); }
 
 // A first display line starts with the number right-aligned in this many
 // places and a blank; the copy skips the first six characters of a line.
@@ -82,9 +84,10 @@ void PurposeHistory::fill(Fill fill, const QString &year)
             if (first)
                 m_firstNumber = pagingKey(record);
             first = false;
-            append(field(3, record), copiedFirstLine(field(2, record), field(3, record)));
-            append(field(4, record), field(4, record));
-            append(field(5, record), field(5, record));
+            using namespace record::historyentry;
+            append(field(Line1, record), copiedFirstLine(field(Number, record), field(Line1, record)));
+            append(field(Line2, record), field(Line2, record));
+            append(field(Line3, record), field(Line3, record));
             append(QStringLiteral(""), QString());
             if (rule.showStatus)
                 m_status(dblink::Channel::control().ErrorName());
@@ -100,7 +103,10 @@ void PurposeHistory::fill(Fill fill, const QString &year)
 
 record::PurposePart PurposeHistory::copy(int index) const { return copyFrom(m_copied, index); }
 
-QString PurposeHistory::pagingKey(const QString &firstRecord) { return field(2, firstRecord); }
+QString PurposeHistory::pagingKey(const QString &firstRecord)
+{
+    return field(record::historyentry::Number, firstRecord);
+}
 
 record::PurposePart PurposeHistory::copyFrom(const QStringList &items, int index)
 {

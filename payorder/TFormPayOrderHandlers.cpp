@@ -8,6 +8,8 @@
 
 #include <dblink/Fields.h>
 #include <dblink/ServerCall.h>
+#include <record/DirectoryRecords.h>
+#include <record/Fields.h>
 #include <record/ServerLines.h>
 #include <toolkit/MessageBoxes.h>
 #include <toolkit/TComboBox.h>
@@ -21,7 +23,6 @@ using namespace payorder;
 namespace lines = record::lines;
 using dblink::KeyWalkA;
 using dblink::KeyWalkB;
-using dblink::RecordField;
 using dblink::ServerCall;
 
 namespace {
@@ -29,7 +30,7 @@ namespace {
 const QString NoParameter = QStringLiteral("");
 
 // Field 2 of a walk result: the number or account it carries.
-QString walkField(const QString &result) { return dblink::TakeField(2, result, QString(dblink::FieldSeparator)); }
+QString walkField(const QString &result) { return dblink::TakeField(2, result, QString(record::separator)); }
 
 // A box the user may be typing in keeps its completion selection when the
 // server gives back the text it already holds.
@@ -126,30 +127,30 @@ void TFormPayOrder::ComboBox7Change()
 
 void TFormPayOrder::ComboBox2Click()
 {
-    const QString record = ServerCall(lines::PLWSP, ComboBox2->text());
-    setIfDifferent(ComboBox2, RecordField(1, record));
-    Edit2->setText(RecordField(2, record));
-    Edit3->setText(RecordField(3, record));
-    Edit4->setText(RecordField(4, record));
-    ComboBox3->setText(RecordField(5, record));
+    const record::Party payer = record::counterparty::read(ServerCall(lines::PLWSP, ComboBox2->text()));
+    setIfDifferent(ComboBox2, payer.code);
+    Edit2->setText(payer.name);
+    Edit3->setText(payer.bank);
+    Edit4->setText(payer.bankCode);
+    ComboBox3->setText(payer.account);
     ComboBox3->clearList();
     ComboBox3->addItemsFrom([this](const auto &add) {
-        KeyWalkB(lines::PLWSPK, ComboBox2->text() + dblink::FieldSeparator,
+        KeyWalkB(lines::PLWSPK, ComboBox2->text() + record::separator,
                  [&add](const QString &result) { add(walkField(result)); });
     });
 }
 
 void TFormPayOrder::ComboBox4Click()
 {
-    const QString record = ServerCall(lines::ODWSP, ComboBox4->text());
-    setIfDifferent(ComboBox4, RecordField(1, record));
-    Edit7->setText(RecordField(2, record));
-    Edit10->setText(RecordField(3, record));
-    Edit8->setText(RecordField(4, record));
-    ComboBox5->setText(RecordField(5, record));
+    const record::Party payee = record::counterparty::read(ServerCall(lines::ODWSP, ComboBox4->text()));
+    setIfDifferent(ComboBox4, payee.code);
+    Edit7->setText(payee.name);
+    Edit10->setText(payee.bank);
+    Edit8->setText(payee.bankCode);
+    ComboBox5->setText(payee.account);
     ComboBox5->clearList();
     ComboBox5->addItemsFrom([this](const auto &add) {
-        KeyWalkB(lines::ODWSPK, ComboBox4->text() + dblink::FieldSeparator,
+        KeyWalkB(lines::ODWSPK, ComboBox4->text() + record::separator,
                  [&add](const QString &result) { add(walkField(result)); });
     });
 }

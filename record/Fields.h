@@ -1,42 +1,78 @@
 #pragma once
 
+#include <QChar>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
-namespace record {
-
-// The fields of a ':'-joined record, every field in its place: an empty field
-// stays a field, so "a::c" has three and the empty text has one (empty).
-inline QStringList fields(const QString &record) { return record.split(u':'); }
-
-// Field n (from 1), or the empty text past the last.
-inline QString field(const QStringList &fields, int n)
-{
-    return n >= 1 && n <= fields.size() ? fields.at(n - 1) : QStringLiteral("");
-}
-
-inline QString join(const QStringList &fields) { return fields.join(u':'); }
-
-} // namespace record
-
+#include <array>
+#include <cstddef>
 #include <optional>
 
+// The records that client and server both speak: fields joined by ':' with no
+// escaping (no field holds a ':'). Split at every ':', a record of n
+// separators has n + 1 fields: an empty field keeps its place ("a::c" has
+// three) and the empty text is one empty field. Fields count from 1.
+//
+// FieldReader is the one reader of fields; every other reading of a record
+// (a field, the first few, all of them, the parts of a journal reply, the
+// client's TakeField) is made on it.
 namespace record {
 
-struct OrderKey {
-    QString year;
-    QString number;
+inline constexpr QChar separator = u':';
+
+// Reads a text's fields one after another, as views into the text (valid as
+// long as it is). A field ends at any of the separator characters, ':' unless
+// others are given: an empty field is read as one, in its place.
+class FieldReader {
+public:
+    explicit FieldReader(QStringView text, QStringView separators = QStringView(&separator, 1));
+
+    // Whether every field has been read.
+    bool atEnd() const { return m_next < 0; }
+    // The next field; a null view once every field has been read.
+    QStringView next();
+    // The next `count` (at least 1) fields as one view, the separators between
+    // them inside it; nothing, and the reader at its end, when the text has fewer.
+    std::optional<QStringView> next(qsizetype count);
+
+private:
+    // Where the field that starts at `from` ends: at a separator, or the text's end.
+    qsizetype endOfField(qsizetype from) const;
+
+    QStringView m_text;
+    QStringView m_separators;
+    qsizetype m_next = 0; // where the next field starts; -1 after the last
 };
 
-// "year:number" with both present and nothing more. Anything else names no
-// order: an extra ':' (typed into the number box) must not make a key that
-// points at another order.
-inline std::optional<OrderKey> orderKey(const QString &text)
+// Field n of the record, as a view into it; a null view for n <= 0 or past
+// the last field.
+QStringView fieldView(int n, QStringView record);
+// The same field as a text (a null text where the view is null).
+inline QString field(int n, QStringView record) { return fieldView(n, record).toString(); }
+
+// The number of fields of the record: its separators and one.
+inline qsizetype fieldCount(QStringView record) { return record.count(separator) + 1; }
+
+// Every field of the record, in order.
+QStringList fields(QStringView record);
+
+// The first N fields, each as a text; a field the record does not reach is a
+// null text. One pass, for reading a record into a structure.
+template<std::size_t N>
+std::array<QString, N> firstFields(QStringView record)
 {
-    const QStringList parts = fields(text);
-    if (parts.size() != 2 || parts.at(0).isEmpty() || parts.at(1).isEmpty())
-        return std::nullopt;
-    return OrderKey{parts.at(0), parts.at(1)};
+    std::array<QString, N> result;
+    FieldReader reader(record);
+    for (QString &field : result) {
+        if (reader.atEnd())
+            break;
+        field = reader.next().toString();
+    }
+    return result;
 }
+
+// The fields joined into a record.
+QString join(const QStringList &fields);
 
 } // namespace record

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "Fields.h"
-
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
-#include <charconv>
 #include <optional>
 
 // The reply of the orders journal line (DOWJ), written by the server and read
@@ -39,9 +36,6 @@ struct JournalEntry {
     QString purposePart;
 };
 
-// A part's number of fields: its separators and one.
-inline qsizetype fieldCount(const QString &part) { return part.count(u':') + 1; }
-
 // The same entry as views into the reply it was read from.
 struct JournalEntryView {
     QStringView year;
@@ -56,96 +50,14 @@ struct JournalEntryView {
     }
 };
 
-namespace detail {
-
-inline void appendCount(QString &text, qsizetype count)
-{
-    char digits[24];
-    const char *const end = std::to_chars(digits, digits + sizeof digits, count).ptr;
-    text += QLatin1String(digits, end - digits);
-}
-
-} // namespace detail
-
 // Written in one piece: a walk over a year writes one an order.
-inline QString journalReply(const JournalEntry &entry)
-{
-    const QString *const parts[] = {&entry.payerPart, &entry.payeePart, &entry.purposePart};
-    constexpr qsizetype countsRoom = 72; // the three counts' digits, whatever they are (24 each)
-    QString reply;
-    reply.reserve(entry.year.size() + entry.number.size() + countsRoom + entry.payerPart.size() + entry.payeePart.size()
-                  + entry.purposePart.size() + 7);
-    reply += entry.year;
-    reply += u':';
-    reply += entry.number;
-    for (const QString *part : parts) {
-        reply += u':';
-        detail::appendCount(reply, fieldCount(*part));
-    }
-    for (const QString *part : parts) {
-        reply += u':';
-        reply += *part;
-    }
-    return reply;
-}
+QString journalReply(const JournalEntry &entry);
 
 // The entry a reply carries, as views into it; nothing for a damaged reply.
 // The reply is read in one pass, each part taken out whole.
-inline std::optional<JournalEntryView> readJournalReplyView(QStringView reply)
-{
-    constexpr int leading = 5;
-    // Where each of the first five fields ends.
-    qsizetype ends[leading] = {};
-    qsizetype from = 0;
-    for (qsizetype &end : ends) {
-        end = reply.indexOf(u':', from);
-        if (end < 0)
-            return std::nullopt;
-        from = end + 1;
-    }
-    const auto between = [&reply](qsizetype start, qsizetype end) { return reply.sliced(start, end - start); };
-    // A count is decimal digits, at least 1 and no more than the reply could hold.
-    qsizetype counts[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        const QStringView digits = between(ends[1 + i] + 1, ends[2 + i]);
-        if (digits.isEmpty())
-            return std::nullopt;
-        for (const QChar c : digits) {
-            if (c < u'0' || c > u'9' || counts[i] > reply.size())
-                return std::nullopt;
-            counts[i] = counts[i] * 10 + (c.unicode() - u'0');
-        }
-        if (counts[i] < 1 || counts[i] > reply.size())
-            return std::nullopt;
-    }
-    // Each part ends after its number of fields; the last one at the end of the reply.
-    JournalEntryView entry{reply.left(ends[0]), between(ends[0] + 1, ends[1]), {}, {}, {}};
-    QStringView *parts[3] = {&entry.payerPart, &entry.payeePart, &entry.purposePart};
-    qsizetype start = ends[leading - 1] + 1;
-    for (int i = 0; i < 3; ++i) {
-        qsizetype end = start - 1;
-        for (qsizetype field = 0; field < counts[i]; ++field) {
-            if (end >= reply.size())
-                return std::nullopt;
-            end = reply.indexOf(u':', end + 1);
-            if (end < 0)
-                end = reply.size();
-        }
-        *parts[i] = between(start, end);
-        start = end + 1;
-    }
-    if (start != reply.size() + 1) // fields left over
-        return std::nullopt;
-    return entry;
-}
+std::optional<JournalEntryView> readJournalReplyView(QStringView reply);
 
 // The entry a reply carries; nothing for a damaged reply.
-inline std::optional<JournalEntry> readJournalReply(const QString &reply)
-{
-    const auto view = readJournalReplyView(reply);
-    if (!view)
-        return std::nullopt;
-    return view->toEntry();
-}
+std::optional<JournalEntry> readJournalReply(const QString &reply);
 
 } // namespace record

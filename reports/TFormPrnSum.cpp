@@ -3,7 +3,6 @@
 #include "ReportPlace.h"
 #include "SumsReportWriter.h"
 
-#include <dblink/Fields.h>
 #include <dblink/ServerCall.h>
 #include <record/ServerLines.h>
 #include <toolkit/Fonts.h>
@@ -14,6 +13,9 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <record/Fields.h>
+#include <record/OrderKey.h>
+#include <record/PaymentOrderRecord.h>
 
 QPointer<TFormPrnSum> FormPrnSum;
 
@@ -45,14 +47,15 @@ void TFormPrnSum::FormCreate() { Edit1->setText(QStringLiteral("2000")); }
 
 void TFormPrnSum::Button1Click()
 {
-    const QString start = Edit1->text() + dblink::FieldSeparator;
+    const QString start = record::YearPrefix(Edit1->text());
     const reports::ReportPlace place = reports::reportPlace(QStringLiteral("FILE.TXT"));
     reports::SumsReportWriter report(place.filePath);
     // The walk's end is the server's end mark (field 2 by TakeField); the line
     // itself reads fields in place, so an empty payer name or any other empty
     // field ahead of the sum cannot move another field into the sum column.
     dblink::KeyWalkB(record::lines::PRNSUM, start, [&report](const QString &reply) {
-        report.writeOrder(dblink::RecordFieldView(2, reply), dblink::RecordFieldView(9, reply));
+        report.writeOrder(record::fieldView(record::sumsreply::numberField, reply),
+                          record::fieldView(record::sumsreply::sumField, reply));
     });
     report.commit();
     // Written where the user would not look for it: say where.

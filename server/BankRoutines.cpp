@@ -2,7 +2,7 @@
 // many banks the directory holds).
 #include "Routines.h"
 #include "Server.h"
-#include <record/Fields.h>
+#include <record/DirectoryRecords.h>
 #include <storage/Storage.h>
 
 namespace server::routines {
@@ -14,7 +14,7 @@ QString bankRecord(Server &server, Registers &r)
     const auto bank = server.storage().bank(r.P0);
     if (!bank)
         return QStringLiteral("");
-    return record::join({bank->code, bank->shortName, bank->state});
+    return record::BankEntry{bank->code, bank->shortName, bank->state}.text();
 }
 
 // "0" until a list of banks has been imported.

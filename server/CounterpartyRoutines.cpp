@@ -2,6 +2,7 @@
 // PLR/ODR and PLDEL/ODDEL.
 #include "Routines.h"
 #include "Server.h"
+#include <record/DirectoryRecords.h>
 #include <record/Fields.h>
 #include <storage/Storage.h>
 
@@ -27,25 +28,28 @@ QString recordOf(Server &server, Registers &r, Kind kind)
     const auto found = server.storage().counterparty(kind, r.P0);
     if (!found)
         return QStringLiteral("");
-    return record::join({found->code, found->name, found->bank, found->bankCode, found->account});
+    return record::counterparty::text(
+        record::Party{found->name, found->code, found->bank, found->bankCode, found->account});
 }
 
 // P0 is "code:", "code:account" or a longer earlier result: the code and the
 // account to continue after.
 QString nextAccount(Server &server, Registers &r, Kind kind)
 {
-    const QStringList fields = record::fields(r.P0);
-    const QString code = record::field(fields, 1);
-    return code + u':' + server.storage().nextAccount(kind, code, record::field(fields, 2));
+    record::FieldReader reader(r.P0);
+    const QString code = reader.next().toString();
+    return code + record::separator + server.storage().nextAccount(kind, code, reader.next().toString());
 }
 
 QString store(Server &server, Registers &r, Kind kind)
 {
-    const QStringList fields = record::fields(r.P0);
-    if (fields.size() != 5 || fields.at(0).isEmpty())
+    if (record::fieldCount(r.P0) != record::counterparty::fieldCount)
+        return QStringLiteral("0");
+    const record::Party party = record::counterparty::read(r.P0);
+    if (party.code.isEmpty())
         return QStringLiteral("0");
     server.storage().storeCounterparty(
-        Counterparty{kind, fields.at(0), fields.at(1), fields.at(2), fields.at(3), fields.at(4)});
+        Counterparty{kind, party.code, party.name, party.bank, party.bankCode, party.account});
     return QStringLiteral("1");
 }
 

@@ -17,6 +17,7 @@
 #include "Routines.h"
 #include "Server.h"
 #include <record/Fields.h>
+#include <record/PaymentOrderRecord.h>
 #include <storage/Storage.h>
 
 #include <algorithm>
@@ -38,10 +39,10 @@ QString entryRecord(const QString &year, int returned, const std::optional<Purpo
     const QString head = year + u'#' + QString::number(returned);
     if (!entry)
         return record::join({head, QString(), QString(), QString(), QString()});
-    const QStringList lines = record::fields(entry->purposePart);
+    const record::PurposePart lines = record::PurposePart::read(entry->purposePart);
     const QString indent(8, u' ');
-    return record::join({head, entry->number, QStringLiteral("%1 ").arg(entry->number, 5) + record::field(lines, 1),
-                         indent + record::field(lines, 2), indent + record::field(lines, 3)});
+    return record::join({head, entry->number, QStringLiteral("%1 ").arg(entry->number, 5) + lines.line1,
+                         indent + lines.line2, indent + lines.line3});
 }
 
 // Where the page starts, as an index into the year's entries.
@@ -65,17 +66,20 @@ int pageStart(Storage &storage, Page page, const QString &year, const QString &k
 QString historyStep(Server &server, Registers &r, Page page)
 {
     Storage &storage = server.storage();
+    using namespace record::historyentry;
     const QStringList fields = record::fields(r.P0);
-    if (fields.size() <= 2) {
-        const QString year = record::field(fields, 1);
-        const int start = pageStart(storage, page, year, record::field(fields, 2));
+    if (fields.size() <= Number) {
+        // A first call: "year:" or "year:K", the year where a record has its
+        // head and the key the page is placed by where it has its number.
+        const QString year = fields.value(0);
+        const int start = pageStart(storage, page, year, fields.value(1));
         return entryRecord(year, 1, storage.historyEntryAt(year, start));
     }
-    const QString &head = fields.at(0);
+    const QString &head = fields.at(Head - 1);
     const int hash = head.lastIndexOf(u'#');
     const QString year = hash < 0 ? head : head.left(hash);
     const int returned = hash < 0 ? pageSize : head.mid(hash + 1).toInt();
-    const QString &previous = fields.at(1);
+    const QString &previous = fields.at(Number - 1);
     if (returned >= pageSize || returned <= 0 || previous.isEmpty())
         return entryRecord(year, returned, std::nullopt);
     const auto next = storage.historyEntryAfter(year, previous);

@@ -4,6 +4,8 @@
 #include "Server.h"
 #include <record/Fields.h>
 #include <record/JournalReply.h>
+#include <record/OrderKey.h>
+#include <record/PaymentOrderRecord.h>
 #include <storage/Storage.h>
 
 #include <QCoreApplication>
@@ -18,10 +20,6 @@ using storage::PaymentOrder;
 
 namespace {
 
-// The fields of PayerPart; in a sums reply they follow the year and the number,
-// so the sum is field 9.
-constexpr int payerPartFields = 7;
-
 // A step of a walk over a year's orders: P0 is "year:" or the previous reply,
 // whose field 2 is the number to go on after.
 struct OrderStep {
@@ -32,19 +30,15 @@ struct OrderStep {
 OrderStep orderStep(Server &server, const Registers &r)
 {
     // Only the first two fields count, and a journal's P0 is a whole order:
-    // they are taken without splitting the rest.
-    const qsizetype yearEnd = r.P0.indexOf(u':');
-    if (yearEnd < 0)
-        return {r.P0, server.storage().nextOrder(r.P0, QString())};
-    const qsizetype numberEnd = r.P0.indexOf(u':', yearEnd + 1);
-    const QString year = r.P0.left(yearEnd);
-    return {year,
-            server.storage().nextOrder(year, r.P0.mid(yearEnd + 1, numberEnd < 0 ? -1 : numberEnd - yearEnd - 1))};
+    // they are read without splitting the rest.
+    record::FieldReader reader(r.P0);
+    const QString year = reader.next().toString();
+    return {year, server.storage().nextOrder(year, reader.next().toString())};
 }
 
 QString part(Server &server, const Registers &r, QString PaymentOrder::*which)
 {
-    const auto key = record::orderKey(r.P0);
+    const auto key = record::readOrderKey(r.P0);
     if (!key)
         return QStringLiteral("");
     const auto found = server.storage().order(key->year, key->number);
@@ -57,9 +51,9 @@ QString nextYear(Server &server, Registers &r) { return server.storage().nextYea
 
 QString nextNumber(Server &server, Registers &r)
 {
-    const QStringList fields = record::fields(r.P0);
-    const QString year = record::field(fields, 1);
-    return year + u':' + server.storage().nextNumber(year, record::field(fields, 2));
+    record::FieldReader reader(r.P0);
+    const QString year = reader.next().toString();
+    return year + record::separator + server.storage().nextNumber(year, reader.next().toString());
 }
 
 QString orderPayerPart(Server &server, Registers &r) { return part(server, r, &PaymentOrder::payerPart); }
@@ -70,7 +64,7 @@ QString storeOrder(Server &server, Registers &r)
 {
     // An order under an empty year or number could never be listed again, and
     // a key with a further ':' would land on another order's key.
-    const auto key = record::orderKey(r.P0);
+    const auto key = record::readOrderKey(r.P0);
     if (!key) {
         throw std::runtime_error(QCoreApplication::translate("server",
                                                              "Доручення не записано: ключ «%1» має бути "
@@ -84,7 +78,7 @@ QString storeOrder(Server &server, Registers &r)
 
 QString removeOrder(Server &server, Registers &r)
 {
-    const auto key = record::orderKey(r.P0);
+    const auto key = record::readOrderKey(r.P0);
     if (!key)
         return QCoreApplication::translate("server", "Доручення «%1» не знайдено.").arg(r.P0);
     if (server.storage().removeOrder(key->year, key->number))
@@ -92,40 +86,31 @@ QString removeOrder(Server &server, Registers &r)
     return QCoreApplication::translate("server", "Доручення № %1 за %2 рік не знайдено.").arg(key->number, key->year);
 }
 
-// P0 is "year:" or the previous reply; a reply is "year:number:" and the
-// order's PayerPart with exactly seven fields, empty ones kept in place.
-// The report makes one call per order: P0 is read in place, and a PayerPart
-// that has its seven fields already is copied whole.
+// P0 is "year:" or the previous reply; a reply is laid out as
+// record::sumsreply says: "year:number:" and the order's PayerPart with
+// exactly its seven fields, empty ones kept in place. The report makes one
+// call per order: P0 is read in place, and a PayerPart that has its seven
+// fields already is copied whole.
 QString sumsReport(Server &server, Registers &r)
 {
-    const QStringView p0(r.P0);
-    const qsizetype yearEnd = p0.indexOf(u':');
-    const QStringView year = yearEnd < 0 ? p0 : p0.left(yearEnd);
-    QStringView after;
-    if (yearEnd >= 0) {
-        after = p0.mid(yearEnd + 1);
-        const qsizetype numberEnd = after.indexOf(u':');
-        if (numberEnd >= 0)
-            after = after.left(numberEnd);
-    }
+    record::FieldReader reader(r.P0);
+    const QStringView year = reader.next();
+    const QStringView after = reader.next();
     const auto next = server.storage().nextOrderPayer(year, after);
     if (!next)
-        return year.toString() + u':';
+        return year.toString() + record::separator;
     const QString &payer = next->payerPart;
-    if (std::count(payer.begin(), payer.end(), u':') == payerPartFields - 1) {
+    if (record::fieldCount(payer) == record::PayerPart::fieldCount) {
         QString reply(year.size() + next->number.size() + payer.size() + 2, Qt::Uninitialized);
         QChar *out = std::copy(year.begin(), year.end(), reply.data());
-        *out++ = u':';
+        *out++ = record::separator;
         out = std::copy(next->number.begin(), next->number.end(), out);
-        *out++ = u':';
+        *out++ = record::separator;
         std::copy(payer.begin(), payer.end(), out);
         return reply;
     }
-    QStringList reply{year.toString(), next->number};
-    const QStringList fields = record::fields(payer);
-    for (int n = 1; n <= payerPartFields; ++n)
-        reply << record::field(fields, n);
-    return record::join(reply);
+    return year.toString() + record::separator + next->number + record::separator
+           + record::PayerPart::read(payer).text();
 }
 
 // P0 is "year:" or the previous reply; a reply is the year's next order with
@@ -136,7 +121,7 @@ QString orderJournal(Server &server, Registers &r)
 {
     const auto [year, next] = orderStep(server, r);
     if (!next)
-        return year + u':';
+        return year + record::separator;
     return record::journalReply({year, next->number, next->payerPart, next->payeePart, next->purposePart});
 }
 

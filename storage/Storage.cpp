@@ -3,6 +3,7 @@
 #include "Dialect.h"
 #include "SqlConnection.h"
 #include "StoredText.h"
+#include <record/Fields.h>
 #include <record/KeyOrder.h>
 
 #include <QCoreApplication>
@@ -871,7 +872,7 @@ QString Storage::engineVersion() const { return m_connection->engineVersion(); }
 bool Storage::hasPurpose(const QString &purposePart)
 {
     for (const QChar c : purposePart) {
-        if (c != u':' && !c.isSpace())
+        if (c != record::separator && !c.isSpace())
             return true;
     }
     return false;

@@ -1,9 +1,10 @@
 #include <dblink/Fields.h>
+#include <record/Fields.h>
 
 #include <QTest>
 
-using dblink::RecordField;
 using dblink::TakeField;
+using record::field;
 
 class TestFields : public QObject {
     Q_OBJECT
@@ -71,7 +72,7 @@ void TestFields::recordField()
     QFETCH(QString, record);
     QFETCH(QStringList, fields);
     for (int n = 0; n < fields.size(); ++n)
-        QCOMPARE(RecordField(n, record), fields.at(n));
+        QCOMPARE(field(n, record), fields.at(n));
 }
 
 QTEST_APPLESS_MAIN(TestFields)

@@ -3,8 +3,8 @@
 
 #include <admin/DemoOffice.h>
 #include <dblink/Channel.h>
-#include <dblink/Fields.h>
 #include <dblink/TVisM.h>
+#include <record/Fields.h>
 #include <record/KeyOrder.h>
 #include <record/Windows1251.h>
 #include <reports/TFormPrnSum.h>
@@ -82,9 +82,9 @@ private slots:
         QCOMPARE(int(held.size()), orders);
         QByteArray expected("N_          |   \xd1\xf3\xec\xe0\r\n");
         for (const storage::PaymentOrder &order : held)
-            expected += record::toWindows1251(order.number + QStringLiteral("          | ")
-                                              + dblink::RecordField(7, order.payerPart))
-                        + "\r\n";
+            expected +=
+                record::toWindows1251(order.number + QStringLiteral("          | ") + record::field(7, order.payerPart))
+                + "\r\n";
 
         RecordingMessageBoxes boxes;
         TFormPrnSum form;

@@ -3,9 +3,10 @@
 #include "ServerFixture.h"
 
 #include <dblink/Fields.h>
+#include <record/Fields.h>
 
 using namespace record::lines;
-using dblink::RecordField;
+using record::field;
 
 namespace {
 
@@ -18,16 +19,16 @@ QStringList pageNumbers(const QStringList &records)
     for (int i = 0; i < records.size(); ++i) {
         const QString &r = records.at(i);
         const bool last = i == records.size() - 1;
-        if (last != RecordField(2, r).isEmpty()) {
+        if (last != field(2, r).isEmpty()) {
             QTest::qFail("the walk does not end exactly at its last record", __FILE__, __LINE__);
             return {};
         }
         if (last) {
-            if (!RecordField(3, r).isEmpty() || !RecordField(4, r).isEmpty() || !RecordField(5, r).isEmpty())
+            if (!field(3, r).isEmpty() || !field(4, r).isEmpty() || !field(5, r).isEmpty())
                 QTest::qFail("the ending record carries text", __FILE__, __LINE__);
             break;
         }
-        numbers << RecordField(2, r);
+        numbers << field(2, r);
     }
     return numbers;
 }
@@ -76,16 +77,16 @@ void TestPurposeHistory::recordLayout()
     QCOMPARE(pageNumbers(records), (QStringList{QStringLiteral("7"), QStringLiteral("12345")}));
     const QString &first = records.at(0);
     QCOMPARE(first.count(u':'), 4);
-    QVERIFY(RecordField(1, first).startsWith(QStringLiteral("2026")));
-    QCOMPARE(RecordField(3, first), QStringLiteral("    7 Оплата за газ"));
-    QCOMPARE(RecordField(4, first), QStringLiteral("        за грудень"));
-    QCOMPARE(RecordField(5, first), QStringLiteral("        ПДВ 20%"));
+    QVERIFY(field(1, first).startsWith(QStringLiteral("2026")));
+    QCOMPARE(field(3, first), QStringLiteral("    7 Оплата за газ"));
+    QCOMPARE(field(4, first), QStringLiteral("        за грудень"));
+    QCOMPARE(field(5, first), QStringLiteral("        ПДВ 20%"));
     // Empty lines keep their places, so a third line stays the third.
-    QCOMPARE(RecordField(3, records.at(1)), QStringLiteral("12345 "));
-    QCOMPARE(RecordField(4, records.at(1)), QStringLiteral("        "));
-    QCOMPARE(RecordField(5, records.at(1)), QStringLiteral("        Третій"));
+    QCOMPARE(field(3, records.at(1)), QStringLiteral("12345 "));
+    QCOMPARE(field(4, records.at(1)), QStringLiteral("        "));
+    QCOMPARE(field(5, records.at(1)), QStringLiteral("        Третій"));
     // The window's paging word is the number.
-    QCOMPARE(dblink::TakeField(1, RecordField(3, first), QStringLiteral(" ")), QStringLiteral("7"));
+    QCOMPARE(dblink::TakeField(1, field(3, first), QStringLiteral(" ")), QStringLiteral("7"));
 }
 
 void TestPurposeHistory::pages_data()
@@ -127,7 +128,7 @@ void TestPurposeHistory::pages()
     ServerFixture::saveOrder(QStringLiteral("2025:1"), QStringLiteral("p"), QStringLiteral("q"), purposeOf(1));
     const QStringList records = ServerFixture::walkC(line, start);
     QCOMPARE(pageNumbers(records), evenNumbers(first, last));
-    QCOMPARE(RecordField(3, records.first()), QStringLiteral("%1 Призначення %2").arg(first, 5).arg(first));
+    QCOMPARE(field(3, records.first()), QStringLiteral("%1 Призначення %2").arg(first, 5).arg(first));
 }
 
 void TestPurposeHistory::shortHistoryIsOnePage_data()
@@ -158,12 +159,12 @@ void TestPurposeHistory::continuesPastAnEntryDeletedMeanwhile()
                                  purposeOf(n));
     const QString first = ServerFixture::call(DOWSZPR, QStringLiteral("2026:"));
     const QString second = ServerFixture::call(DOWSZPR, first);
-    QCOMPARE(RecordField(2, second), QStringLiteral("2"));
+    QCOMPARE(field(2, second), QStringLiteral("2"));
     ServerFixture::call(DORK, QStringLiteral("2026:2"));
     const QString third = ServerFixture::call(DOWSZPR, second);
-    QCOMPARE(RecordField(2, third), QStringLiteral("3"));
+    QCOMPARE(field(2, third), QStringLiteral("3"));
     // The page still ends after eleven entries: 1, 2 (already shown), then 3 to 11.
-    QStringList numbers{RecordField(2, first), RecordField(2, second), RecordField(2, third)};
+    QStringList numbers{field(2, first), field(2, second), field(2, third)};
     numbers << pageNumbers(ServerFixture::walkC(DOWSZPR, third));
     QCOMPARE(numbers.size(), 11);
     QCOMPARE(numbers.last(), QStringLiteral("11"));

@@ -7,6 +7,7 @@
 #include <admin/DemoOffice.h>
 #include <admin/OfficeCheck.h>
 #include <dblink/Fields.h>
+#include <record/Fields.h>
 
 #include <QBuffer>
 #include <QJsonDocument>
@@ -104,7 +105,7 @@ std::unique_ptr<server::Server> freshQueries(const storage::ServerSettings &sett
 WritesDuringWalk at(const QString &key, const std::function<void()> &writes)
 {
     return [key, writes](const QString &reply) {
-        if (reply == key || dblink::RecordField(2, reply) == key)
+        if (reply == key || record::field(2, reply) == key)
             writes();
     };
 }
@@ -556,8 +557,8 @@ void TestStorage::demoOffice()
     // Sums in words come from the same routine as DS.
     const QString payee = ServerFixture::call(DOWSPOD, years.first() + QStringLiteral(":2"));
     const QString payer = ServerFixture::call(DOWSPPL, years.first() + QStringLiteral(":2"));
-    QVERIFY(!dblink::RecordField(7, payee).isEmpty());
-    QCOMPARE(dblink::RecordField(7, payee), ServerFixture::call(DS, dblink::RecordField(7, payer)));
+    QVERIFY(!record::field(7, payee).isEmpty());
+    QCOMPARE(record::field(7, payee), ServerFixture::call(DS, record::field(7, payer)));
     // Every code, IBAN and bank code passes its check, and the directory knows every bank.
     QVERIFY(ServerFixture::call(BNKN).toInt() > 0);
     for (const QString &year : years) {

@@ -1,0 +1,47 @@
+#include "DirectoryRecords.h"
+
+#include "Fields.h"
+
+#include <QStringList>
+
+#include <utility>
+
+namespace record {
+
+QString counterparty::text(const Party &party)
+{
+    return join({party.code, party.name, party.bank, party.bankCode, party.account});
+}
+
+Party counterparty::read(QStringView record)
+{
+    auto [code, name, bank, bankCode, account] = firstFields<fieldCount>(record);
+    return Party{std::move(name), std::move(code), std::move(bank), std::move(bankCode), std::move(account)};
+}
+
+QString Institution::text() const
+{
+    return join({name, head, headCode, chiefAccountant, chiefAccountantCode, account, code});
+}
+
+Institution Institution::read(QStringView record)
+{
+    auto [name, head, headCode, chiefAccountant, chiefAccountantCode, account, code] = firstFields<fieldCount>(record);
+    return Institution{std::move(name),
+                       std::move(head),
+                       std::move(headCode),
+                       std::move(chiefAccountant),
+                       std::move(chiefAccountantCode),
+                       std::move(account),
+                       std::move(code)};
+}
+
+QString BankEntry::text() const { return join({code, shortName, state}); }
+
+BankEntry BankEntry::read(QStringView record)
+{
+    auto [code, shortName, state] = firstFields<3>(record);
+    return BankEntry{std::move(code), std::move(shortName), std::move(state)};
+}
+
+} // namespace record

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Order.h"
+
+#include <QString>
+#include <QStringView>
+
+// The records of the directories as their lines carry them. Reading one puts
+// field n into its place, empty fields kept; a field the text does not reach
+// is empty.
+namespace record {
+
+// A counterparty, payer or payee: what PLWSP/ODWSP give and PLR/ODR store,
+//     code:name:bank:bankCode:account
+// the account being the one stored with the record last.
+namespace counterparty {
+enum Field : int { Code = 1, Name, Bank, BankCode, Account };
+inline constexpr int fieldCount = Account;
+QString text(const Party &party);
+Party read(QStringView record);
+} // namespace counterparty
+
+// The institution's details (USW gives them, USR stores them).
+struct Institution {
+    enum Field : int { Name = 1, Head, HeadCode, ChiefAccountant, ChiefAccountantCode, Account, Code };
+    static constexpr int fieldCount = Code;
+
+    QString name;
+    QString head;
+    QString headCode; // РНОКПП
+    QString chiefAccountant;
+    QString chiefAccountantCode; // РНОКПП
+    QString account;
+    QString code; // ЄДРПОУ
+
+    QString text() const;
+    static Institution read(QStringView record);
+};
+
+// A bank of the bank directory as BNK gives it: code:shortName:state.
+struct BankEntry {
+    QString code;      // МФО
+    QString shortName; // SHORTNAME of the NBU's list
+    QString state;     // N_STAN: "Нормальний", "Ліквідація", ...
+
+    QString text() const;
+    static BankEntry read(QStringView record);
+};
+
+} // namespace record
