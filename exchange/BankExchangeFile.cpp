@@ -4,6 +4,7 @@
 #include "OrderTexts.h"
 
 #include <checks/Checks.h>
+#include <record/Amount.h>
 #include <record/Windows1251.h>
 
 #include <algorithm>
@@ -100,8 +101,8 @@ QByteArray bankExchangeFile(const QList<record::Order> &orders)
         lines.add(section, u"Платежное поручение");
         lines.add(number, order.number);
         lines.add(date, day ? dateText(*day) : order.date);
-        const auto kopecks = amountKopecks(order.sum);
-        lines.add(sum, kopecks ? amountText(*kopecks) : order.sum);
+        const auto amount = record::Amount::parse(order.sum);
+        lines.add(sum, amount ? amount->text() : order.sum);
         addParty(lines, order.payer, payer);
         addParty(lines, order.payee, payee);
         lines.add(purpose, purposeOnOneLine(order.purpose));

@@ -1,52 +1,8 @@
 #include "OrderTexts.h"
 
-#include <record/Amount.h>
-
-#include <charconv>
+#include <record/Fields.h>
 
 namespace exchange {
-
-std::optional<std::int64_t> amountKopecks(const QString &sum) { return record::amountInKopecks(sum); }
-
-namespace {
-
-// The number in decimal, zeros before it up to the width (the sign counts in
-// the width, as QString::rightJustified() counts it), added to the text. A
-// bank file writes two such numbers for each order: no text of their own.
-void appendPadded(QString &text, std::int64_t value, int width)
-{
-    char digits[24];
-    const char *const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    for (auto length = end - digits; length < width; ++length)
-        text += u'0';
-    text += QLatin1String(digits, end - digits);
-}
-
-} // namespace
-
-QString amountText(std::int64_t kopecks)
-{
-    const std::int64_t magnitude = kopecks < 0 ? -kopecks : kopecks;
-    QString text;
-    text.reserve(24);
-    if (kopecks < 0)
-        text += u'-';
-    appendPadded(text, magnitude / 100, 1);
-    text += u'.';
-    appendPadded(text, magnitude % 100, 2);
-    return text;
-}
-
-QString amountDisplay(std::int64_t kopecks)
-{
-    QString text = amountText(kopecks);
-    text.replace(u'.', u',');
-    // Groups of three from the decimal comma leftwards.
-    const qsizetype digitsStart = kopecks < 0 ? 1 : 0;
-    for (qsizetype at = text.indexOf(u',') - 3; at > digitsStart; at -= 3)
-        text.insert(at, u' ');
-    return text;
-}
 
 std::optional<QDate> orderDate(const QString &date)
 {
@@ -81,11 +37,11 @@ QString dateText(const QDate &date)
     // By hand, as orderDate() reads it: QDate::toString() reads its format anew each time.
     QString text;
     text.reserve(12);
-    appendPadded(text, date.day(), 2);
+    record::appendNumber(text, date.day(), 2);
     text += u'.';
-    appendPadded(text, date.month(), 2);
+    record::appendNumber(text, date.month(), 2);
     text += u'.';
-    appendPadded(text, date.year(), 4);
+    record::appendNumber(text, date.year(), 4);
     return text;
 }
 

@@ -4,21 +4,12 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
 #include <optional>
 
-// How an order's typed texts read as values: the one reading for the journal
-// (sorting, the total) and the files alike.
+// How an order's typed date and purpose read: the one reading for the journal
+// (sorting, searching) and the files alike. A typed sum reads as a
+// record::Amount.
 namespace exchange {
-
-// The sum in kopecks, by the rules of the sum in words (digits, one '.' or
-// ',' and at most two decimals, thousands grouped by blanks); nothing for a
-// text that is not such an amount.
-std::optional<std::int64_t> amountKopecks(const QString &sum);
-// "1234.56": a point and two decimals.
-QString amountText(std::int64_t kopecks);
-// "1 234,56": thousands grouped, as the window shows a total.
-QString amountDisplay(std::int64_t kopecks);
 
 // The day a date names: dd.mm.yyyy, day and month with or without their
 // leading zero, blanks around it ignored; nothing for anything else.

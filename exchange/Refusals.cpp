@@ -3,6 +3,7 @@
 #include "OrderTexts.h"
 
 #include <checks/Checks.h>
+#include <record/Amount.h>
 #include <record/Windows1251.h>
 
 #include <QCoreApplication>
@@ -103,7 +104,7 @@ QStringList reasonsFor(const record::Order &order, Format format, Checked &check
         reasons << tr("дата «%1» — не день у вигляді дд.мм.рррр").arg(order.date);
     if (order.sum.trimmed().isEmpty())
         reasons << tr("порожня сума");
-    else if (!amountKopecks(order.sum))
+    else if (!record::Amount::parse(order.sum))
         reasons << tr("сума «%1» — не число").arg(order.sum);
     if (!holdsText(order.purpose))
         reasons << tr("порожнє призначення платежу");

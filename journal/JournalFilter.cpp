@@ -58,7 +58,7 @@ bool JournalFilter::lessThan(const QModelIndex &left, const QModelIndex &right) 
         // The model holds the orders in the server's order of numbers.
         return a < b;
     case exchange::Column::Date: return valueLess(m_model->day(a), m_model->day(b), a, b);
-    case exchange::Column::Sum: return valueLess(m_model->kopecks(a), m_model->kopecks(b), a, b);
+    case exchange::Column::Sum: return valueLess(m_model->amount(a), m_model->amount(b), a, b);
     default: {
         const int order = m_collator.compare(m_model->text(a, column), m_model->text(b, column));
         return order != 0 ? order < 0 : a < b;

@@ -34,7 +34,7 @@ void JournalModel::setOrders(QList<orders::JournalOrder> orders)
         row.searchText = row.searchText.toCaseFolded();
         if (const auto day = exchange::orderDate(row.exchange.date))
             row.day = day->toJulianDay();
-        row.kopecks = exchange::amountKopecks(row.exchange.sum);
+        row.amount = record::Amount::parse(row.exchange.sum);
         m_rows.push_back(std::move(row));
     }
     endResetModel();

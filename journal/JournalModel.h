@@ -3,6 +3,7 @@
 #include <orders/JournalOrders.h>
 
 #include <exchange/JournalColumns.h>
+#include <record/Amount.h>
 
 #include <QAbstractTableModel>
 
@@ -30,10 +31,10 @@ public:
     const record::Order &exchangeOrder(int row) const { return m_rows.at(std::size_t(row)).exchange; }
     // Every column's text, case-folded and joined by a character no one types.
     const QString &searchText(int row) const { return m_rows.at(std::size_t(row)).searchText; }
-    // The date's day as a Julian day, and the sum in kopecks; nothing when
+    // The date's day as a Julian day, and the sum as an amount; nothing when
     // the text is not a date or an amount.
     std::optional<qint64> day(int row) const { return m_rows.at(std::size_t(row)).day; }
-    std::optional<std::int64_t> kopecks(int row) const { return m_rows.at(std::size_t(row)).kopecks; }
+    std::optional<record::Amount> amount(int row) const { return m_rows.at(std::size_t(row)).amount; }
     const QString &text(int row, exchange::Column column) const
     {
         return m_rows.at(std::size_t(row)).texts.at(std::size_t(column));
@@ -51,7 +52,7 @@ private:
         std::array<QString, exchange::columnCount> texts;
         QString searchText;
         std::optional<qint64> day;
-        std::optional<std::int64_t> kopecks;
+        std::optional<record::Amount> amount;
     };
     std::vector<Row> m_rows;
 };

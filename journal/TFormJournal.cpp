@@ -4,8 +4,8 @@
 #include "JournalModel.h"
 
 #include <dblink/ServerCall.h>
-#include <exchange/OrderTexts.h>
 #include <payorder/TFormPayOrder.h>
+#include <record/Amount.h>
 #include <record/ServerLines.h>
 #include <toolkit/Fonts.h>
 #include <toolkit/FormControls.h>
@@ -208,19 +208,17 @@ void TFormJournal::Edit1Change()
 
 void TFormJournal::showTotal()
 {
-    std::int64_t total = 0;
+    record::Amount total;
     int unreadable = 0;
     const int shown = m_filter->rowCount();
     for (int row = 0; row < shown; ++row) {
-        if (const auto kopecks = m_model->kopecks(m_filter->sourceRow(row)))
-            total += *kopecks;
+        if (const auto amount = m_model->amount(m_filter->sourceRow(row)))
+            total += *amount;
         else
             ++unreadable;
     }
-    QString text = tr("Показано доручень: %1 з %2, на суму %3 грн")
-                       .arg(shown)
-                       .arg(m_model->rowCount())
-                       .arg(exchange::amountDisplay(total));
+    QString text =
+        tr("Показано доручень: %1 з %2, на суму %3 грн").arg(shown).arg(m_model->rowCount()).arg(total.display());
     if (unreadable > 0)
         text += tr(" (не враховано сум, що не є числом: %1)").arg(unreadable);
     Label3->setText(text);

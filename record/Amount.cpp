@@ -1,5 +1,7 @@
 #include "Amount.h"
 
+#include "Fields.h"
+
 #include <QStringView>
 
 #include <array>
@@ -104,7 +106,7 @@ bool isDigit(QChar c)
 // group of one to three digits, then groups of exactly three): a blank typed
 // in place of the separator ("100 00") must not silently become a hundred
 // times the amount.
-std::optional<std::int64_t> amountInKopecks(const QString &amount)
+std::optional<Amount> Amount::parse(QStringView amount)
 {
     qsizetype begin = 0;
     qsizetype end = amount.size();
@@ -167,17 +169,39 @@ std::optional<std::int64_t> amountInKopecks(const QString &amount)
     }
     if (integerDigits == 0 && fractionDigits == 0)
         return std::nullopt;
-    return hryvnias * 100 + fraction;
+    return Amount(hryvnias * 100 + fraction);
 }
 
-QString amountInWords(const QString &amount)
+QString Amount::text() const
 {
-    const std::optional<std::int64_t> kopecks = amountInKopecks(amount);
-    if (!kopecks)
-        return QString();
+    const std::int64_t magnitude = m_kopecks < 0 ? -m_kopecks : m_kopecks;
+    QString text;
+    text.reserve(24);
+    if (m_kopecks < 0)
+        text += u'-';
+    appendNumber(text, magnitude / 100);
+    text += u'.';
+    appendNumber(text, magnitude % 100, 2);
+    return text;
+}
 
-    const std::int64_t hryvnias = *kopecks / 100;
-    const int cents = static_cast<int>(*kopecks % 100);
+QString Amount::display() const
+{
+    QString shown = text();
+    shown.replace(u'.', u',');
+    // Groups of three from the decimal comma leftwards.
+    const qsizetype digitsStart = m_kopecks < 0 ? 1 : 0;
+    for (qsizetype at = shown.indexOf(u',') - 3; at > digitsStart; at -= 3)
+        shown.insert(at, u' ');
+    return shown;
+}
+
+QString Amount::inWords() const
+{
+    if (m_kopecks < 0 || m_kopecks / 100 > kMaxHryvnias)
+        return QString();
+    const std::int64_t hryvnias = m_kopecks / 100;
+    const int cents = static_cast<int>(m_kopecks % 100);
 
     QString text;
     if (hryvnias == 0) {
@@ -200,6 +224,12 @@ QString amountInWords(const QString &amount)
     appendWord(text, QString::number(cents).rightJustified(2, u'0'));
     appendWord(text, formFor(cents, kKopeck));
     return text;
+}
+
+QString amountInWords(QStringView amount)
+{
+    const std::optional<Amount> parsed = Amount::parse(amount);
+    return parsed ? parsed->inWords() : QString();
 }
 
 } // namespace record

@@ -1,6 +1,7 @@
 #include "Fields.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace record {
 
@@ -67,5 +68,14 @@ QStringList fields(QStringView record)
 }
 
 QString join(const QStringList &fields) { return fields.join(separator); }
+
+void appendNumber(QString &text, std::int64_t value, int width)
+{
+    char digits[24];
+    const char *const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    for (auto length = end - digits; length < width; ++length)
+        text += u'0';
+    text += QLatin1String(digits, end - digits);
+}
 
 } // namespace record

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 // The records that client and server both speak: fields joined by ':' with no
@@ -74,5 +75,10 @@ std::array<QString, N> firstFields(QStringView record)
 
 // The fields joined into a record.
 QString join(const QStringList &fields);
+
+// A whole number in decimal added to the text, zeros before it up to `width`
+// characters (a sign counts in the width, as QString::rightJustified() counts
+// it). No text of its own is made: a walk or a file writes many numbers.
+void appendNumber(QString &text, std::int64_t value, int width = 1);
 
 } // namespace record

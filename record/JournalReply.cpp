@@ -2,18 +2,9 @@
 
 #include "Fields.h"
 
-#include <charconv>
-
 namespace record {
 
 namespace {
-
-void appendCount(QString &text, qsizetype count)
-{
-    char digits[24];
-    const char *const end = std::to_chars(digits, digits + sizeof digits, count).ptr;
-    text += QLatin1String(digits, end - digits);
-}
 
 // A count: decimal digits, at least 1 and no more than the reply could hold.
 std::optional<qsizetype> readCount(QStringView digits, qsizetype most)
@@ -45,7 +36,7 @@ QString journalReply(const JournalEntry &entry)
     reply += entry.number;
     for (const QString *part : parts) {
         reply += separator;
-        appendCount(reply, fieldCount(*part));
+        appendNumber(reply, fieldCount(*part));
     }
     for (const QString *part : parts) {
         reply += separator;
