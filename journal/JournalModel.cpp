@@ -23,18 +23,18 @@ void JournalModel::setOrders(QList<orders::JournalOrder> orders)
     m_rows.reserve(std::size_t(orders.size()));
     for (orders::JournalOrder &order : orders) {
         Row row;
-        row.exchange = orders::ExchangeOrderOf(order);
+        const record::Order shown = orders::ExchangeOrderOf(order);
         row.order = std::move(order);
         for (int c = 0; c < exchange::columnCount; ++c) {
-            row.texts.at(std::size_t(c)) = exchange::columnText(row.exchange, exchange::Column(c));
+            row.texts.at(std::size_t(c)) = exchange::columnText(shown, exchange::Column(c));
             if (c > 0)
                 row.searchText += ColumnBreak;
             row.searchText += row.texts.at(std::size_t(c));
         }
         row.searchText = row.searchText.toCaseFolded();
-        if (const auto day = exchange::orderDate(row.exchange.date))
+        if (const auto day = exchange::orderDate(shown.date))
             row.day = day->toJulianDay();
-        row.amount = record::Amount::parse(row.exchange.sum);
+        row.amount = record::Amount::parse(shown.sum);
         m_rows.push_back(std::move(row));
     }
     endResetModel();

@@ -28,7 +28,6 @@ public:
     void setOrders(QList<orders::JournalOrder> orders);
 
     const orders::JournalOrder &order(int row) const { return m_rows.at(std::size_t(row)).order; }
-    const record::Order &exchangeOrder(int row) const { return m_rows.at(std::size_t(row)).exchange; }
     // Every column's text, case-folded and joined by a character no one types.
     const QString &searchText(int row) const { return m_rows.at(std::size_t(row)).searchText; }
     // The date's day as a Julian day, and the sum as an amount; nothing when
@@ -48,7 +47,6 @@ public:
 private:
     struct Row {
         orders::JournalOrder order;
-        record::Order exchange;
         std::array<QString, exchange::columnCount> texts;
         QString searchText;
         std::optional<qint64> day;

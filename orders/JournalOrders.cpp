@@ -58,20 +58,7 @@ QList<JournalOrder> OrdersNumbered(const QList<JournalOrder> &journal, const QSt
     return chosen;
 }
 
-record::Order ExchangeOrderOf(const JournalOrder &order)
-{
-    const record::PayerPart &payer = order.record.payer;
-    const record::PayeePart &payee = order.record.payee;
-    const record::PurposePart &purpose = order.record.purpose;
-    return record::Order{
-        order.number,
-        payer.date,
-        payer.sum,
-        {payer.name, payer.code, payer.bank, payer.bankCode, payer.account},
-        {payee.name, payee.code, payee.bank, payee.bankCode, payee.account},
-        {purpose.line1, purpose.line2, purpose.line3},
-    };
-}
+record::Order ExchangeOrderOf(const JournalOrder &order) { return order.record.order(order.number); }
 
 QList<record::Order> ExchangeOrdersOf(const QList<JournalOrder> &orders)
 {

@@ -25,10 +25,8 @@ printform::PrintedOrder PrintedOrderOf(const QString &number, const record::Paym
     printform::PrintedOrder order;
     order.number = number;
     order.date = record.payer.date;
-    order.payer = printform::PrintedParty{record.payer.name, record.payer.code, record.payer.account, record.payer.bank,
-                                          record.payer.bankCode};
-    order.payee = printform::PrintedParty{record.payee.name, record.payee.code, record.payee.account, record.payee.bank,
-                                          record.payee.bankCode};
+    order.payer = record.payer.party();
+    order.payee = record.payee.party();
     order.sum = record.payer.sum;
     order.sumInWords = record.payee.sumInWords;
     order.purpose = purpose;
@@ -40,7 +38,7 @@ printform::PrintedOrder PrintedOrderOf(const QString &number, const record::Paym
 QString PurposeParagraphs(const record::PurposePart &purpose)
 {
     QStringList paragraphs;
-    for (const QString &line : {purpose.line1, purpose.line2, purpose.line3}) {
+    for (const QString &line : purpose.lines()) {
         if (!line.isEmpty())
             paragraphs << line;
     }

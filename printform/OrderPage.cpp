@@ -198,7 +198,7 @@ QString accountForPrint(const QString &account)
 }
 
 // Name, code, account, bank and its code, PartyHeight from `top` down.
-void sketchParty(Sketch &form, double top, const PartyBlock &block, const PrintedParty &party)
+void sketchParty(Sketch &form, double top, const PartyBlock &block, const record::Party &party)
 {
     const QFont value = sans(ValuePt);
     double y = top;

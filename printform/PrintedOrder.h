@@ -1,17 +1,10 @@
 #pragma once
 
+#include <record/Order.h>
+
 #include <QString>
 
 namespace printform {
-
-// One side of a transfer as the form prints it.
-struct PrintedParty {
-    QString name;
-    QString code;    // ЄДРПОУ or РНОКПП
-    QString account; // as stored: an IBAN or an older account number
-    QString bank;
-    QString bankCode;
-};
 
 // Everything the printed payment instruction shows, as texts: the form
 // prints them as they are and computes nothing (the sum in words is the
@@ -20,8 +13,8 @@ struct PrintedParty {
 struct PrintedOrder {
     QString number;
     QString date;
-    PrintedParty payer;
-    PrintedParty payee;
+    record::Party payer; // its account as stored: an IBAN or an older account number
+    record::Party payee;
     QString sum;
     QString sumInWords;
     // Paragraphs separated by '\n'; each is wrapped to the width of the form.

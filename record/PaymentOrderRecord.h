@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Order.h"
+
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // An order as the server stores it and the save line (DOR) carries it: the key
@@ -28,6 +31,8 @@ struct PayerPart {
 
     QString text() const;
     static PayerPart read(QStringView text);
+    // The payer as the outside world sees it.
+    Party party() const { return Party{name, code, bank, bankCode, account}; }
 };
 
 // The payee half (PayeePart, P2). Field 3 repeats the payer code (ComboBox2):
@@ -46,6 +51,8 @@ struct PayeePart {
 
     QString text() const;
     static PayeePart read(QStringView text);
+    // The payee as the outside world sees it (the payer code is the payer part's).
+    Party party() const { return Party{name, code, bank, bankCode, account}; }
 };
 
 // The purpose of payment (PurposePart, P3): lines 1 to 3 of the memo as it
@@ -59,6 +66,7 @@ struct PurposePart {
 
     QString text() const;
     static PurposePart read(QStringView text);
+    QStringList lines() const { return {line1, line2, line3}; }
 };
 
 // One order as it travels to and from the server: P0 to P3 of the save line.
@@ -67,6 +75,13 @@ struct PaymentOrderRecord {
     PayerPart payer;
     PayeePart payee;
     PurposePart purpose;
+
+    // The order of that number as the outside world sees it: the payer's code
+    // is the payer part's, the payee's the payee part's.
+    Order order(const QString &number) const
+    {
+        return Order{number, payer.date, payer.sum, payer.party(), payee.party(), purpose.lines()};
+    }
 };
 
 // The sums report's reply (PRNSUM): the year, the order's number and its payer

@@ -33,10 +33,10 @@ PrintedOrder ordinaryOrder()
     o.number = QStringLiteral("12");
     o.date = QStringLiteral("16.03.2026");
     o.payer = {QStringLiteral("Інклюзивно-ресурсний центр"), QStringLiteral("38102274"),
-               QStringLiteral("UA213052990000026007233566001"), QStringLiteral("ДКСУ, м. Київ"),
-               QStringLiteral("820172")};
-    o.payee = {QStringLiteral("АТ «Укрпошта»"), QStringLiteral("14360570"), QStringLiteral("26003300004562"),
-               QStringLiteral("АТ «Ощадбанк»"), QStringLiteral("300465")};
+               QStringLiteral("ДКСУ, м. Київ"), QStringLiteral("820172"),
+               QStringLiteral("UA213052990000026007233566001")};
+    o.payee = {QStringLiteral("АТ «Укрпошта»"), QStringLiteral("14360570"), QStringLiteral("АТ «Ощадбанк»"),
+               QStringLiteral("300465"), QStringLiteral("26003300004562")};
     o.sum = QStringLiteral("415.20");
     o.sumInWords = QStringLiteral("Чотириста п'ятнадцять гривень 20 копійок");
     o.purpose = QStringLiteral("Оплата за поштові послуги за лютий 2026 р.\nзгідно з рахунком № 44\nбез ПДВ");
@@ -49,7 +49,7 @@ PrintedOrder ordinaryOrder()
 QStringList values(const PrintedOrder &o)
 {
     QStringList all{o.number, o.date, o.sum, o.sumInWords, o.head, o.chiefAccountant};
-    for (const printform::PrintedParty &p : {o.payer, o.payee})
+    for (const record::Party &p : {o.payer, o.payee})
         all << p.name << p.code << p.account << p.bank << p.bankCode;
     all << o.purpose.split(u'\n');
     all.removeAll(QString());
