@@ -108,7 +108,7 @@ public:
     {
         QStringList codes;
         std::string after;
-        for (int size = Storage::firstBatch;; size = Storage::batchAfter(size)) {
+        for (int size = storage::ReadAhead::firstBatch;; size = storage::ReadAhead::batchAfter(size)) {
             sqlite3_bind_text(m_batch, 1, after.data(), int(after.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int(m_batch, 2, size);
             int rows = 0;
@@ -166,7 +166,7 @@ public:
     {
         QStringList codes;
         std::string after;
-        for (int size = Storage::firstBatch;; size = Storage::batchAfter(size)) {
+        for (int size = storage::ReadAhead::firstBatch;; size = storage::ReadAhead::batchAfter(size)) {
             const std::string limit = std::to_string(size);
             PGresult *result = m_db.run("batch", {after.c_str(), limit.c_str()});
             const int rows = PQntuples(result);

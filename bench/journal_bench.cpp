@@ -201,7 +201,7 @@ int main(int argc, char *argv[])
 
     try {
         dblink::TVisM control(server::Server::open(settings));
-        control.server().setClock([] { return QDate(2026, 12, 1); });
+        control.server().clock().setToday([] { return QDate(2026, 12, 1); });
         fill(control.server().storage(), orders);
         dblink::Channel::setOverride(&control);
         RawRead raw(settings);

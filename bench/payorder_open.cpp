@@ -250,7 +250,7 @@ Outcome measureOpenings(const QString &folder, const Office &office, const char 
     QCoreApplication::processEvents();
 
     auto server = server::Server::open(settingsFor(folder));
-    server->setClock([]() { return Today; });
+    server->clock().setToday([]() { return Today; });
     dblink::TVisM control(std::move(server));
     dblink::Channel::setOverride(&control);
 

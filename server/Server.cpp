@@ -61,8 +61,8 @@ QString Server::version() const
 
 Storage &Server::storage() { return *m_storage; }
 
-void Server::setClock(Clock clock) { m_clock = std::move(clock); }
+storage::Clock &Server::clock() { return m_storage->clock(); }
 
-QDate Server::today() const { return m_clock ? m_clock() : QDate::currentDate(); }
+QDate Server::today() const { return m_storage->clock().today(); }
 
 } // namespace server

@@ -6,13 +6,13 @@
 #include <QDate>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <stdexcept>
 
 namespace storage {
+class Clock;
 class Storage;
-}
+} // namespace storage
 
 namespace server {
 
@@ -52,15 +52,13 @@ public:
 
     storage::Storage &storage();
 
-    // Today's date for DR and DDMR: the system's local date unless a clock is
-    // set (tests set one).
-    using Clock = std::function<QDate()>;
-    void setClock(Clock clock);
+    // The clock of the server and its storage (storage/Clock.h): today's date
+    // for DR and DDMR, the read-ahead's time. Tests set their own.
+    storage::Clock &clock();
     QDate today() const;
 
 private:
     std::unique_ptr<storage::Storage> m_storage;
-    Clock m_clock;
     QString m_lastLine;
     QString (*m_lastRoutine)(Server &, Registers &) = nullptr;
 };

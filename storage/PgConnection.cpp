@@ -96,7 +96,7 @@ struct PgConnection::Result {
     ~Result() { PQclear(result); }
 };
 
-class PgConnection::Statement final : public SqlStatement {
+class PgConnection::Statement final : public AheadStatement {
 public:
     Statement(PgConnection &connection, std::string sql)
         : m_connection(connection)

@@ -32,28 +32,6 @@ public:
     // Runs the statement up to its next row: true while it stands on a row,
     // false when it has finished. Throws std::runtime_error on failure.
     virtual bool next() = 0;
-    // Sends the statement with the values bound now, to be run while this
-    // process does other work, where the connection can (a database server
-    // works on the rows while the caller reads the ones it has; an embedded
-    // database has nobody to work meanwhile). The next run of the statement
-    // with the same values takes those rows instead of asking again. True
-    // when sent. Any other use of the connection first takes the rows in.
-    // A statement whose whole answer is at hand (rowsAtHand()) may be bound
-    // and sent ahead again while the caller still reads that answer.
-    virtual bool sendAhead() { return false; }
-    // Forgets rows sent ahead and not yet taken: they are no longer wanted.
-    virtual void dropAhead() {}
-    // Where the whole answer is at hand once next() has given its first row
-    // (a database server's answer, read in whole): how many rows it has, and
-    // a column of any of them. -1 where the rows come one at a time.
-    virtual int rowsAtHand() const { return -1; }
-    virtual QString textAt(int row, int column) const
-    {
-        (void)row;
-        (void)column;
-        throw std::logic_error("the statement's rows come one at a time");
-    }
-
     // Runs a statement that returns no rows, to the end.
     void run()
     {
@@ -67,6 +45,29 @@ public:
     virtual int columnCount() const = 0;
     // Rows changed by the statement that ran last (after it has finished).
     virtual qint64 rowsChanged() const = 0;
+};
+
+// A statement of a database server, which works on a request while this
+// process does other work: the statement can be sent ahead with the values
+// bound now, and its whole answer is at hand once next() has given its first
+// row (the embedded database's statements are not such: nobody works
+// meanwhile, and their rows come one at a time).
+class AheadStatement : public SqlStatement {
+public:
+    // Sends the statement with the values bound now, to be run while this
+    // process does other work; the next run of the statement with the same
+    // values takes those rows instead of asking again. True when sent (the
+    // connection carries one request at a time). Any other use of the
+    // connection first takes the rows in. A statement whose whole answer is
+    // at hand may be bound and sent ahead again while the caller still reads
+    // that answer.
+    virtual bool sendAhead() = 0;
+    // Forgets rows sent ahead and not yet taken: they are no longer wanted.
+    virtual void dropAhead() = 0;
+    // Once next() has given the first row: how many rows the answer has, and
+    // a column of any of them.
+    virtual int rowsAtHand() const = 0;
+    virtual QString textAt(int row, int column) const = 0;
 };
 
 inline void SqlStatement::bind(int position, const QString &value)

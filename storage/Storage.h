@@ -1,15 +1,14 @@
 #pragma once
 
+#include "Clock.h"
+#include "ReadAhead.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <algorithm>
-#include <chrono>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace storage {
@@ -17,6 +16,7 @@ namespace storage {
 class Dialect;
 class SqlConnection;
 class SqlStatement;
+enum Query : int;
 
 // The two directories of counterparties share one table, told apart by kind.
 enum class CounterpartyKind { Payer, Payee };
@@ -69,7 +69,7 @@ struct PurposeEntry {
 
 // The records of one namespace, with the operations the routines need. Written
 // once, in SQL over SqlConnection and Dialect; the storage has a connection and
-// is not one. Every key that is listed is listed in key order (KeyOrder.h);
+// is not one. Every key that is listed is listed in key order (record/KeyOrder.h);
 // "after" an empty key means from the first. Every write is one transaction.
 // Failures throw std::runtime_error (UTF-8).
 class Storage {
@@ -88,32 +88,11 @@ public:
     // transaction. Refuses a database written by a newer program.
     void upgrade(int target = latestSchemaVersion());
 
-    // Read-ahead for walks: a "next code / account / year / number / order /
-    // history entry" call fetches a batch of the rows that follow, and the
-    // calls that go on with the same walk (each giving back the key returned
-    // last) are served from it. A batch serves only the walk that fetched it,
-    // for at most a second, and is dropped on every write through this
-    // storage, so each answer is what a fresh query would give for this
-    // workstation's own writes. A walk that goes on past its first batch asks
-    // for the next one while it serves the one it has (a database server
-    // reads it meanwhile; SqlStatement::sendAhead), under the same rules: the
-    // batch's life counts from when it was asked for. Off, every call is a
-    // query of its own.
+    // Read-ahead for walks (ReadAhead.h): off until set on.
     void setReadAhead(bool on);
-    // The clock a batch's life is measured on: any steady time. Empty (the
-    // default): the system's monotonic clock. Tests set one that they move on
-    // instead of waiting.
-    using SteadyClock = std::function<std::chrono::nanoseconds()>;
-    void setBatchClock(SteadyClock clock);
-
-    // The batch sizes of read-ahead: a walk's first batch (a single "next"
-    // question should not cost a long list), the factor by which each further
-    // batch of the same walk grows, and the largest batch.
-    static constexpr int firstBatch = 16;
-    static constexpr int batchGrowth = 4;
-    static constexpr int largestBatch = 1024;
-    // The size of the batch that follows one of this size in the same walk.
-    static constexpr int batchAfter(int size) { return std::min(size * batchGrowth, largestBatch); }
+    // The time the storage and the server that has it go by: the read-ahead
+    // batches' lives and today's date.
+    Clock &clock();
 
     // Counterparties.
     QString nextCode(CounterpartyKind kind, const QString &after);
@@ -184,31 +163,17 @@ public:
     static bool hasPurpose(const QString &purposePart);
 
 private:
-    enum Query : int;
-    struct ReadAhead;
-    static std::string queryText(Query query, const Dialect &dialect);
     SqlStatement &statement(Query query);
     void write(const std::function<void()> &work);
     void runTransaction(const std::function<void()> &work, bool readOnly);
-    // The values that choose a walk's list, as views: a walk's step copies nothing.
-    using ListValues = std::initializer_list<QStringView>;
-    const QString *nextRow(Query walk, ListValues list, QStringView after);
-    static void bindStep(SqlStatement &query, ListValues list, QStringView after, int size);
-    const QString *takeBatch(ReadAhead &ahead, SqlStatement &query, ListValues list, int size,
-                             std::optional<QStringView> after, bool askNext = false);
-    void askNextBatch(ReadAhead &ahead, SqlStatement &query, ListValues list, int size);
-    void dropReadAhead();
-    // Forgets the batch that a walk asked for ahead: the walk does not go on to it.
-    void forgetNextBatch(Query walk);
 
     std::unique_ptr<SqlConnection> m_connection;
     std::unique_ptr<Dialect> m_dialect;
     QString m_nameSpace;
     std::vector<std::unique_ptr<SqlStatement>> m_statements;
     int m_transactionDepth = 0;
-    bool m_readAheadOn = false;
-    SteadyClock m_batchClock;
-    std::vector<ReadAhead> m_readAhead; // one for each walk query
+    Clock m_clock;
+    ReadAhead m_readAhead;
 };
 
 } // namespace storage

@@ -169,7 +169,7 @@ void TestJournalWindow::openOffice(const QString &backend)
     m_form.reset();
     m_fixture.reset();
     m_fixture = std::make_unique<ServerFixture>(backend);
-    m_fixture->server().setClock([] { return QDate(2026, 3, 17); });
+    m_fixture->server().clock().setToday([] { return QDate(2026, 3, 17); });
     m_boxes = std::make_unique<RecordingMessageBoxes>();
 }
 

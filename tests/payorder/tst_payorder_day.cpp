@@ -59,7 +59,7 @@ void TestPayOrderDay::init()
     storage::ServerSettings settings;
     settings.url = QStringLiteral("sqlite:") + m_database->path();
     std::unique_ptr<server::Server> office = server::Server::open(settings);
-    office->setClock([]() { return QDate(2026, 3, 5); });
+    office->clock().setToday([]() { return QDate(2026, 3, 5); });
     m_control = std::make_unique<dblink::TVisM>(std::move(office));
     dblink::Channel::setOverride(m_control.get());
     m_boxes = std::make_unique<RecordingMessageBoxes>();

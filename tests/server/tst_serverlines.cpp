@@ -116,7 +116,7 @@ void TestServerLines::dateAndYear()
     QFETCH(QDate, today);
     QFETCH(QString, year);
     QFETCH(QString, date);
-    m_fixture->server().setClock([today] { return today; });
+    m_fixture->server().clock().setToday([today] { return today; });
     QCOMPARE(ServerFixture::call(DR), year);
     QCOMPARE(ServerFixture::call(DDMR), date);
 }

@@ -377,7 +377,7 @@ void TestPgFaults::frozenServerWhileAWalksNextBatchIsOnItsWay()
     });
     // Into the walk's second batch: the third is asked for when it comes.
     QString code;
-    for (int step = 0; step < storage::Storage::firstBatch + 1; ++step)
+    for (int step = 0; step < storage::ReadAhead::firstBatch + 1; ++step)
         code = storage.nextCode(storage::CounterpartyKind::Payer, code);
 
     int walked = 0;

@@ -794,8 +794,8 @@ void TestStorage::aLongWalkPausedAnywhereSeesAnotherWorkstationsWrites_data()
     QTest::newRow("in the first batch") << 5;
     // The walk has asked for its next batch while serving this one.
     QTest::newRow("at the end of the second batch")
-        << storage::Storage::firstBatch * (1 + storage::Storage::batchGrowth);
-    QTest::newRow("in the third batch") << storage::Storage::firstBatch * (1 + storage::Storage::batchGrowth) + 7;
+        << storage::ReadAhead::firstBatch * (1 + storage::ReadAhead::batchGrowth);
+    QTest::newRow("in the third batch") << storage::ReadAhead::firstBatch * (1 + storage::ReadAhead::batchGrowth) + 7;
 }
 
 // However far a long walk has gone, and whatever it has asked for ahead, a
@@ -838,7 +838,7 @@ void TestStorage::aLongWalkPausedAnywhereSeesAnotherWorkstationsWrites()
 void TestStorage::aBatchAskedForAheadLivesFromWhenItWasAskedFor()
 {
     using namespace std::chrono_literals;
-    using storage::Storage;
+    using storage::ReadAhead;
     QFETCH_GLOBAL(QString, backend);
     ServerFixture fixture(backend);
     fixture.storage().transaction([&] {
@@ -849,11 +849,11 @@ void TestStorage::aBatchAskedForAheadLivesFromWhenItWasAskedFor()
     });
     const std::chrono::nanoseconds start = 1h;
     std::chrono::nanoseconds now = start;
-    fixture.storage().setBatchClock([&now] { return now; });
+    fixture.storage().clock().setSteadyTime([&now] { return now; });
 
     // At 0 s the walk goes through its first batch and its second, which
     // asks for the third ahead.
-    const int second = Storage::firstBatch + Storage::batchAfter(Storage::firstBatch);
+    const int second = ReadAhead::firstBatch + ReadAhead::batchAfter(ReadAhead::firstBatch);
     QString key;
     for (int step = 1; step <= second; ++step)
         key = ServerFixture::call(ODRSP, key);

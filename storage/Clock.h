@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDate>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+namespace storage {
+
+// The time the server side goes by: today's date for the lines that give it
+// (DR, DDMR) and a steady time for how long a walk's batch lives (ReadAhead).
+// The system's unless a test sets its own, so that a test of "a second later"
+// moves its clock instead of sleeping.
+class Clock {
+public:
+    using Today = std::function<QDate()>;
+    using SteadyTime = std::function<std::chrono::nanoseconds()>;
+
+    // The local date, or the one set.
+    QDate today() const { return m_today ? m_today() : QDate::currentDate(); }
+    void setToday(Today today) { m_today = std::move(today); }
+
+    // Any steady count of time: the system's coarse monotonic clock (read on
+    // every step of a walk, it costs a fraction of the precise one), or the
+    // one set.
+    std::chrono::nanoseconds steadyTime() const { return m_steadyTime ? m_steadyTime() : systemSteadyTime(); }
+    void setSteadyTime(SteadyTime time)
+    {
+        m_steadyTime = std::move(time);
+        ++m_steadyEpoch;
+    }
+    // Counts the steady times set: two readings across a change do not compare.
+    std::uint64_t steadyEpoch() const { return m_steadyEpoch; }
+
+    // The system's steady time, and how far it may lag behind the real one:
+    // one tick of the coarse clock (0 where there is no coarse clock).
+    static std::chrono::nanoseconds systemSteadyTime();
+    static std::chrono::nanoseconds systemTick();
+
+private:
+    Today m_today;
+    SteadyTime m_steadyTime;
+    std::uint64_t m_steadyEpoch = 0;
+};
+
+} // namespace storage

@@ -1,0 +1,97 @@
+#include "Queries.h"
+
+#include "Dialect.h"
+
+#include <stdexcept>
+
+namespace storage {
+
+std::string queryText(Query query, const Dialect &d)
+{
+    switch (query) {
+    case VersionTableCount: return d.tableCountQuery();
+    case SchemaVersion: return d.sql("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+    case DeleteVersion: return d.sql("DELETE FROM schema_version");
+    case InsertVersion: return d.sql("INSERT INTO schema_version (version) VALUES (?)");
+    // The walks (Queries.h): the list's values, the sort key to go on after
+    // and the batch size are bound in this order; the key comes first.
+    case NextCodes:
+        return d.sql("SELECT code FROM counterparty WHERE kind = ? AND code_key > ? ORDER BY code_key LIMIT ?");
+    case SelectCounterparty:
+        return d.sql("SELECT code, name, bank, bank_code, account FROM counterparty WHERE kind = ? AND code = ?");
+    case NextAccounts:
+        return d.sql("SELECT account FROM counterparty_account WHERE kind = ? AND code = ? AND account_key > ?"
+                     " ORDER BY account_key LIMIT ?");
+    case UpsertCounterparty:
+        return d.upsert("counterparty", {"kind", "code", "code_key", "name", "bank", "bank_code", "account"},
+                        {"kind", "code"});
+    case InsertAccount:
+        return d.upsert("counterparty_account", {"kind", "code", "account", "account_key"},
+                        {"kind", "code", "account"});
+    case DeleteCounterparty: return d.sql("DELETE FROM counterparty WHERE kind = ? AND code = ?");
+    case NextYears:
+        // A year stands on many orders: each step seeks the next year in the
+        // index instead of reading through the orders of the one before.
+        return d.sql("WITH RECURSIVE walk (year_key, step) AS ("
+                     "  SELECT CAST(? AS TEXT) BYTE_ORDER, 0"
+                     "  UNION ALL"
+                     "  SELECT (SELECT o.year_key FROM payment_order o WHERE o.year_key > walk.year_key"
+                     "          ORDER BY o.year_key LIMIT 1), walk.step + 1"
+                     "  FROM walk WHERE walk.year_key IS NOT NULL AND walk.step < ?)"
+                     " SELECT (SELECT o.year FROM payment_order o WHERE o.year_key = walk.year_key LIMIT 1)"
+                     " FROM walk WHERE walk.step > 0 AND walk.year_key IS NOT NULL ORDER BY walk.step");
+    case NextNumbers:
+        return d.sql("SELECT number FROM payment_order WHERE year = ? AND number_key > ? ORDER BY number_key LIMIT ?");
+    case SelectOrder:
+        return d.sql("SELECT year, number, payer_part, payee_part, purpose_part FROM payment_order"
+                     " WHERE year = ? AND number = ?");
+    case NextOrders:
+        return d.sql("SELECT number, payer_part, payee_part, purpose_part FROM payment_order"
+                     " WHERE year = ? AND number_key > ? ORDER BY number_key LIMIT ?");
+    case NextOrderPayers:
+        return d.sql("SELECT number, payer_part FROM payment_order"
+                     " WHERE year = ? AND number_key > ? ORDER BY number_key LIMIT ?");
+    case UpsertOrder:
+        return d.upsert(
+            "payment_order",
+            {"year", "number", "year_key", "number_key", "payer_part", "payee_part", "purpose_part", "has_purpose"},
+            {"year", "number"});
+    case DeleteOrder: return d.sql("DELETE FROM payment_order WHERE year = ? AND number = ?");
+    case HistorySize: return d.sql("SELECT COUNT(*) FROM payment_order WHERE year = ? AND has_purpose = 1");
+    case HistoryBefore:
+        return d.sql("SELECT COUNT(*) FROM payment_order WHERE year = ? AND has_purpose = 1 AND number_key < ?");
+    case HistoryFrom:
+        return d.sql("SELECT number, purpose_part FROM payment_order WHERE year = ? AND has_purpose = 1"
+                     " ORDER BY number_key LIMIT ? OFFSET ?");
+    case HistoryAfter:
+        return d.sql("SELECT number, purpose_part FROM payment_order WHERE year = ? AND has_purpose = 1"
+                     " AND number_key > ? ORDER BY number_key LIMIT ?");
+    case SelectInstitution: return d.sql("SELECT record FROM institution WHERE id = 1");
+    case UpsertInstitution: return d.upsert("institution", {"id", "record"}, {"id"});
+    case AnyRecord:
+        return d.sql("SELECT 1 FROM counterparty UNION ALL SELECT 1 FROM payment_order"
+                     " UNION ALL SELECT 1 FROM institution LIMIT 1");
+    case AllCounterparties:
+        return d.sql("SELECT kind, code, name, bank, bank_code, account FROM counterparty ORDER BY kind, code_key");
+    case AllAccounts:
+        return d.sql(
+            "SELECT kind, code, account FROM counterparty_account ORDER BY kind, code BYTE_ORDER, account_key");
+    case AllOrders:
+        return d.sql("SELECT year, number, payer_part, payee_part, purpose_part FROM payment_order"
+                     " ORDER BY year_key, number_key");
+    case DeleteAllCounterparties: return d.sql("DELETE FROM counterparty");
+    case DeleteAllOrders: return d.sql("DELETE FROM payment_order");
+    case DeleteInstitution: return d.sql("DELETE FROM institution");
+    case SelectBank:
+        return d.sql("SELECT code, head_code, short_name, full_name, type, state FROM bank WHERE code = ?");
+    case BankCount: return d.sql("SELECT COUNT(*) FROM bank");
+    case DeleteAllBanks: return d.sql("DELETE FROM bank");
+    case InsertBank:
+        return d.sql(
+            "INSERT INTO bank (code, head_code, short_name, full_name, type, state) VALUES (?, ?, ?, ?, ?, ?)");
+    case QueryCount: break;
+    }
+    throw std::logic_error("unknown storage query");
+}
+
+} // namespace storage

@@ -1,0 +1,86 @@
+#include "Schema.h"
+
+#include <iterator>
+#include <stdexcept>
+
+namespace storage::schema {
+
+namespace {
+
+// Schema steps, applied in order; step n brings version n-1 to n. A released
+// step is never changed: a change is a new step.
+//
+// The ordering indexes end with the key itself, so that "the next key after"
+// is answered from the index alone: a walk makes one such query per item.
+const char *const steps[] = {
+    // 1: the first schema.
+    "CREATE TABLE counterparty ("
+    "  kind TEXT NOT NULL CHECK (kind IN ('PL', 'OD')),"
+    "  code TEXT NOT NULL,"
+    "  code_key TEXT BYTE_ORDER NOT NULL,"
+    "  name TEXT NOT NULL,"
+    "  bank TEXT NOT NULL,"
+    "  bank_code TEXT NOT NULL,"
+    "  account TEXT NOT NULL,"
+    "  PRIMARY KEY (kind, code));"
+    "CREATE UNIQUE INDEX counterparty_order ON counterparty (kind, code_key, code);"
+    "CREATE TABLE counterparty_account ("
+    "  kind TEXT NOT NULL,"
+    "  code TEXT NOT NULL,"
+    "  account TEXT NOT NULL,"
+    "  account_key TEXT BYTE_ORDER NOT NULL,"
+    "  PRIMARY KEY (kind, code, account),"
+    "  FOREIGN KEY (kind, code) REFERENCES counterparty (kind, code) ON DELETE CASCADE);"
+    "CREATE UNIQUE INDEX counterparty_account_order ON counterparty_account (kind, code, account_key, account);"
+    "CREATE TABLE payment_order ("
+    "  year TEXT NOT NULL,"
+    "  number TEXT NOT NULL,"
+    "  year_key TEXT BYTE_ORDER NOT NULL,"
+    "  number_key TEXT BYTE_ORDER NOT NULL,"
+    "  payer_part TEXT NOT NULL,"
+    "  payee_part TEXT NOT NULL,"
+    "  purpose_part TEXT NOT NULL,"
+    "  has_purpose INTEGER NOT NULL,"
+    "  PRIMARY KEY (year, number));"
+    "CREATE INDEX payment_order_years ON payment_order (year_key, year);"
+    "CREATE UNIQUE INDEX payment_order_numbers ON payment_order (year, number_key, number);"
+    "CREATE INDEX payment_order_history ON payment_order (year, has_purpose, number_key);"
+    "CREATE TABLE institution ("
+    "  id INTEGER PRIMARY KEY CHECK (id = 1),"
+    "  record TEXT NOT NULL);",
+
+    // 2: the ordering indexes without UNIQUE. The primary keys keep the rows
+    // unique already; a second unique index made two workstations storing
+    // the same new key at once (INSERT ... ON CONFLICT on the primary key)
+    // fail on that index instead of one of them updating the other's row.
+    "DROP INDEX counterparty_order;"
+    "CREATE INDEX counterparty_order ON counterparty (kind, code_key, code);"
+    "DROP INDEX counterparty_account_order;"
+    "CREATE INDEX counterparty_account_order ON counterparty_account (kind, code, account_key, account);"
+    "DROP INDEX payment_order_numbers;"
+    "CREATE INDEX payment_order_numbers ON payment_order (year, number_key, number);",
+
+    // 3: the bank directory, filled from the NBU's list of banks.
+    "CREATE TABLE bank ("
+    "  code TEXT PRIMARY KEY,"
+    "  head_code TEXT NOT NULL,"
+    "  short_name TEXT NOT NULL,"
+    "  full_name TEXT NOT NULL,"
+    "  type TEXT NOT NULL,"
+    "  state TEXT NOT NULL);",
+};
+
+} // namespace
+
+const char createVersionTable[] = "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)";
+
+int latestVersion() { return int(std::size(steps)); }
+
+const char *step(int version)
+{
+    if (version < 1 || version > latestVersion())
+        throw std::logic_error("no such schema step");
+    return steps[version - 1];
+}
+
+} // namespace storage::schema

@@ -1,0 +1,21 @@
+#pragma once
+
+// The schema of a namespace: its tables and indexes, built by steps. The
+// stored version is the number of steps applied; Storage::upgrade() applies
+// the missing ones in order, each in a transaction of its own.
+//
+// A new table is a new step at the end of the list (a released step is never
+// changed: a change is a new step), with its queries in Queries.h.
+namespace storage::schema {
+
+// The schema this program writes: the number of its steps.
+int latestVersion();
+
+// The SQL of step n (from 1), which brings version n - 1 to n; written for
+// Dialect::sql() (BYTE_ORDER where a text compares byte by byte).
+const char *step(int version);
+
+// Makes the table that holds the version where it is missing.
+extern const char createVersionTable[];
+
+} // namespace storage::schema
