@@ -245,13 +245,13 @@ int main(int argc, char *argv[])
 
             // The export's first step alone: what no export through the line can go below.
             start = clock();
-            if (orders::ReadJournal(Year).size() != orders)
+            if (orders::readJournal(Year).size() != orders)
                 throw std::runtime_error("the journal line did not give every order");
             const double readMs = clock() - start;
 
             start = clock();
             const auto prepared =
-                exchange::prepare(orders::ExchangeOrdersOf(orders::ReadJournal(Year)), exchange::Format::BankExchange);
+                exchange::prepare(orders::ordersOf(orders::readJournal(Year)), exchange::Format::BankExchange);
             if (!prepared.refused.isEmpty())
                 throw std::runtime_error("an order was refused");
             exchange::saveFile(file, prepared.bytes);

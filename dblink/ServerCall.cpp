@@ -84,13 +84,13 @@ void requireProgress(const QString &line, const QString &start, QStringView prev
                                                          "відповів «%3», і список не йде далі. Запис у базі даних "
                                                          "пошкоджено (можливо, «:» усередині поля); читання списку "
                                                          "зупинено.")
-                                 .arg(listName(line, start), previousKey.toString(), QuotedReply(reply))
+                                 .arg(listName(line, start), previousKey.toString(), quotedReply(reply))
                                  .toStdString());
 }
 
 } // namespace
 
-QString QuotedReply(const QString &reply)
+QString quotedReply(const QString &reply)
 {
     if (reply.size() <= QuotedReplyLength)
         return reply;

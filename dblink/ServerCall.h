@@ -20,7 +20,7 @@ void ServerCall(const QString &line, const QString &p0, const QString &p1, const
 // QuotedReplyLength characters, "…" where it was cut (a reply may hold a
 // whole order).
 inline constexpr int QuotedReplyLength = 80;
-QString QuotedReply(const QString &reply);
+QString quotedReply(const QString &reply);
 
 using WalkAction = std::function<void(const QString &result)>;
 

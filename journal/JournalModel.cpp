@@ -23,7 +23,7 @@ void JournalModel::setOrders(QList<orders::JournalOrder> orders)
     m_rows.reserve(std::size_t(orders.size()));
     for (orders::JournalOrder &order : orders) {
         Row row;
-        const record::Order shown = orders::ExchangeOrderOf(order);
+        const record::Order shown = orders::orderOf(order);
         row.order = std::move(order);
         for (int c = 0; c < exchange::columnCount; ++c) {
             row.texts.at(std::size_t(c)) = exchange::columnText(shown, exchange::Column(c));

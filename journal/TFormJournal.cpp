@@ -181,7 +181,7 @@ void TFormJournal::readYear()
     // A failed reading leaves an empty table rather than another year's orders.
     m_model->setOrders({});
     Label4->clear();
-    m_model->setOrders(orders::ReadJournal(ComboBox1->text()));
+    m_model->setOrders(orders::readJournal(ComboBox1->text()));
     if (!number.isEmpty())
         showNumber(number);
 }
@@ -293,7 +293,7 @@ void TFormJournal::exportOrders(exchange::Format format)
         return;
     }
     // Checked before a file is chosen: nothing is written while any order would be refused.
-    const exchange::Prepared prepared = exchange::prepare(orders::ExchangeOrdersOf(orders), format);
+    const exchange::Prepared prepared = exchange::prepare(orders::ordersOf(orders), format);
     if (!prepared.refused.isEmpty()) {
         QStringList lines{tr("Файл не записано: банк не прийме доручень (%1):").arg(prepared.refused.size())};
         for (const exchange::Refusal &refusal : prepared.refused)

@@ -20,15 +20,15 @@ QString tr(const char *text) { return QCoreApplication::translate("journal", tex
 
 } // namespace
 
-QList<JournalOrder> ReadJournal(const QString &year)
+QList<JournalOrder> readJournal(const QString &year)
 {
     QList<JournalOrder> orders;
-    dblink::KeyWalkB(record::lines::DOWJ, record::YearPrefix(year), [&](const QString &reply) {
+    dblink::KeyWalkB(record::lines::DOWJ, record::yearPrefix(year), [&](const QString &reply) {
         const auto entry = record::readJournalReplyView(reply);
         if (!entry) {
             throw std::runtime_error(tr("Журнал доручень за %1 рік не прочитано: сервер відповів «%2», а це не "
                                         "доручення з трьома частинами. Читання зупинено.")
-                                         .arg(year, dblink::QuotedReply(reply))
+                                         .arg(year, dblink::quotedReply(reply))
                                          .toStdString());
         }
         JournalOrder order{entry->year.toString(), entry->number.toString(), {}};
@@ -41,7 +41,7 @@ QList<JournalOrder> ReadJournal(const QString &year)
     return orders;
 }
 
-QList<JournalOrder> OrdersNumbered(const QList<JournalOrder> &journal, const QString &year, const QStringList &numbers)
+QList<JournalOrder> ordersNumbered(const QList<JournalOrder> &journal, const QString &year, const QStringList &numbers)
 {
     QList<JournalOrder> chosen;
     QSet<QString> taken;
@@ -58,14 +58,14 @@ QList<JournalOrder> OrdersNumbered(const QList<JournalOrder> &journal, const QSt
     return chosen;
 }
 
-record::Order ExchangeOrderOf(const JournalOrder &order) { return order.record.order(order.number); }
+record::Order orderOf(const JournalOrder &order) { return order.record.order(order.number); }
 
-QList<record::Order> ExchangeOrdersOf(const QList<JournalOrder> &orders)
+QList<record::Order> ordersOf(const QList<JournalOrder> &orders)
 {
     QList<record::Order> result;
     result.reserve(orders.size());
     for (const JournalOrder &order : orders)
-        result.append(ExchangeOrderOf(order));
+        result.append(orderOf(order));
     return result;
 }
 

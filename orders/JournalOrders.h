@@ -24,15 +24,15 @@ struct JournalOrder {
 // call an order, served by the server from batches read ahead. Throws
 // std::runtime_error naming the order when a reply is damaged, and whatever
 // the walk throws (a failed call, a list that does not go on).
-QList<JournalOrder> ReadJournal(const QString &year);
+QList<JournalOrder> readJournal(const QString &year);
 
 // The orders of the given numbers, in the order given, each once. Throws
 // std::runtime_error naming the first number the year's journal does not hold.
-QList<JournalOrder> OrdersNumbered(const QList<JournalOrder> &journal, const QString &year, const QStringList &numbers);
+QList<JournalOrder> ordersNumbered(const QList<JournalOrder> &journal, const QString &year, const QStringList &numbers);
 
 // The order as the exchange files see it: the payer's code is the payer
 // part's, the payee's the payee part's.
-record::Order ExchangeOrderOf(const JournalOrder &order);
-QList<record::Order> ExchangeOrdersOf(const QList<JournalOrder> &orders);
+record::Order orderOf(const JournalOrder &order);
+QList<record::Order> ordersOf(const QList<JournalOrder> &orders);
 
 } // namespace orders

@@ -19,7 +19,7 @@ Signers Signers::stored()
     return Signers{institution.head, institution.chiefAccountant};
 }
 
-printform::PrintedOrder PrintedOrderOf(const QString &number, const record::PaymentOrderRecord &record,
+printform::PrintedOrder printedOrderOf(const QString &number, const record::PaymentOrderRecord &record,
                                        const QString &purpose, const Signers &signers)
 {
     printform::PrintedOrder order;
@@ -35,7 +35,7 @@ printform::PrintedOrder PrintedOrderOf(const QString &number, const record::Paym
     return order;
 }
 
-QString PurposeParagraphs(const record::PurposePart &purpose)
+QString purposeParagraphs(const record::PurposePart &purpose)
 {
     QStringList paragraphs;
     for (const QString &line : purpose.lines()) {
@@ -45,16 +45,16 @@ QString PurposeParagraphs(const record::PurposePart &purpose)
     return paragraphs.join(u'\n');
 }
 
-QStringList StoredNumbers(const QString &year)
+QStringList storedNumbers(const QString &year)
 {
     QStringList numbers;
-    dblink::KeyWalkB(lines::DOWN, record::YearPrefix(year), [&numbers](const QString &key) {
+    dblink::KeyWalkB(lines::DOWN, record::yearPrefix(year), [&numbers](const QString &key) {
         numbers << dblink::TakeField(2, key, QString(record::separator));
     });
     return numbers;
 }
 
-record::PaymentOrderRecord StoredRecord(const QString &year, const QString &number)
+record::PaymentOrderRecord storedRecord(const QString &year, const QString &number)
 {
     const QString key = record::OrderKey(year, number);
     record::PaymentOrderRecord record;
@@ -65,10 +65,10 @@ record::PaymentOrderRecord StoredRecord(const QString &year, const QString &numb
     return record;
 }
 
-printform::PrintedOrder StoredPrintedOrder(const QString &year, const QString &number, const Signers &signers)
+printform::PrintedOrder storedPrintedOrder(const QString &year, const QString &number, const Signers &signers)
 {
-    const record::PaymentOrderRecord record = StoredRecord(year, number);
-    return PrintedOrderOf(number, record, PurposeParagraphs(record.purpose), signers);
+    const record::PaymentOrderRecord record = storedRecord(year, number);
+    return printedOrderOf(number, record, purposeParagraphs(record.purpose), signers);
 }
 
 } // namespace orders

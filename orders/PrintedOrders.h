@@ -24,21 +24,21 @@ struct Signers {
 // The form's texts of an order: its number, the record's fields as they
 // stand, `purpose` (paragraphs separated by '\n') and the signers. The payer
 // code is the payer part's.
-printform::PrintedOrder PrintedOrderOf(const QString &number, const record::PaymentOrderRecord &record,
+printform::PrintedOrder printedOrderOf(const QString &number, const record::PaymentOrderRecord &record,
                                        const QString &purpose, const Signers &signers);
 
 // The stored purpose as paragraphs: its lines that are not empty, in order.
-QString PurposeParagraphs(const record::PurposePart &purpose);
+QString purposeParagraphs(const record::PurposePart &purpose);
 
 // The numbers of a year's stored orders, in the server's order of keys (whole
 // numbers first, in numeric order).
-QStringList StoredNumbers(const QString &year);
+QStringList storedNumbers(const QString &year);
 
 // The order stored under the year and number, read through the three load
 // lines; a number with nothing stored gives a record of empty fields.
-record::PaymentOrderRecord StoredRecord(const QString &year, const QString &number);
+record::PaymentOrderRecord storedRecord(const QString &year, const QString &number);
 
 // The stored order, ready for the form.
-printform::PrintedOrder StoredPrintedOrder(const QString &year, const QString &number, const Signers &signers);
+printform::PrintedOrder storedPrintedOrder(const QString &year, const QString &number, const Signers &signers);
 
 } // namespace orders

@@ -19,7 +19,7 @@ bool isWholeNumber(const QString &text)
 
 } // namespace
 
-QString ProposeNumber(const QStringList &storedNumbers)
+QString proposeNumber(const QStringList &storedNumbers)
 {
     QSet<qulonglong> numbers;
     QSet<QString> texts;

@@ -11,6 +11,6 @@ namespace payorder {
 // under it never replaces an order by accident. Items that are whole numbers
 // (decimal digits only) are compared as numbers ("07" counts as 7), any other
 // item as its exact text.
-QString ProposeNumber(const QStringList &storedNumbers);
+QString proposeNumber(const QStringList &storedNumbers);
 
 } // namespace payorder

@@ -67,7 +67,7 @@ PurposeHistory::PurposeHistory(toolkit::TComboBox *list, StatusLine status)
 void PurposeHistory::fill(Fill fill, const QString &year)
 {
     const FillRule rule = ruleFor(fill);
-    QString start = record::YearPrefix(year);
+    QString start = record::yearPrefix(year);
     if (rule.pages)
         start += m_firstNumber;
     m_list->clearList();

@@ -71,10 +71,10 @@ void TFormPayOrder::FormCreate()
 void TFormPayOrder::fillNumberList()
 {
     ComboBox1->addItemsFrom([this](const auto &add) {
-        KeyWalkB(lines::DOWN, record::YearPrefix(ComboBox7->text()),
+        KeyWalkB(lines::DOWN, record::yearPrefix(ComboBox7->text()),
                  [&add](const QString &key) { add(walkField(key)); });
     });
-    ComboBox1->setText(ProposeNumber(ComboBox1->items()));
+    ComboBox1->setText(proposeNumber(ComboBox1->items()));
 }
 
 void TFormPayOrder::ComboBox1Click()
@@ -172,7 +172,7 @@ void TFormPayOrder::BitBtn1Click()
     m_replaceGuard.saved(record.key);
     if (ComboBox1->findExact(ComboBox1->text()) < 0)
         ComboBox1->addItemSilently(ComboBox1->text());
-    ComboBox1->setText(ProposeNumber(ComboBox1->items()));
+    ComboBox1->setText(proposeNumber(ComboBox1->items()));
 }
 
 void TFormPayOrder::BitBtn3Click()
@@ -206,7 +206,7 @@ void TFormPayOrder::ComboBox6Enter() { ComboBox6->setMaxVisibleItems(44); }
 
 void TFormPayOrder::ComboBox6KeyDown(QKeyEvent *event)
 {
-    switch (VirtualKeyCode(event->key())) {
+    switch (virtualKeyCode(event->key())) {
     case VkEnd: m_history->fill(PurposeHistory::Fill::End, ComboBox7->text()); break;
     case VkHome: m_history->fill(PurposeHistory::Fill::Home, ComboBox7->text()); break;
     case VkPageUp: m_history->fill(PurposeHistory::Fill::PageUp, ComboBox7->text()); break;

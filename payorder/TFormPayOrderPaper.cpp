@@ -76,7 +76,7 @@ void TFormPayOrder::createPaperControls()
 
 printform::PrintedOrder TFormPayOrder::printedOrder() const
 {
-    return orders::PrintedOrderOf(ComboBox1->text(), currentRecord(), Memo1->toPlainText(), orders::Signers::stored());
+    return orders::printedOrderOf(ComboBox1->text(), currentRecord(), Memo1->toPlainText(), orders::Signers::stored());
 }
 
 QString TFormPayOrder::printedTitle() const

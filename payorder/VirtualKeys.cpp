@@ -4,7 +4,7 @@
 
 namespace payorder {
 
-int VirtualKeyCode(int qtKey)
+int virtualKeyCode(int qtKey)
 {
     switch (qtKey) {
     case Qt::Key_PageUp: return VkPageUp;

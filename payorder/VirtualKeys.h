@@ -12,6 +12,6 @@ enum VirtualKey : int {
 
 // The virtual key code of a Qt key for the keys above; 0 for any other key.
 // Modifiers play no part: Shift+Page Down is Page Down.
-int VirtualKeyCode(int qtKey);
+int virtualKeyCode(int qtKey);
 
 } // namespace payorder

@@ -4,9 +4,9 @@
 
 namespace record {
 
-QString OrderKey(const QString &year, const QString &number) { return YearPrefix(year) + number; }
+QString OrderKey(const QString &year, const QString &number) { return yearPrefix(year) + number; }
 
-QString YearPrefix(const QString &year) { return year + separator; }
+QString yearPrefix(const QString &year) { return year + separator; }
 
 std::optional<YearAndNumber> readOrderKey(QStringView key)
 {

@@ -13,7 +13,7 @@ QString OrderKey(const QString &year, const QString &number);
 
 // What starts the walks over a year's numbers, orders and purpose history:
 // the year and ':'.
-QString YearPrefix(const QString &year);
+QString yearPrefix(const QString &year);
 
 // The year and the number a key names.
 struct YearAndNumber {

@@ -47,7 +47,7 @@ void TFormPrnSum::FormCreate() { Edit1->setText(QStringLiteral("2000")); }
 
 void TFormPrnSum::Button1Click()
 {
-    const QString start = record::YearPrefix(Edit1->text());
+    const QString start = record::yearPrefix(Edit1->text());
     const reports::ReportPlace place = reports::reportPlace(QStringLiteral("FILE.TXT"));
     reports::SumsReportWriter report(place.filePath);
     // The walk's end is the server's end mark (field 2 by TakeField); the line

@@ -194,7 +194,7 @@ int DbCommands::check(const QString &year)
 int DbCommands::pdf(const QString &year, const QString &number, const QString &fileName, bool twoCopies)
 {
     InstalledControl installed(m_settings);
-    const QStringList stored = orders::StoredNumbers(year);
+    const QStringList stored = orders::storedNumbers(year);
     QStringList numbers;
     if (number.isEmpty()) {
         numbers = stored;
@@ -216,7 +216,7 @@ int DbCommands::pdf(const QString &year, const QString &number, const QString &f
     const orders::Signers signers = orders::Signers::stored();
     QList<printform::PrintedOrder> orders;
     for (const QString &n : numbers)
-        orders << orders::StoredPrintedOrder(year, n, signers);
+        orders << orders::storedPrintedOrder(year, n, signers);
     const QString title =
         number.isEmpty() ? QCoreApplication::translate("tools", "Платіжні інструкції за %1 рік").arg(year)
                          : QCoreApplication::translate("tools", "Платіжна інструкція № %1 за %2 рік").arg(number, year);
@@ -241,14 +241,14 @@ int DbCommands::exportOrders(exchange::Format format, const QString &year, const
                              const QString &fileName)
 {
     InstalledControl installed(m_settings);
-    const QList<orders::JournalOrder> stored = orders::ReadJournal(year);
+    const QList<orders::JournalOrder> stored = orders::readJournal(year);
     if (stored.isEmpty()) {
         printLine(stderr, QCoreApplication::translate("tools", "За %1 рік не записано жодного доручення.").arg(year));
         return 1;
     }
     const QList<orders::JournalOrder> orders =
-        numbers.isEmpty() ? stored : orders::OrdersNumbered(stored, year, numbers);
-    const exchange::Prepared prepared = exchange::prepare(orders::ExchangeOrdersOf(orders), format);
+        numbers.isEmpty() ? stored : orders::ordersNumbered(stored, year, numbers);
+    const exchange::Prepared prepared = exchange::prepare(orders::ordersOf(orders), format);
     if (!prepared.refused.isEmpty()) {
         printLine(stderr, QCoreApplication::translate("tools", "Файл не записано: банк не прийме доручень (%1):")
                               .arg(prepared.refused.size()));

@@ -35,7 +35,7 @@ void TestJournalOrders::everyFieldInItsPlace()
                              QStringLiteral(":43950112:::::"), QStringLiteral(":два:"));
     ServerFixture::saveOrder(QStringLiteral("2025:2"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"));
 
-    const QList<orders::JournalOrder> orders = orders::ReadJournal(QStringLiteral("2026"));
+    const QList<orders::JournalOrder> orders = orders::readJournal(QStringLiteral("2026"));
     QCOMPARE(orders.size(), 2);
     const orders::JournalOrder &first = orders.at(0);
     QCOMPARE(first.year, QStringLiteral("2026"));
@@ -56,7 +56,7 @@ void TestJournalOrders::everyFieldInItsPlace()
     QCOMPARE(second.record.purpose.line1, QString());
     QCOMPARE(second.record.purpose.line2, QStringLiteral("два"));
 
-    QVERIFY(orders::ReadJournal(QStringLiteral("2024")).isEmpty());
+    QVERIFY(orders::readJournal(QStringLiteral("2024")).isEmpty());
 }
 
 void TestJournalOrders::exchangeViewTakesEachPartsOwnCode()
@@ -66,7 +66,7 @@ void TestJournalOrders::exchangeViewTakesEachPartsOwnCode()
     order.record.payer = record::PayerPart::read(QStringLiteral("01.02.2026:Пл:111:БП:300001:UA1:5,5"));
     order.record.payee = record::PayeePart::read(QStringLiteral("Од:222:333:БО:300002:UA2:слова"));
     order.record.purpose = record::PurposePart::read(QStringLiteral("а:б:в"));
-    const record::Order view = orders::ExchangeOrderOf(order);
+    const record::Order view = orders::orderOf(order);
     QCOMPARE(view.number, QStringLiteral("4"));
     QCOMPARE(view.date, QStringLiteral("01.02.2026"));
     QCOMPARE(view.sum, QStringLiteral("5,5"));
@@ -94,12 +94,12 @@ void TestJournalOrders::ordersNumberedInTheOrderGiven()
             result << order.number;
         return result;
     };
-    QCOMPARE(numbers(orders::OrdersNumbered(year, QStringLiteral("2026"),
+    QCOMPARE(numbers(orders::ordersNumbered(year, QStringLiteral("2026"),
                                             {QStringLiteral("10"), QStringLiteral("2"), QStringLiteral("10")})),
              (QStringList{QStringLiteral("10"), QStringLiteral("2")}));
     bool refused = false;
     try {
-        orders::OrdersNumbered(year, QStringLiteral("2026"), {QStringLiteral("2"), QStringLiteral("7")});
+        orders::ordersNumbered(year, QStringLiteral("2026"), {QStringLiteral("2"), QStringLiteral("7")});
     } catch (const std::runtime_error &error) {
         refused = true;
         QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Доручення № 7 за 2026 рік немає."));
@@ -129,7 +129,7 @@ void TestJournalOrders::damagedReplyStopsTheReading()
     control.queue(DOWJ, {QStringLiteral("2026:1:1:1:1:a:b:c"), damaged, QStringLiteral("2026:")});
     bool stopped = false;
     try {
-        orders::ReadJournal(QStringLiteral("2026"));
+        orders::readJournal(QStringLiteral("2026"));
     } catch (const std::runtime_error &error) {
         stopped = true;
         const QString text = QString::fromUtf8(error.what());

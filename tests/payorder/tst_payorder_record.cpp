@@ -97,7 +97,7 @@ void TestPayOrderRecord::proposal()
 {
     QFETCH(QStringList, stored);
     QFETCH(QString, proposed);
-    QCOMPARE(ProposeNumber(stored), proposed);
+    QCOMPARE(proposeNumber(stored), proposed);
 }
 
 void TestPayOrderRecord::pagingKey_data()
@@ -189,7 +189,7 @@ void TestPayOrderRecord::virtualKeys()
 {
     QFETCH(int, qtKey);
     QFETCH(int, code);
-    QCOMPARE(VirtualKeyCode(qtKey), code);
+    QCOMPARE(virtualKeyCode(qtKey), code);
 }
 
 QTEST_GUILESS_MAIN(TestPayOrderRecord)
