@@ -36,7 +36,7 @@ const char treasuryCode[] = "899998";
 
 // Codes are ЄДРПОУ codes (one РНОКПП), every one with its right check digit;
 // the ones with a leading zero sort after the others (they are not whole
-// numbers in canonical form), as they would on the old server. Accounts are
+// numbers in canonical form), as an M database orders its keys. Accounts are
 // written as the account part of an IBAN: the stored IBAN is made from the
 // bank code and this account, with its check digits computed. Budget
 // institutions and the tax office keep their accounts at the Treasury.

@@ -55,7 +55,7 @@ void CounterpartyDirectoryForm::buildControls()
     Edit2 = place.box<TEdit>(QStringLiteral("Edit2"), 128, 48, 233);
     Edit3 = place.box<TEdit>(QStringLiteral("Edit3"), 128, 80, 233);
     Edit4 = place.box<TEdit>(QStringLiteral("Edit4"), 128, 112, 73);
-    // The account boxes are wide enough for a whole IBAN; the window grew to the right for ComboBox2.
+    // The account boxes are wide enough for a whole IBAN.
     Edit5 = place.box<TEdit>(QStringLiteral("Edit5"), 128, 144, hints::IbanEditWidth);
 
     ComboBox1 = place.box<TComboBox>(QStringLiteral("ComboBox1"), m_traits.comboBoxLeft, 16, 145);

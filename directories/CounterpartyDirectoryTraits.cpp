@@ -9,7 +9,7 @@ const CounterpartyDirectoryTraits &CounterpartyDirectoryTraits::payers()
     static const CounterpartyDirectoryTraits traits{
         QStringLiteral("Заведеня довідника \"Коди платників\""),
         Frame::ResizableOuter,
-        QSize(633, 272), // 529 wide before the account list grew to a whole IBAN
+        QSize(633, 272), // wide enough for an account list that shows a whole IBAN
         QStringLiteral("Код платника"),
         QStringLiteral("Платник"),
         QStringLiteral("Дебет"),
@@ -35,7 +35,7 @@ const CounterpartyDirectoryTraits &CounterpartyDirectoryTraits::payees()
     static const CounterpartyDirectoryTraits traits{
         QStringLiteral("Заведення довідника \"Коди одержувачів\""),
         Frame::FixedClient,
-        QSize(636, 243), // 532 wide before the account list grew to a whole IBAN
+        QSize(636, 243), // wide enough for an account list that shows a whole IBAN
         QStringLiteral("Код одержувача"),
         QStringLiteral("Одержувач"),
         QStringLiteral("Кредит"),

@@ -57,8 +57,8 @@ TFormKodUst::TFormKodUst(QWidget *parent)
     BitBtn2 = place.button(QStringLiteral("BitBtn2"), QStringLiteral("Відкрити"), 256, 232, 89, pictures::open());
     BitBtn3 = place.button(QStringLiteral("BitBtn3"), QStringLiteral("Очистити"), 368, 232, 97, pictures::clear());
 
-    // Marks beside the codes and the account (217 pixels already show a whole
-    // IBAN); the window grew by their width, 480 before.
+    // Marks beside the codes and the account (217 pixels show a whole IBAN),
+    // in the room the window keeps for them at its right.
     auto *marks = new hints::BoxHints(this);
     marks->code(Edit3);
     marks->code(Edit5);

@@ -1,6 +1,7 @@
 #include "TFormPayOrder.h"
 
 #include <hints/BoxHints.h>
+#include <record/Fields.h>
 #include <toolkit/Fonts.h>
 #include <toolkit/FormControls.h>
 #include <toolkit/Handler.h>
@@ -24,7 +25,7 @@ constexpr int AccountLabelLeft = 264;
 
 // ':' separates the fields of the records these boxes feed; a typed one would
 // split its field in two when the order comes back.
-const QString Refused = QStringLiteral(":");
+const QString Refused = QString(record::separator);
 
 } // namespace
 
@@ -69,10 +70,9 @@ void TFormPayOrder::createControls()
     Edit3 = place.box<TEdit>(QStringLiteral("Edit3"), 8, 152, 289);
     Label5 = place.labelAbove(QStringLiteral("Label5"), QStringLiteral("Код банку"), 312, 152);
     Edit4 = place.box<TEdit>(QStringLiteral("Edit4"), 312, 152, 65);
-    // The debit account shows a whole IBAN: too wide for its old place between
-    // the bank code and the sum (392, 152, 105 wide, its label above it), it
-    // stands with its label in the free space right of the payer's code.
-    // Created here still, so its place in the tab order is the same.
+    // The debit account shows a whole IBAN, so it stands with its label in
+    // the free space right of the payer's code; it is created here, between
+    // the bank code and the sum, where the tab order has it.
     Label6 = place.labelBeside(QStringLiteral("Label6"), QStringLiteral("Дебет"), AccountLabelLeft, 104);
     ComboBox3 = place.box<TComboBox>(QStringLiteral("ComboBox3"), AccountLeft, 104, hints::IbanComboWidth);
     Label7 = place.labelAbove(QStringLiteral("Label7"), QStringLiteral("Сума"), 504, 152);
@@ -86,7 +86,7 @@ void TFormPayOrder::createControls()
     Edit10 = place.box<TEdit>(QStringLiteral("Edit10"), 8, 272, 289);
     Label10 = place.labelAbove(QStringLiteral("Label10"), QStringLiteral("Код банку"), 312, 272);
     Edit8 = place.box<TEdit>(QStringLiteral("Edit8"), 312, 272, 65);
-    // The same for the credit account (was 384, 272, 105 wide).
+    // The credit account likewise, right of the payee's code.
     Label11 = place.labelBeside(QStringLiteral("Label11"), QStringLiteral("Кредит"), AccountLabelLeft, 224);
     ComboBox5 = place.box<TComboBox>(QStringLiteral("ComboBox5"), AccountLeft, 224, hints::IbanComboWidth);
 
