@@ -19,6 +19,7 @@ namespace admin {
 using storage::Counterparty;
 using storage::CounterpartyAccount;
 using storage::CounterpartyKind;
+using storage::OrderEvent;
 using storage::PaymentOrder;
 using storage::Storage;
 
@@ -112,7 +113,7 @@ CounterpartyKind kindMember(const QJsonObject &object, int lineNumber)
 struct Institution {
     QString text;
 };
-using Item = std::variant<Institution, Counterparty, CounterpartyAccount, PaymentOrder>;
+using Item = std::variant<Institution, Counterparty, CounterpartyAccount, PaymentOrder, OrderEvent>;
 
 // What identifies a record in the namespace (the primary key it is stored
 // under), and how a message names it.
@@ -136,6 +137,40 @@ std::pair<QString, QString> identity(const Item &item)
     const auto &o = std::get<PaymentOrder>(item);
     return {QStringLiteral("order") + gap + o.year + gap + o.number,
             QCoreApplication::translate("server", "Доручення № %1 за %2 рік").arg(o.number, o.year)};
+}
+
+// The orders' history, in the order it was recorded, which a load keeps.
+int dumpEvents(Storage &storage, QIODevice &out)
+{
+    int count = 0;
+    for (const OrderEvent &e : storage.allOrderEvents()) {
+        writeLine(out, QJsonObject{{QStringLiteral("record"), QStringLiteral("event")},
+                                   {QStringLiteral("year"), e.year},
+                                   {QStringLiteral("number"), e.number},
+                                   {QStringLiteral("at"), e.at},
+                                   {QStringLiteral("user"), e.user},
+                                   {QStringLiteral("role"), e.role},
+                                   {QStringLiteral("event"), e.event},
+                                   {QStringLiteral("how"), e.how},
+                                   {QStringLiteral("file"), e.file}});
+        ++count;
+    }
+    return count;
+}
+
+OrderEvent eventMember(const QJsonObject &object, int lineNumber)
+{
+    OrderEvent e{keyMember(object, "year", lineNumber), keyMember(object, "number", lineNumber),
+                 member(object, "at", lineNumber),      member(object, "user", lineNumber),
+                 member(object, "role", lineNumber),    member(object, "event", lineNumber),
+                 member(object, "how", lineNumber),     member(object, "file", lineNumber)};
+    static const QStringList events{QStringLiteral("saved"), QStringLiteral("deleted"), QStringLiteral("printed"),
+                                    QStringLiteral("exported")};
+    if (!events.contains(e.event))
+        badField(lineNumber, "event", QCoreApplication::translate("server", "не saved, deleted, printed чи exported"));
+    if (e.year.isEmpty() || e.number.isEmpty())
+        badLine(lineNumber, QCoreApplication::translate("server", "рік або номер порожній."));
+    return e;
 }
 
 } // namespace
@@ -177,6 +212,7 @@ int Backup::dump(Storage &storage, QIODevice &out)
                                        {QStringLiteral("purposePart"), o.purposePart}});
             ++count;
         }
+        count += dumpEvents(storage, out);
         writeLine(out, QJsonObject{{QStringLiteral("end"), formatName}, {QStringLiteral("records"), count}});
     });
     return count;
@@ -259,6 +295,11 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace, const std::funct
                 || o.number.contains(record::separator))
                 badLine(lineNumber, QCoreApplication::translate("server", "рік або номер порожній чи містить «:»."));
             items.emplace_back(o);
+        } else if (kind == QLatin1String("event")) {
+            // Events are not records under a key: the same event may well
+            // happen twice.
+            items.emplace_back(eventMember(object, lineNumber));
+            continue;
         } else {
             badLine(lineNumber, QCoreApplication::translate("server", "невідомий запис «%1».").arg(kind));
         }
@@ -308,8 +349,10 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace, const std::funct
                 storage.storeCounterparty(*c);
             else if (const auto *a = std::get_if<CounterpartyAccount>(&item))
                 storage.insertAccount(*a);
+            else if (const auto *e = std::get_if<OrderEvent>(&item))
+                storage.restoreOrderEvent(*e);
             else
-                storage.storeOrder(std::get<PaymentOrder>(item));
+                storage.restoreOrder(std::get<PaymentOrder>(item));
         }
     });
     return int(items.size());

@@ -15,6 +15,11 @@ std::optional<Format> formatNamed(const QString &name)
     return std::nullopt;
 }
 
+QString formatName(Format format)
+{
+    return format == Format::BankExchange ? QStringLiteral("1c") : QStringLiteral("csv");
+}
+
 Prepared prepare(const QList<record::Order> &orders, Format format)
 {
     Prepared prepared;

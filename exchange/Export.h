@@ -25,6 +25,8 @@ enum class Format {
 
 // The format a command-line name ("1c", "csv") stands for.
 std::optional<Format> formatNamed(const QString &name);
+// And the name of a format.
+QString formatName(Format format);
 
 // Why an order cannot go to a bank: every reason found, in Ukrainian.
 struct Refusal {

@@ -6,6 +6,7 @@
 #include "TFormPayOrder.h"
 
 #include "PrintDialogs.h"
+#include <orders/OrderHistory.h>
 #include <orders/PrintedOrders.h>
 
 #include <printform/OrderDocument.h>
@@ -17,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
@@ -106,6 +108,7 @@ void TFormPayOrder::BitBtn6Click()
     if (!payorder::PrintDialogs::current().choosePrinter(this, printer))
         return;
     printform::printOrders(printer, {order}, printedCopies());
+    orders::recordPrinted(ComboBox7->text(), {ComboBox1->text()}, record::history::onPaper, QString());
     Label21->setText(QStringLiteral("Надруковано: %1").arg(printedTitle()));
 }
 
@@ -118,5 +121,7 @@ void TFormPayOrder::BitBtn7Click()
     if (file.isEmpty())
         return;
     printform::writePdf(file, {order}, printedCopies(), printedTitle());
+    orders::recordPrinted(ComboBox7->text(), {ComboBox1->text()}, record::history::intoPdf,
+                          QFileInfo(file).absoluteFilePath());
     Label21->setText(QStringLiteral("Збережено: %1").arg(QDir::toNativeSeparators(file)));
 }

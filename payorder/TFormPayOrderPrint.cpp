@@ -4,6 +4,7 @@
 
 #include "TFormPayOrder.h"
 
+#include <orders/OrderHistory.h>
 #include <spreadsheet/Errors.h>
 #include <spreadsheet/OpenArguments.h>
 #include <spreadsheet/OpenWorkbooks.h>
@@ -56,6 +57,7 @@ void TFormPayOrder::BitBtn4Click()
         setUpPrint();
         writePrintCells();
     }
+    orders::recordPrinted(ComboBox7->text(), {ComboBox1->text()}, record::history::inSpreadsheet, QString());
 }
 
 bool TFormPayOrder::connectPrint()

@@ -32,6 +32,13 @@ inline const QString DORK = QStringLiteral("$$DORK^TIVAN(.P0)");
 // The orders journal: a year's orders with their three parts (JournalReply.h).
 inline const QString DOWJ = QStringLiteral("$$DOWJ^TIVAN(.P0)");
 
+// TIVAN: what happened to each order (OrderEvents.h): a print and an export
+// recorded, a year's orders' states, an order's history.
+inline const QString DOPRN = QStringLiteral("D DOPRN^TIVAN(.P0,.P1,.P2,.P3)");
+inline const QString DOEXP = QStringLiteral("D DOEXP^TIVAN(.P0,.P1,.P2,.P3)");
+inline const QString DOWJS = QStringLiteral("$$DOWJS^TIVAN(.P0)");
+inline const QString DOHIST = QStringLiteral("$$DOHIST^TIVAN(.P0)");
+
 // TIVAN: purpose-of-payment history pages
 inline const QString DOWSZPR = QStringLiteral("$$DOWSZPR^TIVAN(.P0)");
 inline const QString DOWEND = QStringLiteral("$$DOWEND^TIVAN(.P0)");
@@ -57,9 +64,9 @@ inline const QString VersionIntoP0 = QStringLiteral("S P0=$ZV");
 
 // Every line above, in the order above.
 inline const QStringList all{
-    PLRSP, ODRSP,   PLWSP,   ODWSP,   PLWSPK, ODWSPK, PLR,  ODR,     PLDEL,         ODDEL,  DOWR,
-    DOWN,  DOWSPPL, DOWSPOD, DOWSPPR, DOR,    DORK,   DOWJ, DOWSZPR, DOWEND,        DOWPUP, DOWDOWN,
-    USW,   USR,     PRNSUM,  BNK,     BNKN,   DR,     DDMR, DS,      VersionIntoP0,
+    PLRSP,   ODRSP,   PLWSP,   ODWSP, PLWSPK, ODWSPK, PLR,           ODR,    PLDEL,  ODDEL,   DOWR,   DOWN,
+    DOWSPPL, DOWSPOD, DOWSPPR, DOR,   DORK,   DOWJ,   DOWSZPR,       DOWEND, DOWPUP, DOWDOWN, USW,    USR,
+    PRNSUM,  BNK,     BNKN,    DR,    DDMR,   DS,     VersionIntoP0, DOPRN,  DOEXP,  DOWJS,   DOHIST,
 };
 
 // Whether a line returns a value ("$$..."); a command line ("D ...", "S ...")

@@ -42,6 +42,10 @@ const QHash<QString, Routine> &table()
         {record::lines::DR, currentYear},
         {record::lines::DDMR, today},
         {record::lines::DS, amountInWords},
+        {record::lines::DOPRN, recordPrinted},
+        {record::lines::DOEXP, recordExported},
+        {record::lines::DOWJS, orderStates},
+        {record::lines::DOHIST, orderHistory},
     };
     return byLine;
 }

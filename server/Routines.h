@@ -48,6 +48,12 @@ QString removeOrder(Server &server, Registers &r);      // DORK
 QString sumsReport(Server &server, Registers &r);       // PRNSUM
 QString orderJournal(Server &server, Registers &r);     // DOWJ
 
+// TIVAN: what happened to each order
+QString recordPrinted(Server &server, Registers &r);  // DOPRN (command)
+QString recordExported(Server &server, Registers &r); // DOEXP (command)
+QString orderStates(Server &server, Registers &r);    // DOWJS
+QString orderHistory(Server &server, Registers &r);   // DOHIST
+
 // TIVAN: purpose history pages
 QString historyFirst(Server &server, Registers &r);    // DOWSZPR
 QString historyLast(Server &server, Registers &r);     // DOWEND

@@ -29,4 +29,15 @@ std::chrono::nanoseconds Clock::systemTick() { return std::chrono::nanoseconds::
 
 #endif
 
+QDateTime Clock::now() const
+{
+    if (m_now)
+        return m_now();
+    // With its offset written out, so that a time read on another machine says when it was.
+    const QDateTime local = QDateTime::currentDateTime();
+    QDateTime t = local.toOffsetFromUtc(local.offsetFromUtc());
+    t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
+    return t;
+}
+
 } // namespace storage

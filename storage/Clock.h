@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 
 #include <chrono>
 #include <cstdint>
@@ -21,6 +22,12 @@ public:
     QDate today() const { return m_today ? m_today() : QDate::currentDate(); }
     void setToday(Today today) { m_today = std::move(today); }
 
+    // The local time with its offset from UTC, to the second, or the one set:
+    // when an order's event happened.
+    using Now = std::function<QDateTime()>;
+    QDateTime now() const;
+    void setNow(Now now) { m_now = std::move(now); }
+
     // Any steady count of time: the system's coarse monotonic clock (read on
     // every step of a walk, it costs a fraction of the precise one), or the
     // one set.
@@ -40,6 +47,7 @@ public:
 
 private:
     Today m_today;
+    Now m_now;
     SteadyTime m_steadyTime;
     std::uint64_t m_steadyEpoch = 0;
 };

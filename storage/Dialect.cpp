@@ -7,6 +7,8 @@ namespace storage {
 std::string Dialect::sql(const char *text) const
 {
     static constexpr const char marker[] = "BYTE_ORDER";
+    static constexpr const char autoId[] = "AUTO_ID";
+    static constexpr const char role[] = "DB_ROLE";
     std::string result;
     int placeholders = 0;
     bool quoted = false;
@@ -19,6 +21,12 @@ std::string Dialect::sql(const char *text) const
             result += "COLLATE ";
             result += byteOrderCollation();
             p += sizeof marker - 2;
+        } else if (!quoted && std::strncmp(p, autoId, sizeof autoId - 1) == 0) {
+            result += autoIdColumn();
+            p += sizeof autoId - 2;
+        } else if (!quoted && std::strncmp(p, role, sizeof role - 1) == 0) {
+            result += roleExpression();
+            p += sizeof role - 2;
         } else {
             result += *p;
         }
@@ -77,6 +85,12 @@ std::string SqliteDialect::tableCountQuery() const
 }
 
 const char *SqliteDialect::byteOrderCollation() const { return "BINARY"; }
+
+// The rowid: a new row takes one more than the largest.
+const char *SqliteDialect::autoIdColumn() const { return "INTEGER PRIMARY KEY"; }
+
+// A file has no roles: the workstation's user is all there is.
+const char *SqliteDialect::roleExpression() const { return "''"; }
 
 std::string SqliteDialect::placeholder(int) const { return "?"; }
 

@@ -15,6 +15,8 @@ public:
 
 protected:
     const char *byteOrderCollation() const override;
+    const char *autoIdColumn() const override;
+    const char *roleExpression() const override;
     std::string placeholder(int n) const override;
 };
 

@@ -70,7 +70,7 @@ std::string queryText(Query query, const Dialect &d)
     case UpsertInstitution: return d.upsert("institution", {"id", "record"}, {"id"});
     case AnyRecord:
         return d.sql("SELECT 1 FROM counterparty UNION ALL SELECT 1 FROM payment_order"
-                     " UNION ALL SELECT 1 FROM institution LIMIT 1");
+                     " UNION ALL SELECT 1 FROM institution UNION ALL SELECT 1 FROM order_event LIMIT 1");
     case AllCounterparties:
         return d.sql("SELECT kind, code, name, bank, bank_code, account FROM counterparty ORDER BY kind, code_key");
     case AllAccounts:
@@ -89,6 +89,45 @@ std::string queryText(Query query, const Dialect &d)
     case InsertBank:
         return d.sql(
             "INSERT INTO bank (code, head_code, short_name, full_name, type, state) VALUES (?, ?, ?, ?, ?, ?)");
+    // An order's events: the time, the workstation's user and the database
+    // role are the storage's; printing and exporting record only orders stored.
+    case InsertOrderEvent:
+        return d.sql("INSERT INTO order_event (year, number, at, os_user, db_role, event, how, file)"
+                     " VALUES (?, ?, ?, ?, DB_ROLE, ?, ?, ?)");
+    case InsertStoredOrderEvent:
+        return d.sql("INSERT INTO order_event (year, number, at, os_user, db_role, event, how, file)"
+                     " SELECT year, number, ?, ?, DB_ROLE, ?, ?, ? FROM payment_order WHERE year = ? AND number = ?");
+    case RestoreOrderEvent:
+        return d.sql("INSERT INTO order_event (year, number, at, os_user, db_role, event, how, file)"
+                     " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    case SelectOrderEvents:
+        return d.sql("SELECT year, number, at, os_user, db_role, event, how, file FROM order_event"
+                     " WHERE year = ? AND number = ? ORDER BY id");
+    case SelectYearEvents:
+        return d.sql("SELECT year, number, at, os_user, db_role, event, how, file FROM order_event"
+                     " WHERE year = ? ORDER BY id");
+    case AllOrderEvents:
+        return d.sql("SELECT year, number, at, os_user, db_role, event, how, file FROM order_event ORDER BY id");
+    case DeleteAllOrderEvents: return d.sql("DELETE FROM order_event");
+    case NextOrderStates:
+        // A walk: each order's state from its last save, print and export to
+        // the bank (the exchange file: a CSV table is for a spreadsheet, not
+        // for paying), each found in the events' index.
+        return d.sql("SELECT number,"
+                     " CASE WHEN exported IS NOT NULL AND saved > exported THEN 'changed'"
+                     "  WHEN exported IS NOT NULL THEN 'exported'"
+                     "  WHEN printed IS NOT NULL AND (saved IS NULL OR printed > saved) THEN 'printed'"
+                     "  ELSE 'new' END,"
+                     " COALESCE((SELECT e.at FROM order_event e WHERE e.id = exported), '')"
+                     " FROM (SELECT o.number, o.number_key,"
+                     "  (SELECT MAX(e.id) FROM order_event e WHERE e.year = o.year AND e.number = o.number"
+                     "   AND e.event = 'saved') AS saved,"
+                     "  (SELECT MAX(e.id) FROM order_event e WHERE e.year = o.year AND e.number = o.number"
+                     "   AND e.event = 'printed') AS printed,"
+                     "  (SELECT MAX(e.id) FROM order_event e WHERE e.year = o.year AND e.number = o.number"
+                     "   AND e.event = 'exported' AND e.how = '1c') AS exported"
+                     "  FROM payment_order o WHERE o.year = ? AND o.number_key > ? ORDER BY o.number_key LIMIT ?) t"
+                     " ORDER BY number_key");
     case QueryCount: break;
     }
     throw std::logic_error("unknown storage query");

@@ -49,6 +49,14 @@ enum Query : int {
     BankCount,
     DeleteAllBanks,
     InsertBank,
+    InsertOrderEvent,
+    InsertStoredOrderEvent,
+    RestoreOrderEvent,
+    SelectOrderEvents,
+    SelectYearEvents,
+    AllOrderEvents,
+    DeleteAllOrderEvents,
+    NextOrderStates,
     QueryCount
 };
 

@@ -68,6 +68,21 @@ const char *const steps[] = {
     "  full_name TEXT NOT NULL,"
     "  type TEXT NOT NULL,"
     "  state TEXT NOT NULL);",
+
+    // 4: what happened to each order: saved, deleted, printed, exported. The
+    // id gives the order in which the events were committed on the namespace;
+    // the index answers "an order's last event of a kind" from the index alone.
+    "CREATE TABLE order_event ("
+    "  id AUTO_ID,"
+    "  year TEXT NOT NULL,"
+    "  number TEXT NOT NULL,"
+    "  at TEXT NOT NULL,"
+    "  os_user TEXT NOT NULL,"
+    "  db_role TEXT NOT NULL,"
+    "  event TEXT NOT NULL CHECK (event IN ('saved', 'deleted', 'printed', 'exported')),"
+    "  how TEXT NOT NULL,"
+    "  file TEXT NOT NULL);"
+    "CREATE INDEX order_event_order ON order_event (year, number, event, id);",
 };
 
 } // namespace

@@ -10,6 +10,9 @@
 
 #include <QCoreApplication>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -49,6 +52,15 @@ void requireKey(QStringView field, QStringView key)
     requireStorable(field, key);
 }
 
+QString systemUserName()
+{
+    // The account the program runs as; the environment only where the
+    // password database does not know it.
+    if (const passwd *entry = getpwuid(geteuid()); entry && entry->pw_name && *entry->pw_name)
+        return QString::fromLocal8Bit(entry->pw_name);
+    return qEnvironmentVariable("USER", qEnvironmentVariable("LOGNAME"));
+}
+
 // A write that lost a conflict with another workstation's is run again.
 constexpr int writeAttempts = 5;
 
@@ -76,6 +88,7 @@ Storage::Storage(std::unique_ptr<SqlConnection> connection, std::unique_ptr<Dial
     , m_statements(QueryCount)
     , m_readAhead(
           QueryCount, [this](int walk) -> SqlStatement & { return statement(Query(walk)); }, m_clock)
+    , m_user(systemUserName())
 {
     m_dialect->enterNamespace(*m_connection, nameSpace);
 }
@@ -313,25 +326,49 @@ std::optional<OrderPayer> Storage::nextOrderPayer(QStringView year, QStringView 
     return OrderPayer{row[0], row[1]};
 }
 
-void Storage::storeOrder(const PaymentOrder &o)
+void Storage::upsertOrder(const PaymentOrder &o)
 {
     requireKey(u"рік", o.year);
     requireKey(u"номер", o.number);
     requireStorable(u"дані платника", o.payerPart);
     requireStorable(u"дані одержувача", o.payeePart);
     requireStorable(u"призначення платежу", o.purposePart);
+    StatementUse q(statement(UpsertOrder));
+    q->bind(1, o.year);
+    q->bind(2, o.number);
+    q->bind(3, sortKey(o.year));
+    q->bind(4, sortKey(o.number));
+    q->bind(5, o.payerPart);
+    q->bind(6, o.payeePart);
+    q->bind(7, o.purposePart);
+    q->bind(8, qint64(hasPurpose(o.purposePart) ? 1 : 0));
+    q->run();
+}
+
+void Storage::insertEvent(const QString &year, const QString &number, const char *event)
+{
+    StatementUse q(statement(InsertOrderEvent));
+    q->bind(1, year);
+    q->bind(2, number);
+    q->bind(3, m_clock.now().toString(Qt::ISODate));
+    q->bind(4, m_user);
+    q->bind(5, std::string(event));
+    q->bind(6, std::string());
+    q->bind(7, std::string());
+    q->run();
+}
+
+void Storage::storeOrder(const PaymentOrder &o)
+{
     write([&] {
-        StatementUse q(statement(UpsertOrder));
-        q->bind(1, o.year);
-        q->bind(2, o.number);
-        q->bind(3, sortKey(o.year));
-        q->bind(4, sortKey(o.number));
-        q->bind(5, o.payerPart);
-        q->bind(6, o.payeePart);
-        q->bind(7, o.purposePart);
-        q->bind(8, qint64(hasPurpose(o.purposePart) ? 1 : 0));
-        q->run();
+        upsertOrder(o);
+        insertEvent(o.year, o.number, "saved");
     });
+}
+
+void Storage::restoreOrder(const PaymentOrder &o)
+{
+    write([&] { upsertOrder(o); });
 }
 
 bool Storage::removeOrder(const QString &year, const QString &number)
@@ -343,8 +380,87 @@ bool Storage::removeOrder(const QString &year, const QString &number)
         q->bind(2, number);
         q->run();
         removed = q->rowsChanged() > 0;
+        if (removed)
+            insertEvent(year, number, "deleted");
     });
     return removed;
+}
+
+void Storage::recordOrderEvents(const QString &year, const QStringList &numbers, const QString &event,
+                                const QString &how, const QString &file)
+{
+    requireStorable(u"спосіб", how);
+    requireStorable(u"файл", file);
+    write([&] {
+        const QString at = m_clock.now().toString(Qt::ISODate);
+        for (const QString &number : numbers) {
+            StatementUse q(statement(InsertStoredOrderEvent));
+            q->bind(1, at);
+            q->bind(2, m_user);
+            q->bind(3, event);
+            q->bind(4, how);
+            q->bind(5, file);
+            q->bind(6, year);
+            q->bind(7, number);
+            q->run();
+        }
+    });
+}
+
+std::vector<OrderEvent> Storage::events(SqlStatement &q)
+{
+    std::vector<OrderEvent> result;
+    while (q.next())
+        result.push_back(
+            OrderEvent{q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.text(5), q.text(6), q.text(7)});
+    return result;
+}
+
+std::vector<OrderEvent> Storage::orderEvents(const QString &year, const QString &number)
+{
+    StatementUse q(statement(SelectOrderEvents));
+    q->bind(1, year);
+    q->bind(2, number);
+    return events(*q);
+}
+
+std::vector<OrderEvent> Storage::yearEvents(const QString &year)
+{
+    StatementUse q(statement(SelectYearEvents));
+    q->bind(1, year);
+    return events(*q);
+}
+
+std::vector<OrderEvent> Storage::allOrderEvents()
+{
+    StatementUse q(statement(AllOrderEvents));
+    return events(*q);
+}
+
+void Storage::restoreOrderEvent(const OrderEvent &e)
+{
+    requireKey(u"рік", e.year);
+    requireKey(u"номер", e.number);
+    write([&] {
+        StatementUse q(statement(RestoreOrderEvent));
+        q->bind(1, e.year);
+        q->bind(2, e.number);
+        q->bind(3, e.at);
+        q->bind(4, e.user);
+        q->bind(5, e.role);
+        q->bind(6, e.event);
+        q->bind(7, e.how);
+        q->bind(8, e.file);
+        q->run();
+    });
+}
+
+std::optional<OrderState> Storage::nextOrderState(const QString &year, const QString &afterNumber)
+{
+    const QString *row = m_readAhead.next(NextOrderStates, {year}, afterNumber);
+    if (!row)
+        return std::nullopt;
+    return OrderState{row[0], row[1], row[2]};
 }
 
 int Storage::historySize(const QString &year)
@@ -482,7 +598,7 @@ std::vector<PaymentOrder> Storage::allOrders()
 void Storage::removeEverything()
 {
     write([&] {
-        for (Query query : {DeleteAllOrders, DeleteAllCounterparties, DeleteInstitution}) {
+        for (Query query : {DeleteAllOrders, DeleteAllOrderEvents, DeleteAllCounterparties, DeleteInstitution}) {
             StatementUse q(statement(query));
             q->run();
         }

@@ -67,6 +67,28 @@ struct PurposeEntry {
     QString purposePart;
 };
 
+// Something that happened to an order, as the history keeps it.
+struct OrderEvent {
+    QString year;
+    QString number;
+    QString at;    // ISO 8601, local time with its offset, to the second
+    QString user;  // the workstation's user (the operating system's user name)
+    QString role;  // the database role on a database server; empty in a file
+    QString event; // "saved", "deleted", "printed" or "exported"
+    QString how;   // printed: "paper", "pdf" or "spreadsheet"; exported: the format ("1c", "csv")
+    QString file;  // the file written, where there is one
+};
+
+// An order's state for the journal: "new", "printed" (since its last save),
+// "exported", or "changed" (saved after its last export); when exported, the
+// time of the last export. Exported means into the bank exchange file ("1c"):
+// a CSV table goes to a spreadsheet, not to the bank.
+struct OrderState {
+    QString number;
+    QString state;
+    QString exportedAt;
+};
+
 // The records of one namespace, with the operations the routines need. Written
 // once, in SQL over SqlConnection and Dialect; the storage has a connection and
 // is not one. Every key that is listed is listed in key order (record/KeyOrder.h);
@@ -112,9 +134,31 @@ public:
     std::optional<PaymentOrder> nextOrder(const QString &year, const QString &afterNumber);
     // The same order's number and payer part only: what the sums report lists of it.
     std::optional<OrderPayer> nextOrderPayer(QStringView year, QStringView afterNumber);
-    // Stores the order under its key, replacing one stored there.
+    // Stores the order under its key, replacing one stored there, and records
+    // the save in the order's history in the same transaction.
     void storeOrder(const PaymentOrder &order);
+    // Removes the order, recording the removal in the same transaction; false
+    // (and nothing recorded) when there was no such order.
     bool removeOrder(const QString &year, const QString &number);
+    // Stores the order as a backup holds it: its history comes with the backup.
+    void restoreOrder(const PaymentOrder &order);
+
+    // The history of orders. Printing and exporting are recorded (all the
+    // numbers in one transaction) for the orders stored, and skip the others.
+    void recordOrderEvents(const QString &year, const QStringList &numbers, const QString &event, const QString &how,
+                           const QString &file);
+    // An order's events, or a year's, in the order they were recorded.
+    std::vector<OrderEvent> orderEvents(const QString &year, const QString &number);
+    std::vector<OrderEvent> yearEvents(const QString &year);
+    std::vector<OrderEvent> allOrderEvents();
+    // Inside a transaction the caller holds: an event as a backup holds it.
+    void restoreOrderEvent(const OrderEvent &event);
+    // The year's next order's state after the number (a walk).
+    std::optional<OrderState> nextOrderState(const QString &year, const QString &afterNumber);
+    // The user events are recorded under: the operating system's user name
+    // unless set (a test plays two workstations).
+    QString workstationUser() const { return m_user; }
+    void setWorkstationUser(const QString &user) { m_user = user; }
 
     // The purpose history of a year, in number order.
     int historySize(const QString &year);
@@ -166,6 +210,9 @@ private:
     SqlStatement &statement(Query query);
     void write(const std::function<void()> &work);
     void runTransaction(const std::function<void()> &work, bool readOnly);
+    void upsertOrder(const PaymentOrder &order);
+    void insertEvent(const QString &year, const QString &number, const char *event);
+    std::vector<OrderEvent> events(SqlStatement &query);
 
     std::unique_ptr<SqlConnection> m_connection;
     std::unique_ptr<Dialect> m_dialect;
@@ -174,6 +221,7 @@ private:
     int m_transactionDepth = 0;
     Clock m_clock;
     ReadAhead m_readAhead;
+    QString m_user;
 };
 
 } // namespace storage

@@ -112,7 +112,21 @@ int exportOrders(const Invocation &call)
         if (numbers.contains(QString()))
             throw WrongUse(tr("export: --numbers — номери через кому, без порожніх."));
     }
-    return DbCommands(call.settings).exportOrders(*format, year, numbers, call.options.value(QStringLiteral("out")));
+    return DbCommands(call.settings)
+        .exportOrders(*format, year, numbers, call.options.value(QStringLiteral("out")),
+                      call.options.isSet(QStringLiteral("again")));
+}
+
+int history(const Invocation &call)
+{
+    noArguments(call, QStringLiteral("history"));
+    const QString year = call.options.value(QStringLiteral("year"));
+    if (year.isEmpty())
+        throw WrongUse(tr("history: потрібен --year РІК."));
+    const QString number = call.options.value(QStringLiteral("number"));
+    if (call.options.isSet(QStringLiteral("number")) && number.isEmpty())
+        throw WrongUse(tr("history: після --number потрібен номер."));
+    return DbCommands(call.settings).history(year, number);
 }
 
 } // namespace
@@ -194,19 +208,33 @@ const std::vector<Command> &commands()
          pdf,
          true},
         {QStringLiteral("export"),
-         tr("--format 1c|csv --year РІК [--numbers N,M,...] [--out ФАЙЛ]"),
+         tr("--format 1c|csv --year РІК [--numbers N,M,...] [--out ФАЙЛ] [--again]"),
          tr("доручення року у файл для банку (1c) або таблицю (csv)"),
          tr("1c: 1CClientBankExchange 1.03 (Windows-1251, CR LF), файл, який бере клієнт-банк; csv: стовпці\n"
             "журналу доручень (UTF-8, «;»; клітинку, що почалася б з =, +, -, @, табуляції чи CR, — після\n"
             "апострофа, щоб таблиця не виконала її як формулу). Без --numbers — усі доручення року в порядку\n"
             "номерів. Без --out пише на стандартний вивід; файл пишеться цілим або ніяк, канал, пристрій чи\n"
             "теку не замінює. Якщо якесь доручення банк не прийме (рахунок, код, сума, призначення, символи),\n"
-            "нічого не пише, а називає ці доручення й причини (статус 1)."),
+            "нічого не пише, а називає ці доручення й причини (статус 1). Доручення, вже вивантажені у файл для\n"
+            "банку, знову туди не вивантажує (статус 1, названо, коли й куди) без --again. Вивантажені доручення "
+            "записуються\n"
+            "в їхню історію, коли файл уже на місці."),
          {QCommandLineOption(QStringLiteral("format"), tr("1c або csv"), QStringLiteral("1c|csv")),
           QCommandLineOption(QStringLiteral("year"), tr("рік доручень"), tr("РІК")),
           QCommandLineOption(QStringLiteral("numbers"), tr("лише ці номери, через кому"), QStringLiteral("N,M,...")),
-          QCommandLineOption(QStringLiteral("out"), tr("файл; без нього — стандартний вивід"), tr("ФАЙЛ"))},
+          QCommandLineOption(QStringLiteral("out"), tr("файл; без нього — стандартний вивід"), tr("ФАЙЛ")),
+          QCommandLineOption(QStringLiteral("again"), tr("вивантажити у файл для банку й ті, що вже вивантажено"))},
          exportOrders},
+        {QStringLiteral("history"),
+         tr("--year РІК [--number НОМЕР]"),
+         tr("що сталося з дорученнями року (або одним): записи, знищення, друк, вивантаження"),
+         tr("Друкує подію на рядок, у порядку, в якому їх записано, через табуляцію:\n"
+            "<рік>:<номер>, час (ISO 8601), користувач (і роль бази даних), подія (saved, deleted, printed,\n"
+            "exported), подробиці (спосіб друку або формат і файл). Вихід 1 для доручення, якого ніколи не\n"
+            "записували."),
+         {QCommandLineOption(QStringLiteral("year"), tr("рік доручень"), tr("РІК")),
+          QCommandLineOption(QStringLiteral("number"), tr("лише доручення з цим номером"), tr("НОМЕР"))},
+         history},
     };
     return all;
 }

@@ -9,9 +9,12 @@
 #include <dblink/ServerCall.h>
 #include <dblink/TVisM.h>
 #include <orders/JournalOrders.h>
+#include <orders/OrderHistory.h>
 #include <orders/PrintedOrders.h>
 #include <outputfile/OutputFile.h>
 #include <printform/OrderDocument.h>
+#include <record/Fields.h>
+#include <record/OrderEvents.h>
 #include <record/ServerLines.h>
 #include <server/Server.h>
 #include <storage/Storage.h>
@@ -19,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -222,6 +226,7 @@ int DbCommands::pdf(const QString &year, const QString &number, const QString &f
                          : QCoreApplication::translate("tools", "Платіжна інструкція № %1 за %2 рік").arg(number, year);
     const printform::CutFields cut =
         printform::writePdf(fileName, orders, twoCopies ? printform::Copies::Two : printform::Copies::One, title);
+    orders::recordPrinted(year, numbers, record::history::intoPdf, QFileInfo(fileName).absoluteFilePath());
     // The file is written all the same; the administrator learns which orders to shorten.
     for (qsizetype i = 0; i < cut.size(); ++i) {
         if (cut.at(i).isEmpty())
@@ -238,7 +243,7 @@ int DbCommands::pdf(const QString &year, const QString &number, const QString &f
 }
 
 int DbCommands::exportOrders(exchange::Format format, const QString &year, const QStringList &numbers,
-                             const QString &fileName)
+                             const QString &fileName, bool again)
 {
     InstalledControl installed(m_settings);
     const QList<orders::JournalOrder> stored = orders::readJournal(year);
@@ -256,6 +261,20 @@ int DbCommands::exportOrders(exchange::Format format, const QString &year, const
             printLine(stderr, refusal.text());
         return 1;
     }
+    if (!again && format == exchange::Format::BankExchange) {
+        const QList<orders::EarlierExport> earlier = orders::exportedBefore(year, orders);
+        if (!earlier.isEmpty()) {
+            printLine(stderr, QCoreApplication::translate("tools", "Файл не записано: ці доручення вже вивантажено "
+                                                                   "(%1); щоб вивантажити ще раз, додайте --again:")
+                                  .arg(earlier.size()));
+            for (const orders::EarlierExport &e : earlier)
+                printLine(stderr, admin::escapedHiddenCharacters(orders::describe(e)));
+            return 1;
+        }
+    }
+    QStringList exportedNumbers;
+    for (const orders::JournalOrder &order : orders)
+        exportedNumbers << order.number;
     if (fileName.isEmpty()) {
         const std::size_t size = std::size_t(prepared.bytes.size());
         const bool written = std::fwrite(prepared.bytes.constData(), 1, size, stdout) == size;
@@ -264,10 +283,46 @@ int DbCommands::exportOrders(exchange::Format format, const QString &year, const
                                   .arg(qt_error_string(errno)));
             return 1;
         }
+        orders::recordExported(year, exportedNumbers, exchange::formatName(format), QString());
         return 0;
     }
     exchange::saveFile(fileName, prepared.bytes);
+    orders::recordExported(year, exportedNumbers, exchange::formatName(format), QFileInfo(fileName).absoluteFilePath());
     print(QCoreApplication::translate("tools", "Доручень у файлі: %1 (%2).").arg(orders.size()).arg(fileName));
+    return 0;
+}
+
+int DbCommands::history(const QString &year, const QString &number)
+{
+    const auto server = server::Server::open(m_settings);
+    storage::Storage &storage = server->storage();
+    std::vector<storage::OrderEvent> events;
+    bool stored = false;
+    storage.readTransaction([&] {
+        if (number.isEmpty()) {
+            events = storage.yearEvents(year);
+            stored = !storage.nextNumber(year, QString()).isEmpty();
+        } else {
+            events = storage.orderEvents(year, number);
+            stored = storage.order(year, number).has_value();
+        }
+    });
+    if (events.empty() && !stored) {
+        printLine(stderr,
+                  number.isEmpty()
+                      ? QCoreApplication::translate("tools", "За %1 рік не записано жодного доручення.").arg(year)
+                      : QCoreApplication::translate("tools", "Доручення № %1 за %2 рік ніколи не записувалося.")
+                            .arg(number, year));
+        return 1;
+    }
+    for (const storage::OrderEvent &e : events) {
+        const record::history::Event event{e.at, e.user, e.role, e.event, e.how, e.file};
+        QStringList columns{e.year + record::separator + e.number, e.at, record::history::who(event), e.event,
+                            record::history::details(event)};
+        for (QString &column : columns)
+            column = admin::escapedHiddenCharacters(column);
+        print(columns.join(u'\t'));
+    }
     return 0;
 }
 

@@ -35,8 +35,16 @@ public:
     // The year's orders (or those numbered, in that order) as a bank exchange
     // file or a CSV table, into the file or onto standard output; nothing
     // written, the refused orders listed on standard error and 1 returned when
-    // a bank would refuse any of them.
-    int exportOrders(exchange::Format format, const QString &year, const QStringList &numbers, const QString &fileName);
+    // a bank would refuse any of them. Orders exported before are refused too
+    // (named, with when and where they went), unless `again`. Once the file
+    // is in place (or standard output flushed), every order is recorded as exported.
+    int exportOrders(exchange::Format format, const QString &year, const QStringList &numbers, const QString &fileName,
+                     bool again = false);
+
+    // What happened to the year's orders (or the one numbered), one event a
+    // line in the order recorded: "<year>:<number>\t<time>\t<user>\t<event>\t<details>",
+    // control characters escaped. 1 for an order (or a year) never stored.
+    int history(const QString &year, const QString &number);
 
 private:
     storage::ServerSettings m_settings;

@@ -268,7 +268,11 @@ void TestPayOrderPrint::firstAndSecondOpenPrint()
     QVERIFY(form->ExcelApplication1.Connected() && form->ExcelWorkbook1.Connected()
             && form->ExcelWorksheet1.Connected());
     QVERIFY(boxes->shown.isEmpty());
-    QVERIFY(control->calls.isEmpty()); // printing asks the server nothing
+    // Printing asks the server nothing; it records the print in the order's history.
+    QCOMPARE(control->calls.size(), 1);
+    QCOMPARE(control->calls.first().line, lines::DOPRN);
+    QCOMPARE(control->calls.first().p1, first.number);
+    QCOMPARE(control->calls.first().p2, u"spreadsheet"_qs);
 
     // The second press only writes, from the texts the window holds now; D2
     // now holds the first print's number, and is not read again.

@@ -214,8 +214,9 @@ void TestStorage::upgradesAnOlderSchemaStepByStep()
                                     QStringLiteral("Банк"), QStringLiteral("300465"), QStringLiteral("2600")});
         storage->storeCounterparty({storage::CounterpartyKind::Payer, QStringLiteral("9"), QStringLiteral("Інший"),
                                     QString(), QString(), QString()});
-        storage->storeOrder({QStringLiteral("2026"), QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("b"),
-                             QStringLiteral("c::")});
+        // The first schema keeps no history: the order as a backup stores it.
+        storage->restoreOrder({QStringLiteral("2026"), QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("b"),
+                               QStringLiteral("c::")});
     }
     auto storage = storage::StorageFactory::open(older);
     QCOMPARE(storage->schemaVersion(), storage::Storage::latestSchemaVersion());
@@ -270,7 +271,7 @@ void TestStorage::movingAnOfficeFromTheEmbeddedDatabaseKeepsEveryRecord()
     const QStringList walks = everyWalk();
     const QByteArray copy = dumpOf(source.storage());
     QCOMPARE(copy.count('\n'), int(source.storage().allCounterparties().size() + source.storage().allAccounts().size()
-                                   + source.storage().allOrders().size())
+                                   + source.storage().allOrders().size() + source.storage().allOrderEvents().size())
                                    + 3); // heading, institution and closing line
 
     ServerFixture target(backend);

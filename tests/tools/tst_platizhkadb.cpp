@@ -10,10 +10,12 @@
 #include <support/FileSizeLimit.h>
 #include <support/PdfText.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QtTest>
@@ -102,6 +104,10 @@ private slots:
     void exportChosenNumbersAndCsv();
     void exportRefusesAndWritesNothing_data() { backendRows(); }
     void exportRefusesAndWritesNothing();
+    void exportRefusesOrdersExportedBeforeUnlessAgain_data() { backendRows(); }
+    void exportRefusesOrdersExportedBeforeUnlessAgain();
+    void historyListsEveryEvent_data() { backendRows(); }
+    void historyListsEveryEvent();
     void movingAnOfficeFromSqliteToPostgresql();
     void urlFromTheSettingsFileElseTheEmbeddedDefault();
     void wrongUse();
@@ -740,9 +746,10 @@ void TestPlatizhkaDb::exportOfTheDemoReadsBackWhole()
         QCOMPARE(d.value(QStringLiteral("НазначениеПлатежа")), purpose.join(u' '));
     }
 
-    // Without --out the same bytes go to standard output, and nothing else does.
+    // Without --out the same bytes go to standard output, and nothing else does
+    // (the orders went into the file above: once more only when asked).
     const Run toOutput = onOffice({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("1c"),
-                                   QStringLiteral("--year"), QStringLiteral("2026")});
+                                   QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--again")});
     QCOMPARE(toOutput.exitCode, 0);
     QCOMPARE(toOutput.outBytes, bytes);
     QCOMPARE(toOutput.err, QString());
@@ -839,6 +846,116 @@ void TestPlatizhkaDb::exportRefusesAndWritesNothing()
     QCOMPARE(none.exitCode, 1);
     QCOMPARE(none.err, QStringLiteral("За 2025 рік не записано жодного доручення.\n"));
     QCOMPARE(none.outBytes, QByteArray());
+}
+
+// Orders already in a bank file are refused, named with when and where they
+// went, unless --again; a CSV table does not count; a refused export writes
+// and records nothing.
+void TestPlatizhkaDb::exportRefusesOrdersExportedBeforeUnlessAgain()
+{
+    USE_BACKEND();
+    const QString payee = QStringLiteral("Одержувач:1759013776:32855961:Банк:305299:UA973052994369564079521919193:с");
+    for (const char *number : {"1", "2"})
+        saveOrder(QStringLiteral("2026:") + QString::fromUtf8(number),
+                  QStringLiteral("05.03.2026:Платник:32855961:Банк:322313:UA213223130000026007233566001:1.00"), payee,
+                  QStringLiteral("Оплата::"));
+    const QString first = m_home->filePath(QStringLiteral("first.txt"));
+    const QString second = m_home->filePath(QStringLiteral("second.txt"));
+    const auto exportTo = [this](const QString &format, const QString &file, const QStringList &more = {}) {
+        return onOffice(QStringList{QStringLiteral("export"), QStringLiteral("--format"), format,
+                                    QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--out"), file}
+                        + more);
+    };
+    const Run once = exportTo(QStringLiteral("1c"), first, {QStringLiteral("--numbers"), QStringLiteral("1")});
+    QVERIFY2(once.exitCode == 0, qPrintable(once.err));
+
+    const Run twice = exportTo(QStringLiteral("1c"), second);
+    QCOMPARE(twice.exitCode, 1);
+    QVERIFY(!QFile::exists(second));
+    const QStringList lines = twice.err.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), QStringLiteral("Файл не записано: ці доручення вже вивантажено (1); щоб вивантажити ще "
+                                         "раз, додайте --again:"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^№ 1 — \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d, 1c, ")
+                                + QRegularExpression::escape(first) + u'$')
+                 .match(lines.at(1))
+                 .hasMatch(),
+             qPrintable(lines.at(1)));
+
+    // A table for a spreadsheet is no export to the bank.
+    const Run table = exportTo(QStringLiteral("csv"), m_home->filePath(QStringLiteral("t.csv")));
+    QVERIFY2(table.exitCode == 0, qPrintable(table.err));
+
+    const Run again = exportTo(QStringLiteral("1c"), second, {QStringLiteral("--again")});
+    QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+    QVERIFY(QFile::exists(second));
+    // Both are exported now: a third time is refused again, naming the latest.
+    const Run third = exportTo(QStringLiteral("1c"), first);
+    QCOMPARE(third.exitCode, 1);
+    QVERIFY2(third.err.contains(QStringLiteral("(2)")) && third.err.contains(second), qPrintable(third.err));
+    QVERIFY2(!third.err.contains(first), qPrintable(third.err));
+}
+
+// Every save, removal, print and export, in the order made, tab-separated;
+// an order never stored is an error.
+void TestPlatizhkaDb::historyListsEveryEvent()
+{
+    USE_BACKEND();
+    const QString payer = QStringLiteral("05.03.2026:Платник:32855961:Банк:322313:UA213223130000026007233566001:1.00");
+    const QString payee = QStringLiteral("Одержувач:1759013776:32855961:Банк:305299:UA973052994369564079521919193:с");
+    saveOrder(QStringLiteral("2026:7"), payer, payee, QStringLiteral("Оплата::"));
+    saveOrder(QStringLiteral("2026:8"), payer, payee, QStringLiteral("Оплата::"));
+    const QString pdf = m_home->filePath(QStringLiteral("7.pdf"));
+    const Run printed = onOffice({QStringLiteral("pdf"), QStringLiteral("--year"), QStringLiteral("2026"),
+                                  QStringLiteral("--number"), QStringLiteral("7"), QStringLiteral("--out"), pdf});
+    QVERIFY2(printed.exitCode == 0, qPrintable(printed.err));
+    const QString bank = m_home->filePath(QStringLiteral("b\tank.txt"));
+    const Run exported = onOffice({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("1c"),
+                                   QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--numbers"),
+                                   QStringLiteral("7"), QStringLiteral("--out"), bank});
+    QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
+    saveOrder(QStringLiteral("2026:7"), payer, payee, QStringLiteral("Оплата змінена::"));
+    const Run removed =
+        onOffice({QStringLiteral("exec"), QStringLiteral("$$DORK^TIVAN(.P0)"), QStringLiteral("2026:8")});
+    QVERIFY2(removed.exitCode == 0, qPrintable(removed.err));
+
+    const Run seven = onOffice({QStringLiteral("history"), QStringLiteral("--year"), QStringLiteral("2026"),
+                                QStringLiteral("--number"), QStringLiteral("7")});
+    QVERIFY2(seven.exitCode == 0, qPrintable(seven.err));
+    const QStringList lines = seven.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    QStringList events;
+    for (const QString &line : lines) {
+        const QStringList columns = line.split(u'\t');
+        QCOMPARE(columns.size(), 5);
+        QCOMPARE(columns.at(0), QStringLiteral("2026:7"));
+        QVERIFY2(QDateTime::fromString(columns.at(1), Qt::ISODate).isValid(), qPrintable(columns.at(1)));
+        QVERIFY(!columns.at(2).isEmpty());
+        QCOMPARE(columns.at(2).contains(u'('), m_postgres);
+        events << columns.at(3) + u' ' + columns.at(4);
+    }
+    QString escapedBank = bank;
+    escapedBank.replace(u'\t', QStringLiteral("\\t"));
+    QCOMPARE(events, (QStringList{QStringLiteral("saved "), QStringLiteral("printed pdf ") + pdf,
+                                  QStringLiteral("exported 1c ") + escapedBank, QStringLiteral("saved ")}));
+
+    // The year: both orders, the removal included, in the order made.
+    const Run year = onOffice({QStringLiteral("history"), QStringLiteral("--year"), QStringLiteral("2026")});
+    QVERIFY2(year.exitCode == 0, qPrintable(year.err));
+    QStringList keys;
+    for (const QString &line : year.out.split(u'\n', Qt::SkipEmptyParts))
+        keys << line.section(u'\t', 0, 0) + u' ' + line.section(u'\t', 3, 3);
+    QCOMPARE(keys, (QStringList{QStringLiteral("2026:7 saved"), QStringLiteral("2026:8 saved"),
+                                QStringLiteral("2026:7 printed"), QStringLiteral("2026:7 exported"),
+                                QStringLiteral("2026:7 saved"), QStringLiteral("2026:8 deleted")}));
+
+    const Run never = onOffice({QStringLiteral("history"), QStringLiteral("--year"), QStringLiteral("2026"),
+                                QStringLiteral("--number"), QStringLiteral("9")});
+    QCOMPARE(never.exitCode, 1);
+    QCOMPARE(never.out, QString());
+    QCOMPARE(never.err, QStringLiteral("Доручення № 9 за 2026 рік ніколи не записувалося.\n"));
+    const Run noYear = onOffice({QStringLiteral("history"), QStringLiteral("--year"), QStringLiteral("2030")});
+    QCOMPARE(noYear.exitCode, 1);
 }
 
 void TestPlatizhkaDb::movingAnOfficeFromSqliteToPostgresql()
@@ -1111,6 +1228,11 @@ void TestPlatizhkaDb::wrongUseSaysWhy_data()
     QTest::newRow("export to an unknown format")
         << QStringList{QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("xml")} + year
         << QStringLiteral("export: потрібен --format 1c або csv.");
+    QTest::newRow("history without a year")
+        << QStringList{QStringLiteral("history")} << QStringLiteral("history: потрібен --year РІК.");
+    QTest::newRow("history without a number")
+        << QStringList{QStringLiteral("history"), QStringLiteral("--number=")} + year
+        << QStringLiteral("history: після --number потрібен номер.");
     QTest::newRow("export without a year") << QStringList{QStringLiteral("export"), QStringLiteral("--format=1c")}
                                            << QStringLiteral("export: потрібен --year РІК.");
     QTest::newRow("export of an empty number")
@@ -1159,7 +1281,7 @@ void TestPlatizhkaDb::help_data()
     QTest::newRow("export") << QStringList{QStringLiteral("export"), QStringLiteral("--help")}
                             << QStringList{start
                                                + QStringLiteral("export --format 1c|csv --year РІК [--numbers N,M,...] "
-                                                                "[--out ФАЙЛ]\n"),
+                                                                "[--out ФАЙЛ] [--again]\n"),
                                            QStringLiteral("\n  --format 1c|csv "),
                                            QStringLiteral("\n  --numbers N,M,... ")};
     QTest::newRow("init") << QStringList{QStringLiteral("init"), QStringLiteral("--help")}
