@@ -9,11 +9,17 @@
 //   export     what `platizhka-db export --format 1c` does: the orders read
 //              through the journal line, checked, written as the bank exchange
 //              file through a temporary file;
+//   save       one order saved through the save line (its own transaction),
+//              with the history row the save records, against the same order
+//              stored without one (as a backup's load stores it);
 // each against a raw SQL read of the same rows (the four columns of the year's
 // orders in number order, one prepared query). Goals: listed at most 300 ms,
 // a keystroke at most 30 ms, the export at most twice the raw read. Beside
 // them, not a goal: the orders read through the journal line alone, the
-// export's first step, against the same raw read.
+// export's first step, against the same raw read. A third of the orders have
+// been printed and a third exported (some changed after), so that the journal's
+// state column has every state to show. Goal: a save with its history row at
+// most 1.2 times one without.
 //
 //   bench-journal [--server URL] [ORDERS [ROUNDS]]      defaults: 10000 orders, 9 rounds
 //
@@ -147,6 +153,27 @@ private:
     std::unique_ptr<storage::SqlStatement> m_query;
 };
 
+// A third of the orders printed, a third exported to the bank, every tenth of
+// those saved again after.
+void recordSomeEvents(storage::Storage &storage, int orders)
+{
+    QStringList printed;
+    QStringList exported;
+    for (int i = 1; i <= orders; ++i) {
+        if (i % 3 == 1)
+            printed << QString::number(i);
+        else if (i % 3 == 2)
+            exported << QString::number(i);
+    }
+    storage.recordOrderEvents(Year, printed, QStringLiteral("printed"), QStringLiteral("paper"), QString());
+    storage.recordOrderEvents(Year, exported, QStringLiteral("exported"), QStringLiteral("1c"),
+                              QStringLiteral("/home/office/1c_to_kl.txt"));
+    for (int k = 0; k < exported.size(); k += 10) {
+        if (const auto order = storage.order(Year, exported.at(k)))
+            storage.storeOrder(*order);
+    }
+}
+
 struct Figure {
     const char *name;
     double measured;
@@ -203,13 +230,29 @@ int main(int argc, char *argv[])
         dblink::TVisM control(server::Server::open(settings));
         control.server().clock().setToday([] { return QDate(2026, 12, 1); });
         fill(control.server().storage(), orders);
+        recordSomeEvents(control.server().storage(), orders);
         dblink::Channel::setOverride(&control);
         RawRead raw(settings);
         double (*const clock)() = onServer ? wallMs : threadCpuMs;
         const QString file = QDir(dir.path()).filePath(QStringLiteral("1c_to_kl.txt"));
         const QString word = QStringLiteral("оплата за");
 
-        std::vector<double> rawTimes, listedTimes, keystrokeTimes, exportTimes, readTimes;
+        std::vector<double> rawTimes, listedTimes, keystrokeTimes, exportTimes, readTimes, savedTimes, storedTimes;
+        storage::Storage &storage = control.server().storage();
+        // Saves are timed on the wall clock everywhere: the commit's wait for
+        // the disk or the server is a save's cost.
+        const auto timeSaves = [&](bool withHistory) {
+            constexpr int saves = 50;
+            auto order = storage.order(Year, QStringLiteral("1"));
+            if (!order)
+                throw std::runtime_error("no order to save");
+            const double at = wallMs();
+            for (int i = 0; i < saves; ++i) {
+                order->purposePart = QStringLiteral("Оплата %1::").arg(i);
+                withHistory ? storage.storeOrder(*order) : storage.restoreOrder(*order);
+            }
+            return (wallMs() - at) / saves;
+        };
         for (int round = 0; round <= rounds; ++round) { // round 0 warms up
             double start = clock();
             if (raw.read() != orders)
@@ -257,6 +300,13 @@ int main(int argc, char *argv[])
             exchange::saveFile(file, prepared.bytes);
             const double exportMs = clock() - start;
 
+            // Interleaved, so that both see the same machine.
+            const bool historyFirst = round % 2 == 0;
+            const double firstSave = timeSaves(historyFirst);
+            const double secondSave = timeSaves(!historyFirst);
+            const double savedMs = historyFirst ? firstSave : secondSave;
+            const double storedMs = historyFirst ? secondSave : firstSave;
+
             if (round == 0)
                 continue;
             rawTimes.push_back(rawMs);
@@ -264,6 +314,8 @@ int main(int argc, char *argv[])
             keystrokeTimes.push_back(slowest);
             exportTimes.push_back(exportMs);
             readTimes.push_back(readMs);
+            savedTimes.push_back(savedMs);
+            storedTimes.push_back(storedMs);
         }
         dblink::Channel::setOverride(nullptr);
 
@@ -276,17 +328,20 @@ int main(int argc, char *argv[])
             {"journal listed", median(listedTimes), 300, "ms"},
             {"search keystroke", median(keystrokeTimes), 30, "ms"},
             {"export to the bank file / raw read", median(exportTimes) / rawMs, 2, "x"},
+            {"a save with its history row / without", median(savedTimes) / median(storedTimes), 1.2, "x"},
         };
         int within = 0;
         for (const Figure &f : figures) {
             const bool ok = f.measured <= f.goal;
             within += ok ? 1 : 0;
             if (f.unit[0] == 'x')
-                std::printf("%s: %.2f (goal %.0f)\n", f.name, f.measured, f.goal);
+                std::printf("%s: %.2f (goal %.1f)\n", f.name, f.measured, f.goal);
             else
                 std::printf("%s: %.1f %s (goal %.0f %s)\n", f.name, f.measured, f.unit, f.goal, f.unit);
         }
         std::printf("export to the bank file, for the ratio: %.1f ms\n", median(exportTimes));
+        std::printf("a save, with its history row / without: %.2f / %.2f ms (wall-clock)\n", median(savedTimes),
+                    median(storedTimes));
         std::printf("of which reading the orders through the journal line (not a goal): %.1f ms, %.2f x the raw read\n",
                     median(readTimes), median(readTimes) / rawMs);
         std::printf("%d within goal, %d over goal\n", within, int(std::size(figures)) - within);

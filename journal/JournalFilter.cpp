@@ -43,8 +43,55 @@ void JournalFilter::setSearch(const QString &text)
 
 int JournalFilter::sourceRow(int row) const { return mapToSource(index(row, 0)).row(); }
 
+void JournalFilter::setStates(States states)
+{
+    if (states == m_states)
+        return;
+    m_states = states;
+    invalidate();
+}
+
+void JournalFilter::setDays(std::optional<qint64> from, std::optional<qint64> to)
+{
+    if (from == m_from && to == m_to)
+        return;
+    m_from = from;
+    m_to = to;
+    invalidate();
+}
+
 bool JournalFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const
 {
+    using record::history::State;
+    const State state = m_model->state(sourceRow);
+    switch (m_states) {
+    case States::All: break;
+    case States::NotExported:
+        if (state != State::New && state != State::Printed)
+            return false;
+        break;
+    case States::New:
+        if (state != State::New)
+            return false;
+        break;
+    case States::Printed:
+        if (state != State::Printed)
+            return false;
+        break;
+    case States::Exported:
+        if (state != State::Exported)
+            return false;
+        break;
+    case States::Changed:
+        if (state != State::Changed)
+            return false;
+        break;
+    }
+    if (m_from || m_to) {
+        const auto day = m_model->day(sourceRow);
+        if (!day || (m_from && *day < *m_from) || (m_to && *day > *m_to))
+            return false;
+    }
     return m_foldedSearch.isEmpty() || m_model->searchText(sourceRow).contains(m_foldedSearch);
 }
 
@@ -52,6 +99,11 @@ bool JournalFilter::lessThan(const QModelIndex &left, const QModelIndex &right) 
 {
     const int a = left.row();
     const int b = right.row();
+    if (left.column() == JournalModel::StateColumn) {
+        const int order = m_collator.compare(m_model->cellText(a, JournalModel::StateColumn),
+                                             m_model->cellText(b, JournalModel::StateColumn));
+        return order != 0 ? order < 0 : a < b;
+    }
     const auto column = exchange::Column(left.column());
     switch (column) {
     case exchange::Column::Number:

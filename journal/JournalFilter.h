@@ -3,6 +3,8 @@
 #include <QCollator>
 #include <QSortFilterProxyModel>
 
+#include <optional>
+
 namespace journal {
 
 class JournalModel;
@@ -12,7 +14,9 @@ class JournalModel;
 // own), sorted by any column: numbers in the server's order of keys (whole
 // numbers numerically), dates as days, sums as amounts, the other texts in
 // Ukrainian alphabetical order, letter case ignored. A date or a sum that
-// cannot be read sorts before every one that can; ties go by number.
+// cannot be read sorts before every one that can; ties go by number. Besides
+// the search, the rows may be kept to those of some states and to a range of
+// days (an order whose date cannot be read is outside every range).
 class JournalFilter : public QSortFilterProxyModel {
     Q_OBJECT
 public:
@@ -20,6 +24,13 @@ public:
 
     void setSearch(const QString &text);
     QString search() const { return m_search; }
+
+    // Which states are shown, as the journal's filter offers them.
+    enum class States { All, NotExported, New, Printed, Exported, Changed };
+    void setStates(States states);
+    States states() const { return m_states; }
+    // The days shown, both included (Julian days); none: every day.
+    void setDays(std::optional<qint64> from, std::optional<qint64> to);
 
     // The order of the source model behind a row of this one.
     int sourceRow(int row) const;
@@ -32,6 +43,9 @@ private:
     JournalModel *m_model;
     QString m_search;       // as typed
     QString m_foldedSearch; // case-folded
+    States m_states = States::All;
+    std::optional<qint64> m_from;
+    std::optional<qint64> m_to;
     QCollator m_collator;
 };
 

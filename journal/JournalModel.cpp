@@ -2,6 +2,8 @@
 
 #include <exchange/OrderTexts.h>
 
+#include <QDate>
+
 namespace journal {
 
 namespace {
@@ -35,19 +37,50 @@ void JournalModel::setOrders(QList<orders::JournalOrder> orders)
         if (const auto day = exchange::orderDate(shown.date))
             row.day = day->toJulianDay();
         row.amount = record::Amount::parse(shown.sum);
+        row.texts.at(StateColumn) = stateText({});
         m_rows.push_back(std::move(row));
     }
     endResetModel();
 }
 
+void JournalModel::setStates(const QHash<QString, record::history::OrderState> &states)
+{
+    for (Row &row : m_rows) {
+        const auto found = states.constFind(row.order.number);
+        const record::history::OrderState state = found == states.constEnd() ? record::history::OrderState{} : *found;
+        row.state = state.state;
+        row.texts.at(StateColumn) = stateText(state);
+    }
+    if (!m_rows.empty())
+        emit dataChanged(index(0, StateColumn), index(rowCount() - 1, StateColumn));
+}
+
+QString JournalModel::stateText(const record::history::OrderState &state)
+{
+    using record::history::State;
+    switch (state.state) {
+    case State::New: return tr("нове");
+    case State::Printed: return tr("надруковане");
+    case State::Exported: {
+        const QDate on = QDate::fromString(state.exportedOn, Qt::ISODate);
+        return tr("вивантажене %1").arg(on.isValid() ? on.toString(QStringLiteral("dd.MM.yyyy")) : state.exportedOn);
+    }
+    case State::Changed: return tr("змінене після вивантаження");
+    }
+    return QString();
+}
+
 int JournalModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
-int JournalModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : exchange::columnCount; }
+int JournalModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QVariant JournalModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= exchange::columnCount)
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= ColumnCount)
         return QVariant();
+    if (index.column() == StateColumn)
+        return role == Qt::DisplayRole || role == Qt::ToolTipRole ? QVariant(cellText(index.row(), StateColumn))
+                                                                  : QVariant();
     const auto column = exchange::Column(index.column());
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return text(index.row(), column);
@@ -58,8 +91,10 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
 
 QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= exchange::columnCount)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
+    if (section == StateColumn)
+        return tr("Стан");
     return exchange::columnTitle(exchange::Column(section));
 }
 

@@ -4,6 +4,9 @@
 
 #include <exchange/JournalColumns.h>
 #include <record/Amount.h>
+#include <record/OrderEvents.h>
+
+#include <QHash>
 
 #include <QAbstractTableModel>
 
@@ -16,7 +19,7 @@ namespace journal {
 
 // A year's orders as the journal's table shows them: one row an order, in
 // the order given (number order, as the journal reads them), the columns of
-// exchange::Column. Read-only. What the search and the sorting compare is
+// exchange::Column and then the order's state ("Стан"). Read-only. What the search and the sorting compare is
 // worked out once, when the orders are set, so that a keystroke in the search
 // box or a click on a column costs no reading of texts.
 class JournalModel : public QAbstractTableModel {
@@ -24,8 +27,17 @@ class JournalModel : public QAbstractTableModel {
 public:
     explicit JournalModel(QObject *parent = nullptr);
 
-    // Replaces every row.
+    // The state's column, after the exported columns: the CSV table does not show it.
+    static constexpr int StateColumn = exchange::columnCount;
+    static constexpr int ColumnCount = StateColumn + 1;
+
+    // Replaces every row; each order's state is "нове" until setStates().
     void setOrders(QList<orders::JournalOrder> orders);
+    // The orders' states by number (an order not among them is new).
+    void setStates(const QHash<QString, record::history::OrderState> &states);
+    record::history::State state(int row) const { return m_rows.at(std::size_t(row)).state; }
+    // "нове", "надруковане", "вивантажене 17.12.2026", "змінене після вивантаження".
+    static QString stateText(const record::history::OrderState &state);
 
     const orders::JournalOrder &order(int row) const { return m_rows.at(std::size_t(row)).order; }
     // Every column's text, case-folded and joined by a character no one types.
@@ -38,6 +50,11 @@ public:
     {
         return m_rows.at(std::size_t(row)).texts.at(std::size_t(column));
     }
+    // Any column's text, the state's included.
+    const QString &cellText(int row, int column) const
+    {
+        return m_rows.at(std::size_t(row)).texts.at(std::size_t(column));
+    }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -47,7 +64,8 @@ public:
 private:
     struct Row {
         orders::JournalOrder order;
-        std::array<QString, exchange::columnCount> texts;
+        std::array<QString, ColumnCount> texts;
+        record::history::State state = record::history::State::New;
         QString searchText;
         std::optional<qint64> day;
         std::optional<record::Amount> amount;

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+class QComboBox;
+class QDateEdit;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -43,6 +45,16 @@ public:
     QPushButton *BitBtn2;          // copy it as a new order
     QPushButton *BitBtn3;          // the file for the bank
     QPushButton *BitBtn4;          // the CSV table
+    QLabel *Label5;                // "з"
+    QDateEdit *DateEdit1;          // the first day shown
+    QLabel *Label6;                // "по"
+    QDateEdit *DateEdit2;          // the last day shown
+    QPushButton *BitBtn5;          // "Сьогодні": today's orders
+    QLabel *Label7;                // "Стан"
+    QComboBox *ComboBox2;          // the states shown
+    QPushButton *BitBtn6;          // print the orders (print dialog)
+    QPushButton *BitBtn7;          // the orders as one PDF file
+    QPushButton *BitBtn8;          // the current order's history
 
     // Handlers, bound through the toolkit's guard.
     void FormCreate();
@@ -52,11 +64,17 @@ public:
     void BitBtn2Click();    // a copy of it there, under the year's next number
     void BitBtn3Click();
     void BitBtn4Click();
+    void DateEdit1Change(); // shows the orders of the days chosen
+    void BitBtn5Click();    // today's orders (of the current year)
+    void ComboBox2Change(); // shows the orders in the states chosen
+    void BitBtn6Click();
+    void BitBtn7Click();
+    void BitBtn8Click();
 
     journal::JournalModel &orders() const { return *m_model; }
     journal::JournalFilter &shown() const { return *m_filter; }
-    // What an export takes: the selected orders in the table's order, or,
-    // when none is selected, every one shown.
+    // What an export or a print takes: the selected orders in the table's
+    // order, or, when none is selected, every one shown.
     QList<orders::JournalOrder> ordersToExport() const;
 
 protected:
@@ -74,10 +92,19 @@ private:
     // The order of the table's current row; nullptr when there is none.
     const orders::JournalOrder *currentOrder() const;
     void exportOrders(exchange::Format format);
+    // Of the orders about to go into the bank file, those exported before are
+    // named and asked about: false when the export stops; `orders` loses them
+    // when the user leaves them out.
+    bool askAboutEarlierExports(QList<orders::JournalOrder> &orders);
+    void readStates();
+    // The days of the year in the box, shown whole.
+    void showWholeYear();
+    void printOrders(bool toPdf);
 
     journal::JournalModel *m_model;
     journal::JournalFilter *m_filter;
     QString m_exportFolder; // where the last export went
+    bool m_settingDays = false;
 };
 
 extern QPointer<TFormJournal> FormJournal;

@@ -5,20 +5,29 @@
 #include "../server/ServerFixture.h"
 
 #include <support/ExchangeReaders.h>
+#include <support/PdfText.h>
 #include <support/RecordingMessageBoxes.h>
 
 #include <journal/JournalFilter.h>
 #include <journal/JournalModel.h>
+#include <journal/OrderHistoryWindow.h>
 #include <journal/TFormJournal.h>
+#include <orders/OrderHistory.h>
+#include <payorder/PrintDialogs.h>
 #include <payorder/TFormPayOrder.h>
 #include <toolkit/TComboBox.h>
 #include <toolkit/TEdit.h>
 #include <toolkit/TMemo.h>
 
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFileDialog>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTimeZone>
 
 using exchange::Column;
 using shelltest::withModal;
@@ -63,6 +72,46 @@ const QString PayerPart =
 const QString PayeePart = QStringLiteral("ТОВ «Ґрунт»:1759013776:32855961:АТ КБ «ПриватБанк»:305299:"
                                          "UA973052994369564079521919193:Сума словами");
 
+// Answers the print and file dialogs: with the file given (the printer
+// pointed at it), or by cancelling when it is empty.
+class AnsweringPrintDialogs : public payorder::PrintDialogs {
+public:
+    AnsweringPrintDialogs() { install(this); }
+    ~AnsweringPrintDialogs() override { install(nullptr); }
+    AnsweringPrintDialogs(const AnsweringPrintDialogs &) = delete;
+    AnsweringPrintDialogs &operator=(const AnsweringPrintDialogs &) = delete;
+
+    QString answer;
+
+    bool choosePrinter(QWidget *, QPrinter &printer) override
+    {
+        if (answer.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(answer);
+        return true;
+    }
+    QString choosePdfFile(QWidget *, const QString &) override { return answer; }
+};
+
+// The state column's text of each row shown, as "number: state".
+QStringList shownStates(const journal::JournalFilter &filter, const journal::JournalModel &model)
+{
+    QStringList states;
+    for (int row = 0; row < filter.rowCount(); ++row) {
+        const int source = filter.sourceRow(row);
+        states << model.order(source).number + QStringLiteral(": ")
+                      + model.cellText(source, journal::JournalModel::StateColumn);
+    }
+    return states;
+}
+
+void recordExport(const QString &numbers)
+{
+    dblink::ServerCall(record::lines::DOEXP, QStringLiteral("2026"), numbers, QStringLiteral("1c"),
+                       QStringLiteral("/home/office/1c_to_kl.txt"));
+}
+
 } // namespace
 
 class TestJournalWindow : public QObject {
@@ -82,6 +131,12 @@ private slots:
     void copyCarriesEveryField();
     void exportListsRefusalsOrWritesTheFile_data() { ServerFixture::backendRows(); }
     void exportListsRefusalsOrWritesTheFile();
+    void stateColumnItsFilterAndTheDays_data() { ServerFixture::backendRows(); }
+    void stateColumnItsFilterAndTheDays();
+    void bankFileAsksBeforeExportingAgain_data();
+    void bankFileAsksBeforeExportingAgain();
+    void printsSeveralOrdersAndShowsTheirHistory_data() { ServerFixture::backendRows(); }
+    void printsSeveralOrdersAndShowsTheirHistory();
     void cleanup();
 
 private:
@@ -170,6 +225,7 @@ void TestJournalWindow::openOffice(const QString &backend)
     m_fixture.reset();
     m_fixture = std::make_unique<ServerFixture>(backend);
     m_fixture->server().clock().setToday([] { return QDate(2026, 3, 17); });
+    m_fixture->server().clock().setNow([] { return QDateTime(QDate(2026, 3, 17), QTime(9, 30), QTimeZone(7200)); });
     m_boxes = std::make_unique<RecordingMessageBoxes>();
 }
 
@@ -431,6 +487,210 @@ void TestJournalWindow::exportListsRefusalsOrWritesTheFile()
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(1).first(), QStringLiteral("1"));
     QCOMPARE(rows.at(1).last(), QStringLiteral("Перша; \"лапки\""));
+    QCOMPARE(m_boxes->log(), QStringList());
+}
+
+// Each order's state in its column, the states and the days the filters
+// keep, and "Сьогодні": the server's today, of its year.
+void TestJournalWindow::stateColumnItsFilterAndTheDays()
+{
+    OPEN_OFFICE();
+    const auto saveOn = [](const QString &key, const QString &date) {
+        ServerFixture::saveOrder(key, date + PayerPart.mid(10) + QStringLiteral("1.00"), PayeePart,
+                                 QStringLiteral("Оплата::"));
+    };
+    saveOn(QStringLiteral("2026:1"), QStringLiteral("17.03.2026"));
+    saveOn(QStringLiteral("2026:2"), QStringLiteral("16.03.2026"));
+    saveOn(QStringLiteral("2026:3"), QStringLiteral("01.02.2026"));
+    saveOn(QStringLiteral("2026:4"), QStringLiteral("17.03.2026"));
+    saveOn(QStringLiteral("2026:5"), QStringLiteral("колись"));
+    saveOn(QStringLiteral("2025:1"), QStringLiteral("17.03.2025"));
+    dblink::ServerCall(record::lines::DOPRN, QStringLiteral("2026"), QStringLiteral("2"), QStringLiteral("paper"),
+                       QString());
+    recordExport(QStringLiteral("3:4"));
+    saveOn(QStringLiteral("2026:4"), QStringLiteral("17.03.2026"));
+    m_form = std::make_unique<TFormJournal>();
+    m_form->show();
+
+    const journal::JournalFilter &shown = m_form->shown();
+    const journal::JournalModel &model = m_form->orders();
+    QCOMPARE(shownStates(shown, model),
+             (QStringList{QStringLiteral("1: нове"), QStringLiteral("2: надруковане"),
+                          QStringLiteral("3: вивантажене 17.03.2026"), QStringLiteral("4: змінене після вивантаження"),
+                          QStringLiteral("5: нове")}));
+    QCOMPARE(m_form->Table1->model()->headerData(journal::JournalModel::StateColumn, Qt::Horizontal).toString(),
+             QStringLiteral("Стан"));
+    // The whole year by default.
+    QCOMPARE(m_form->DateEdit1->date(), QDate(2026, 1, 1));
+    QCOMPARE(m_form->DateEdit2->date(), QDate(2026, 12, 31));
+
+    const QList<std::pair<QString, QStringList>> byState{
+        {QStringLiteral("ще не вивантажені"), {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5")}},
+        {QStringLiteral("нові"), {QStringLiteral("1"), QStringLiteral("5")}},
+        {QStringLiteral("надруковані"), {QStringLiteral("2")}},
+        {QStringLiteral("вивантажені"), {QStringLiteral("3")}},
+        {QStringLiteral("змінені після вивантаження"), {QStringLiteral("4")}},
+        {QStringLiteral("усі"),
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}},
+    };
+    for (const auto &[state, numbers] : byState) {
+        m_form->ComboBox2->setCurrentText(state);
+        QCOMPARE(m_form->ComboBox2->currentText(), state);
+        QCOMPARE(shownNumbers(shown, model), numbers);
+    }
+
+    // A range of days: an order whose date cannot be read is outside it.
+    m_form->DateEdit1->setDate(QDate(2026, 3, 1));
+    QCOMPARE(shownNumbers(shown, model), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")}));
+    m_form->DateEdit2->setDate(QDate(2026, 3, 16));
+    QCOMPARE(shownNumbers(shown, model), QStringList{QStringLiteral("2")});
+    QCOMPARE(m_form->Label3->text(), QStringLiteral("Показано доручень: 1 з 5, на суму 1,00 грн"));
+
+    // Today, from another year: the current year, today's orders only.
+    m_form->ComboBox1->setText(QStringLiteral("2025"));
+    m_form->ComboBox1Change();
+    QCOMPARE(shownNumbers(shown, model), QStringList{QStringLiteral("1")});
+    m_form->ComboBox2->setCurrentText(QStringLiteral("ще не вивантажені"));
+    m_form->BitBtn5->click();
+    QCOMPARE(m_form->ComboBox1->text(), QStringLiteral("2026"));
+    QCOMPARE(m_form->DateEdit1->date(), QDate(2026, 3, 17));
+    QCOMPARE(m_form->DateEdit2->date(), QDate(2026, 3, 17));
+    QCOMPARE(shownNumbers(shown, model), QStringList{QStringLiteral("1")});
+    QCOMPARE(m_boxes->log(), QStringList());
+}
+
+void TestJournalWindow::bankFileAsksBeforeExportingAgain_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QStringList>("written"); // empty: no file asked for
+    QTest::addColumn<int>("questions");
+    for (const QString &backend : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
+        const QByteArray b = backend.toUtf8();
+        QTest::newRow((b + ": no, then stop").constData())
+            << backend << QList<bool>{false, false} << QStringList() << 2;
+        QTest::newRow((b + ": no, leave them out").constData())
+            << backend << QList<bool>{false, true} << QStringList{QStringLiteral("2")} << 2;
+        QTest::newRow((b + ": yes, again").constData())
+            << backend << QList<bool>{true} << QStringList{QStringLiteral("1"), QStringLiteral("2")} << 1;
+    }
+}
+
+// Orders already in a bank file are named with when and where they went, and
+// asked about (no unless the user says yes); only what was written is
+// recorded, once the file is in place.
+void TestJournalWindow::bankFileAsksBeforeExportingAgain()
+{
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, written);
+    QFETCH(int, questions);
+    OPEN_OFFICE();
+    saveOrder(QStringLiteral("2026:1"), QStringLiteral("5.00"), QStringLiteral("Перша::"));
+    saveOrder(QStringLiteral("2026:2"), QStringLiteral("6.00"), QStringLiteral("Друга::"));
+    recordExport(QStringLiteral("1"));
+    m_form = std::make_unique<TFormJournal>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    for (const bool answer : answers)
+        m_boxes->answerNext(answer);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString bankFile = folder.filePath(QStringLiteral("to-bank.txt"));
+
+    const bool asked = withModal([this] { m_form->BitBtn3->click(); },
+                                 [&](QWidget *w) {
+                                     auto *dialog = qobject_cast<QFileDialog *>(w);
+                                     QVERIFY(dialog);
+                                     dialog->selectFile(bankFile);
+                                     static_cast<QDialog *>(dialog)->accept();
+                                 },
+                                 written.isEmpty() ? 500 : 5000)
+                           .appeared;
+    QCOMPARE(asked, !written.isEmpty());
+    const QStringList asks = m_boxes->texts(RecordingMessageBoxes::Kind::Question);
+    QCOMPARE(asks.size(), questions);
+    QCOMPARE(asks.first(), QStringLiteral("Ці доручення вже вивантажено у файл для банку (1):\n"
+                                          "№ 1 — 17.03.2026 09:30, 1c, /home/office/1c_to_kl.txt\n\n"
+                                          "Вивантажити ще раз?"));
+    if (questions > 1)
+        QCOMPARE(asks.at(1), QStringLiteral("Вивантажити без них решту доручень (1)?"));
+
+    QStringList inFile;
+    QFile file(bankFile);
+    if (file.open(QIODevice::ReadOnly)) {
+        const BankFile read = readBankFile(file.readAll());
+        for (const auto &document : read.documents)
+            inFile << document.value(QStringLiteral("Номер"));
+    }
+    QCOMPARE(inFile, written);
+    // Order 2 is exported only when written; order 1 keeps its earlier export.
+    const auto history = orders::readHistory(QStringLiteral("2026"), QStringLiteral("2"));
+    QCOMPARE(history.events.size(), written.contains(QStringLiteral("2")) ? 2 : 1);
+    const auto one = orders::readHistory(QStringLiteral("2026"), QStringLiteral("1"));
+    QCOMPARE(one.events.size(), written.contains(QStringLiteral("1")) ? 3 : 2);
+    if (!written.isEmpty()) {
+        QCOMPARE(history.events.last().file, QFileInfo(bankFile).absoluteFilePath());
+        QCOMPARE(
+            shownStates(m_form->shown(), m_form->orders()),
+            (QStringList{QStringLiteral("1: вивантажене 17.03.2026"), QStringLiteral("2: вивантажене 17.03.2026")}));
+    }
+}
+
+// The selected orders, one a page, into one PDF or onto a printer; each
+// recorded as printed, which its history window shows.
+void TestJournalWindow::printsSeveralOrdersAndShowsTheirHistory()
+{
+    OPEN_OFFICE();
+    saveOrder(QStringLiteral("2026:1"), QStringLiteral("5.00"), QStringLiteral("Перша::"));
+    saveOrder(QStringLiteral("2026:2"), QStringLiteral("6.00"), QStringLiteral("Друга::"));
+    saveOrder(QStringLiteral("2026:3"), QStringLiteral("7.00"), QStringLiteral("Третя::"));
+    m_form = std::make_unique<TFormJournal>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    AnsweringPrintDialogs dialogs;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+
+    // Cancelled: nothing written, nothing recorded.
+    m_form->Table1->selectRow(0);
+    m_form->Table1->selectionModel()->select(m_form->shown().index(2, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_form->BitBtn7->click();
+    QCOMPARE(shownStates(m_form->shown(), m_form->orders()).first(), QStringLiteral("1: нове"));
+
+    dialogs.answer = folder.filePath(QStringLiteral("orders.pdf"));
+    m_form->BitBtn7->click();
+    QCOMPARE(pdftest::pages(dialogs.answer), 2);
+    QVERIFY2(pdftest::text(dialogs.answer, 1).contains(QStringLiteral("Перша")),
+             qPrintable(pdftest::text(dialogs.answer, 1)));
+    QVERIFY(pdftest::text(dialogs.answer, 2).contains(QStringLiteral("Третя")));
+    QCOMPARE(
+        shownStates(m_form->shown(), m_form->orders()),
+        (QStringList{QStringLiteral("1: надруковане"), QStringLiteral("2: нове"), QStringLiteral("3: надруковане")}));
+
+    dialogs.answer = folder.filePath(QStringLiteral("printer.pdf"));
+    m_form->Table1->clearSelection();
+    m_form->Table1->selectRow(1);
+    m_form->BitBtn6->click();
+    QCOMPARE(pdftest::pages(dialogs.answer), 1);
+    QCOMPARE(shownStates(m_form->shown(), m_form->orders()).at(1), QStringLiteral("2: надруковане"));
+
+    // The first order's history, in a window of its own.
+    QVERIFY(makeCurrent(QStringLiteral("1")));
+    m_form->BitBtn8->click();
+    auto *window = m_form->findChild<journal::OrderHistoryWindow *>();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Історія доручення № 1 за 2026 рік"));
+    QTableWidget *table = window->table();
+    QCOMPARE(table->rowCount(), 2);
+    const QString user = m_fixture->storage().workstationUser();
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("17.03.2026 09:30:00"));
+    QVERIFY(table->item(0, 1)->text().startsWith(user));
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("записано"));
+    QCOMPARE(table->item(1, 2)->text(),
+             QStringLiteral("збережено у PDF: ")
+                 + QFileInfo(folder.filePath(QStringLiteral("orders.pdf"))).absoluteFilePath());
     QCOMPARE(m_boxes->log(), QStringList());
 }
 
