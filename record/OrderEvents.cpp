@@ -87,8 +87,9 @@ std::optional<History> readHistoryReply(const QString &reply)
         return std::nullopt;
     History history;
     history.stored = object.value(QStringLiteral("stored")).toBool();
-    for (const QJsonValue &value : object.value(QStringLiteral("events")).toArray()) {
-        const QJsonObject e = value.toObject();
+    const QJsonArray events = object.value(QStringLiteral("events")).toArray();
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        const QJsonObject e = events.at(i).toObject();
         history.events << Event{e.value(QStringLiteral("at")).toString(),   e.value(QStringLiteral("user")).toString(),
                                 e.value(QStringLiteral("role")).toString(), e.value(QStringLiteral("event")).toString(),
                                 e.value(QStringLiteral("how")).toString(),  e.value(QStringLiteral("file")).toString()};
