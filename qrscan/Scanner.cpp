@@ -6,12 +6,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
+#include <QPolygon>
 
 #include <memory>
 
 namespace qrscan {
 
 namespace {
+
+// Readings of one picture at most: codes found in each but the last.
+constexpr int MostPasses = 8;
 
 ZXing::DecodeHints hints()
 {
@@ -32,6 +37,81 @@ void addNew(QList<QByteArray> &codes, const QList<QByteArray> &found)
 
 QString fileName(const QString &path) { return QFileInfo(path).fileName(); }
 
+// A code found, with its first corner's place as a share of the picture's
+// width and height (so that places in drawings of one page at two
+// resolutions compare).
+struct Located {
+    QPointF place;
+    QByteArray content;
+};
+
+void addLocated(QList<Located> &codes, const QList<Located> &found)
+{
+    for (const Located &code : found)
+        if (std::none_of(codes.cbegin(), codes.cend(),
+                         [&code](const Located &known) { return known.content == code.content; }))
+            codes << code;
+}
+
+// Top to bottom, then left to right, as a person reads a page (a code within
+// a hundredth of the page's height of another counts as beside it).
+QList<QByteArray> inReadingOrder(QList<Located> codes)
+{
+    std::stable_sort(codes.begin(), codes.end(), [](const Located &a, const Located &b) {
+        if (std::abs(a.place.y() - b.place.y()) > 0.01)
+            return a.place.y() < b.place.y();
+        return a.place.x() < b.place.x();
+    });
+    QList<QByteArray> contents;
+    for (const Located &code : codes)
+        contents << code.content;
+    return contents;
+}
+
+QList<Located> locate(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    // Found codes with where they stand (the first corner of each).
+    QList<std::pair<ZXing::PointI, QByteArray>> found;
+    // Codes of one size in a row or a column can hide each other (their
+    // finder patterns grouped wrongly): each code found is painted over and
+    // the picture read again, until a reading finds nothing new.
+    for (int pass = 0; pass < MostPasses; ++pass) {
+        const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                                    static_cast<int>(grey.bytesPerLine()));
+        const ZXing::Results results = ZXing::ReadBarcodes(view, hints());
+        bool anyNew = false;
+        QPainter painter(&grey);
+        for (const ZXing::Result &result : results) {
+            if (!result.isValid())
+                continue;
+            const ZXing::ByteArray &bytes = result.bytes();
+            const QByteArray content(reinterpret_cast<const char *>(bytes.data()),
+                                     static_cast<qsizetype>(bytes.size()));
+            QPolygon corners;
+            for (const ZXing::PointI &point : result.position())
+                corners << QPoint(point.x, point.y);
+            const QRect area = corners.boundingRect();
+            painter.fillRect(area.adjusted(-area.width() / 8, -area.height() / 8, area.width() / 8, area.height() / 8),
+                             Qt::white);
+            const bool known = std::any_of(found.cbegin(), found.cend(),
+                                           [&content](const auto &code) { return code.second == content; });
+            if (!known) {
+                found.append({result.position().topLeft(), content});
+                anyNew = true;
+            }
+        }
+        if (!anyNew)
+            break;
+    }
+    QList<Located> codes;
+    for (const auto &code : found)
+        codes.append({QPointF(double(code.first.x) / grey.width(), double(code.first.y) / grey.height()), code.second});
+    return codes;
+}
+
 Scan scanPdf(const QString &path)
 {
     Scan scan;
@@ -45,39 +125,18 @@ Scan scanPdf(const QString &path)
         const std::unique_ptr<Poppler::Page> page = document->page(i);
         if (!page)
             continue;
-        QList<QByteArray> found = codesIn(page->renderToImage(150, 150));
-        if (found.isEmpty())
-            found = codesIn(page->renderToImage(300, 300));
-        addNew(scan.codes, found);
+        // Drawn at 150 dpi a code whose modules are near the least size may
+        // blur; at 300 it does not, while at 150 big ones are read faster.
+        QList<Located> found = locate(page->renderToImage(150, 150));
+        addLocated(found, locate(page->renderToImage(300, 300)));
+        addNew(scan.codes, inReadingOrder(found));
     }
     return scan;
 }
 
 } // namespace
 
-QList<QByteArray> codesIn(const QImage &image)
-{
-    if (image.isNull())
-        return {};
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                                static_cast<int>(grey.bytesPerLine()));
-    ZXing::Results results = ZXing::ReadBarcodes(view, hints());
-    // Top to bottom, then left to right, as a person reads a page.
-    std::stable_sort(results.begin(), results.end(), [](const ZXing::Result &a, const ZXing::Result &b) {
-        const ZXing::PointI pa = a.position().topLeft();
-        const ZXing::PointI pb = b.position().topLeft();
-        return pa.y != pb.y ? pa.y < pb.y : pa.x < pb.x;
-    });
-    QList<QByteArray> codes;
-    for (const ZXing::Result &result : results) {
-        if (!result.isValid())
-            continue;
-        const ZXing::ByteArray &bytes = result.bytes();
-        addNew(codes, {QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size()))});
-    }
-    return codes;
-}
+QList<QByteArray> codesIn(const QImage &image) { return inReadingOrder(locate(image)); }
 
 Scan scanFile(const QString &path)
 {

@@ -22,8 +22,7 @@ struct Scan {
 };
 
 // A PNG or JPEG picture, or a PDF file (told by its first bytes, not its
-// name). A PDF's pages are drawn at 150 dpi, and again at 300 dpi when a page
-// shows no code at 150.
+// name). A PDF's pages are drawn at 150 dpi and at 300 dpi, each read.
 Scan scanFile(const QString &path);
 
 // The most pages of a PDF that are looked at.

@@ -38,6 +38,13 @@ public:
     // a bank would refuse any of them.
     int exportOrders(exchange::Format format, const QString &year, const QStringList &numbers, const QString &fileName);
 
+    // The payment QR codes in a picture or PDF file (or in the text when the
+    // file is empty): their fields as "field<TAB>value" lines, a code after
+    // an empty line, the bank's name from the directory. 0 when every code
+    // found is a valid payment code; 1 when none is found or one is not (the
+    // reasons on standard error).
+    int qr(const QString &fileName, const QString &text);
+
 private:
     storage::ServerSettings m_settings;
 };

@@ -56,8 +56,9 @@ inline int versionOf(const QByteArray &content, Level level = Level::M, int vers
 }
 
 // An A4 page at `dpi` with some text and the codes, each `sideMm` wide, in a
-// column at the right, as an invoice prints them.
-inline QImage a4Page(const QList<QImage> &codes, int dpi, double sideMm = 30)
+// column at the right, as an invoice prints them (40 mm: modules of about
+// half a millimetre, the least the National Bank recommends).
+inline QImage a4Page(const QList<QImage> &codes, int dpi, double sideMm = 40)
 {
     const int width = qRound(210.0 / 25.4 * dpi);
     const int height = qRound(297.0 / 25.4 * dpi);
