@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace qrscan {

@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 #include <QTransform>
 
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 
@@ -39,7 +40,7 @@ inline QImage code(const QByteArray &content, Level level = Level::M, int versio
     QPainter painter(&image);
     for (int y = 0; y < qr->width; ++y)
         for (int x = 0; x < qr->width; ++x)
-            if (qr->data[y * qr->width + x] & 1)
+            if (qr->data[static_cast<std::size_t>(y * qr->width + x)] & 1)
                 painter.fillRect((x + quiet) * module, (y + quiet) * module, module, module, Qt::black);
     return image;
 }
