@@ -1,5 +1,7 @@
 #include "PrintDialogs.h"
 
+#include "QuietDialogs.h"
+
 #include <toolkit/ActivationTracker.h>
 
 #include <QApplication>
@@ -13,46 +15,6 @@
 namespace payorder {
 
 namespace {
-
-// Qt's own dialogs speak the language of Qt's translations: Ukrainian while
-// one of them is open, and nothing else of the program changes.
-class UkrainianQtDialogs {
-public:
-    UkrainianQtDialogs()
-    {
-        if (m_translator.load(QStringLiteral("qtbase_uk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            m_installed = QCoreApplication::installTranslator(&m_translator);
-    }
-    ~UkrainianQtDialogs()
-    {
-        if (m_installed)
-            QCoreApplication::removeTranslator(&m_translator);
-    }
-    UkrainianQtDialogs(const UkrainianQtDialogs &) = delete;
-    UkrainianQtDialogs &operator=(const UkrainianQtDialogs &) = delete;
-
-private:
-    QTranslator m_translator;
-    bool m_installed = false;
-};
-
-// Every window shown while a dialog is open (the dialog itself, a printer's
-// properties, an overwrite question) is kept out of the activation rule.
-class OutOfActivation : public QObject {
-public:
-    OutOfActivation() { qApp->installEventFilter(this); }
-    ~OutOfActivation() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show) {
-            if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->isWindow())
-                toolkit::ActivationTracker::setNotCounting(widget);
-        }
-        return false;
-    }
-};
 
 class QtPrintDialogs : public PrintDialogs {
 public:

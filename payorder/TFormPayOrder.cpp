@@ -38,6 +38,7 @@ TFormPayOrder::TFormPayOrder(QWidget *parent)
     centreOnScreen();
     createControls();
     createPaperControls();
+    createQrControls();
     m_history =
         std::make_unique<payorder::PurposeHistory>(ComboBox6, [this](const QString &text) { Label21->setText(text); });
     bindHandlers();

@@ -21,6 +21,11 @@ class QKeyEvent;
 class QLabel;
 class QPushButton;
 
+namespace nbuqr {
+struct Payment;
+struct Reading;
+} // namespace nbuqr
+
 namespace toolkit {
 class TComboBox;
 class TEdit;
@@ -95,6 +100,10 @@ public:
     QPushButton *BitBtn7;
     QCheckBox *CheckBox1;
 
+    // "З QR-коду…": the payee, the sum and the purpose from an invoice's
+    // payment QR code in a picture or a PDF; Ctrl+Shift+V from the clipboard.
+    QPushButton *BitBtn9;
+
     // The spreadsheet application, the template's workbook and its sheet
     // "Tivan", as the print attached them. Creating the window connects
     // nothing; freeing it releases them without ending the application.
@@ -117,6 +126,8 @@ public:
     void BitBtn5Click();
     void BitBtn6Click();
     void BitBtn7Click();
+    void BitBtn9Click();
+    void pasteQrCode();
     void ComboBox6Click();
     void ComboBox6Enter();
     void ComboBox6KeyDown(QKeyEvent *event);
@@ -146,6 +157,10 @@ public:
 private:
     void createControls();
     void createPaperControls();
+    void createQrControls();
+    void offerQrCodes(const QList<nbuqr::Reading> &readings);
+    void fillFromQrCode(const nbuqr::Payment &payment);
+    QStringList purposeLines(const QString &purpose) const;
     QString printedTitle() const;
     printform::Copies printedCopies() const;
     void bindHandlers();

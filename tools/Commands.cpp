@@ -129,6 +129,15 @@ int history(const Invocation &call)
     return DbCommands(call.settings).history(year, number);
 }
 
+int qr(const Invocation &call)
+{
+    const bool text = call.options.isSet(QStringLiteral("text"));
+    if (text ? !call.positional.isEmpty() : call.positional.size() != 1)
+        throw WrongUse(tr("qr: потрібен файл або --text ТЕКСТ (одне з двох)."));
+    return DbCommands(call.settings)
+        .qr(text ? QString() : call.positional.at(0), call.options.value(QStringLiteral("text")));
+}
+
 } // namespace
 
 const std::vector<Command> &commands()
@@ -235,6 +244,18 @@ const std::vector<Command> &commands()
          {QCommandLineOption(QStringLiteral("year"), tr("рік доручень"), tr("РІК")),
           QCommandLineOption(QStringLiteral("number"), tr("лише доручення з цим номером"), tr("НОМЕР"))},
          history},
+        {QStringLiteral("qr"),
+         tr("ФАЙЛ | --text ТЕКСТ"),
+         tr("прочитати платіжні QR-коди НБУ із зображення, PDF чи тексту"),
+         tr("ФАЙЛ — зображення PNG чи JPEG або PDF (кожна сторінка); ТЕКСТ — посилання чи сирий текст коду.\n"
+            "Кожен знайдений код — рядками «поле<TAB>значення»: format, encoding, function, name, iban, amount\n"
+            "(цифри й крапка, без UAH; порожньо, якщо суми в коді немає), code, category, reference, purpose,\n"
+            "display і bank (назва банку за IBAN, якщо її знає довідник банків); коди розділено порожнім рядком.\n"
+            "Поля друкуються як прочитані, навіть коли перевірка не пройшла. Вихід 0, якщо всі коди правильні;\n"
+            "1, якщо кодів немає або якийсь неправильний (причини — у стандартному потоці помилок)."),
+         {QCommandLineOption(QStringLiteral("text"), tr("посилання чи текст коду замість файла"), tr("ТЕКСТ"))},
+         qr,
+         true},
     };
     return all;
 }

@@ -8,6 +8,7 @@
 #include <dblink/Channel.h>
 #include <dblink/ServerCall.h>
 #include <dblink/TVisM.h>
+#include <nbuqr/Payment.h>
 #include <orders/JournalOrders.h>
 #include <orders/OrderHistory.h>
 #include <orders/PrintedOrders.h>
@@ -15,6 +16,7 @@
 #include <printform/OrderDocument.h>
 #include <record/Fields.h>
 #include <record/OrderEvents.h>
+#include <qrscan/Scanner.h>
 #include <record/ServerLines.h>
 #include <server/Server.h>
 #include <storage/Storage.h>
@@ -324,6 +326,59 @@ int DbCommands::history(const QString &year, const QString &number)
         print(columns.join(u'\t'));
     }
     return 0;
+int DbCommands::qr(const QString &fileName, const QString &text)
+{
+    QList<nbuqr::Reading> readings;
+    if (fileName.isEmpty()) {
+        readings << nbuqr::read(text);
+    } else {
+        const qrscan::Scan scan = qrscan::scanFile(fileName);
+        if (!scan.error.isEmpty()) {
+            printLine(stderr, QCoreApplication::translate("tools", "Не вдалося прочитати %1.").arg(scan.error));
+            return 1;
+        }
+        if (scan.codes.isEmpty()) {
+            printLine(stderr,
+                      QCoreApplication::translate("tools", "У файлі «%1» не знайдено жодного QR-коду.").arg(fileName));
+            return 1;
+        }
+        for (const QByteArray &code : scan.codes)
+            readings << nbuqr::read(code);
+    }
+
+    std::unique_ptr<server::Server> server;
+    bool allValid = true;
+    bool first = true;
+    for (int i = 0; i < readings.size(); ++i) {
+        const QString which =
+            readings.size() > 1 ? QCoreApplication::translate("tools", "Код %1: ").arg(i + 1) : QString();
+        if (!readings.at(i).isPayment()) {
+            printLine(stderr, which + readings.at(i).refusal);
+            allValid = false;
+            continue;
+        }
+        nbuqr::Payment payment = readings.at(i).payment;
+        if (!payment.bankCode.isEmpty()) {
+            if (!server)
+                server = server::Server::open(m_settings);
+            if (const std::optional<storage::Bank> bank = server->storage().bank(payment.bankCode))
+                nbuqr::addBank(payment, {checks::BankInfo::Status::Known, bank->shortName, bank->state});
+        }
+        if (!first)
+            print(QString());
+        first = false;
+        for (const nbuqr::Field field : nbuqr::allFields()) {
+            if (field == nbuqr::Field::Lock || field == nbuqr::Field::ValidUntil || field == nbuqr::Field::Created)
+                continue;
+            print(nbuqr::fieldKey(field) + u'\t' + admin::escapedHiddenCharacters(payment.value(field)));
+        }
+        if (!payment.bankName.isEmpty())
+            print(QStringLiteral("bank\t") + admin::escapedHiddenCharacters(payment.bankName));
+        for (const QString &problem : payment.problems())
+            printLine(stderr, which + admin::escapedHiddenCharacters(problem));
+        allValid = allValid && payment.isValid();
+    }
+    return allValid ? 0 : 1;
 }
 
 } // namespace tools

@@ -46,6 +46,13 @@ public:
     // control characters escaped. 1 for an order (or a year) never stored.
     int history(const QString &year, const QString &number);
 
+    // The payment QR codes in a picture or PDF file (or in the text when the
+    // file is empty): their fields as "field<TAB>value" lines, a code after
+    // an empty line, the bank's name from the directory. 0 when every code
+    // found is a valid payment code; 1 when none is found or one is not (the
+    // reasons on standard error).
+    int qr(const QString &fileName, const QString &text);
+
 private:
     storage::ServerSettings m_settings;
 };

@@ -1,0 +1,167 @@
+#include "Scanner.h"
+
+#include <ZXing/ReadBarcode.h>
+#include <poppler-qt6.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QPolygon>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace qrscan {
+
+namespace {
+
+// Readings of one picture at most: codes found in each but the last.
+constexpr int MostPasses = 8;
+
+ZXing::DecodeHints hints()
+{
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::QRCode);
+    hints.setTryHarder(true);
+    hints.setTryRotate(true);
+    hints.setTryDownscale(true);
+    return hints;
+}
+
+void addNew(QList<QByteArray> &codes, const QList<QByteArray> &found)
+{
+    for (const QByteArray &code : found)
+        if (!codes.contains(code))
+            codes << code;
+}
+
+QString fileName(const QString &path) { return QFileInfo(path).fileName(); }
+
+// A code found, with its first corner's place as a share of the picture's
+// width and height (so that places in drawings of one page at two
+// resolutions compare).
+struct Located {
+    QPointF place;
+    QByteArray content;
+};
+
+void addLocated(QList<Located> &codes, const QList<Located> &found)
+{
+    for (const Located &code : found)
+        if (std::none_of(codes.cbegin(), codes.cend(),
+                         [&code](const Located &known) { return known.content == code.content; }))
+            codes << code;
+}
+
+// Top to bottom, then left to right, as a person reads a page (a code within
+// a hundredth of the page's height of another counts as beside it).
+QList<QByteArray> inReadingOrder(QList<Located> codes)
+{
+    std::stable_sort(codes.begin(), codes.end(), [](const Located &a, const Located &b) {
+        if (std::abs(a.place.y() - b.place.y()) > 0.01)
+            return a.place.y() < b.place.y();
+        return a.place.x() < b.place.x();
+    });
+    QList<QByteArray> contents;
+    for (const Located &code : codes)
+        contents << code.content;
+    return contents;
+}
+
+QList<Located> locate(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    // Found codes with where they stand (the first corner of each).
+    QList<std::pair<ZXing::PointI, QByteArray>> found;
+    // Codes of one size in a row or a column can hide each other (their
+    // finder patterns grouped wrongly): each code found is painted over and
+    // the picture read again, until a reading finds nothing new.
+    for (int pass = 0; pass < MostPasses; ++pass) {
+        const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
+                                    static_cast<int>(grey.bytesPerLine()));
+        const ZXing::Results results = ZXing::ReadBarcodes(view, hints());
+        bool anyNew = false;
+        QPainter painter(&grey);
+        for (const ZXing::Result &result : results) {
+            if (!result.isValid())
+                continue;
+            const ZXing::ByteArray &bytes = result.bytes();
+            const QByteArray content(reinterpret_cast<const char *>(bytes.data()),
+                                     static_cast<qsizetype>(bytes.size()));
+            QPolygon corners;
+            for (const ZXing::PointI &point : result.position())
+                corners << QPoint(point.x, point.y);
+            const QRect area = corners.boundingRect();
+            painter.fillRect(area.adjusted(-area.width() / 8, -area.height() / 8, area.width() / 8, area.height() / 8),
+                             Qt::white);
+            const bool known = std::any_of(found.cbegin(), found.cend(),
+                                           [&content](const auto &code) { return code.second == content; });
+            if (!known) {
+                found.append({result.position().topLeft(), content});
+                anyNew = true;
+            }
+        }
+        if (!anyNew)
+            break;
+    }
+    QList<Located> codes;
+    for (const auto &code : found)
+        codes.append({QPointF(double(code.first.x) / grey.width(), double(code.first.y) / grey.height()), code.second});
+    return codes;
+}
+
+Scan scanPdf(const QString &path)
+{
+    Scan scan;
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    if (!document || document->isLocked()) {
+        scan.error = QStringLiteral("файл «%1» не читається як PDF").arg(fileName(path));
+        return scan;
+    }
+    const int pages = std::min(document->numPages(), MostPages);
+    for (int i = 0; i < pages; ++i) {
+        const std::unique_ptr<Poppler::Page> page = document->page(i);
+        if (!page)
+            continue;
+        // Drawn at 150 dpi a code whose modules are near the least size may
+        // blur; at 300 it does not, while at 150 big ones are read faster.
+        QList<Located> found = locate(page->renderToImage(150, 150));
+        addLocated(found, locate(page->renderToImage(300, 300)));
+        addNew(scan.codes, inReadingOrder(found));
+    }
+    return scan;
+}
+
+} // namespace
+
+QList<QByteArray> codesIn(const QImage &image) { return inReadingOrder(locate(image)); }
+
+Scan scanFile(const QString &path)
+{
+    Scan scan;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        scan.error = QStringLiteral("файл «%1» не відкривається: %2").arg(fileName(path), file.errorString());
+        return scan;
+    }
+    const QByteArray start = file.peek(5);
+    if (start == "%PDF-") {
+        file.close();
+        return scanPdf(path);
+    }
+    QImageReader reader(&file);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        scan.error = QStringLiteral("файл «%1» не є зображенням PNG чи JPEG або PDF").arg(fileName(path));
+        return scan;
+    }
+    scan.codes = codesIn(image);
+    return scan;
+}
+
+} // namespace qrscan

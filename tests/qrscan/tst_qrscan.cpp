@@ -1,0 +1,152 @@
+// Codes drawn here with libqrencode, read back from pictures as an office
+// gets them: each error correction level and size an invoice uses, scaled,
+// turned, saved as a poor JPEG, several on one scanned page, and a PDF.
+#include <qrscan/Scanner.h>
+
+#include "support/QrPictures.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A link of the shape an invoice carries; `n` makes each one different.
+QByteArray link(int n, int length = 200)
+{
+    QByteArray payload = "BCD\n002\n1\nUCT\n\nТОВ «Постачальник " + QByteArray::number(n)
+                         + "»\nUA213223130000026007233566001\nUAH100.00\n32855961\n\n\n";
+    payload += QByteArray(length, 'x');
+    return "https://bank.gov.ua/qr/" + payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+QByteArray encoded(const QImage &image, const char *format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
+}
+
+} // namespace
+
+class TestQrScan : public QObject {
+    Q_OBJECT
+private slots:
+    void readsEachSizeAndLevel_data();
+    void readsEachSizeAndLevel();
+    void readsPicturesAsTheyCome_data();
+    void readsPicturesAsTheyCome();
+    void everyCodeOnAScannedPage();
+    void codesInAPdf();
+    void bytesAreGivenAsTheyAre();
+    void filesItCannotRead();
+};
+
+void TestQrScan::readsEachSizeAndLevel_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("version");
+    for (const qrpictures::Level level : {qrpictures::Level::M, qrpictures::Level::Q})
+        for (int version = 10; version <= 17; ++version)
+            QTest::addRow("%s, version %d", level == qrpictures::Level::M ? "M" : "Q", version)
+                << int(level) << version;
+}
+
+void TestQrScan::readsEachSizeAndLevel()
+{
+    QFETCH(int, level);
+    QFETCH(int, version);
+    // Short enough for the smallest of them: the version is the one asked for.
+    const QByteArray content = link(version, 0).left(120);
+    const auto l = qrpictures::Level(level);
+    QCOMPARE(qrpictures::versionOf(content, l, version), version);
+    QCOMPARE(qrscan::codesIn(qrpictures::code(content, l, version, 3)), QList<QByteArray>{content});
+}
+
+void TestQrScan::readsPicturesAsTheyCome_data()
+{
+    QTest::addColumn<QImage>("picture");
+    const QImage code = qrpictures::code(link(1), qrpictures::Level::M, 13, 6);
+    QTest::newRow("scaled down to 2/3") << code.scaled(code.size() * 2 / 3, Qt::IgnoreAspectRatio,
+                                                       Qt::SmoothTransformation);
+    QTest::newRow("scaled up 2.5 times") << code.scaled(code.size() * 5 / 2, Qt::IgnoreAspectRatio,
+                                                        Qt::SmoothTransformation);
+    QTest::newRow("turned 90°") << code.transformed(QTransform().rotate(90));
+    QTest::newRow("turned 270°") << code.transformed(QTransform().rotate(270));
+    QTest::newRow("JPEG, quality 15") << QImage::fromData(encoded(code, "JPEG", 15), "JPEG");
+    QTest::newRow("on a 300 dpi page") << qrpictures::a4Page({qrpictures::code(link(1))}, 300);
+}
+
+void TestQrScan::readsPicturesAsTheyCome()
+{
+    QFETCH(QImage, picture);
+    QVERIFY(!picture.isNull());
+    QCOMPARE(qrscan::codesIn(picture), QList<QByteArray>{link(1)});
+}
+
+void TestQrScan::everyCodeOnAScannedPage()
+{
+    // Three invoices' codes in a column, and the first printed again: three codes, in page order.
+    const QList<QImage> codes{qrpictures::code(link(1)), qrpictures::code(link(2)), qrpictures::code(link(3))};
+    const QImage page = qrpictures::a4Page(codes + QList<QImage>{codes.first()}, 300, 25);
+    QTemporaryDir dir;
+    const QString path = write(dir, QStringLiteral("scan.png"), encoded(page, "PNG"));
+    QVERIFY(!path.isEmpty());
+    const qrscan::Scan scan = qrscan::scanFile(path);
+    QVERIFY2(scan.error.isEmpty(), qPrintable(scan.error));
+    QCOMPARE(scan.codes, (QList<QByteArray>{link(1), link(2), link(3)}));
+}
+
+void TestQrScan::codesInAPdf()
+{
+    QTemporaryDir dir;
+    // Named .png: a PDF is told by its content.
+    const QString path =
+        write(dir, QStringLiteral("invoice.png"),
+              qrpictures::a4Pdf({qrpictures::code(link(4), qrpictures::Level::Q), qrpictures::code(link(5))}, 150));
+    QVERIFY(!path.isEmpty());
+    const qrscan::Scan scan = qrscan::scanFile(path);
+    QVERIFY2(scan.error.isEmpty(), qPrintable(scan.error));
+    QCOMPARE(scan.codes, (QList<QByteArray>{link(4), link(5)}));
+}
+
+void TestQrScan::bytesAreGivenAsTheyAre()
+{
+    // A raw payload in Windows-1251: its bytes, not a guess at its characters.
+    const QByteArray raw("BCD\n001\n2\nUCT\n\n\xd2\xce\xc2 \xab\xc2\xee\xe4\xe0\xbb\nUA213223130000026007233566001\n");
+    QCOMPARE(qrscan::codesIn(qrpictures::code(raw)), QList<QByteArray>{raw});
+}
+
+void TestQrScan::filesItCannotRead()
+{
+    QTemporaryDir dir;
+    const qrscan::Scan missing = qrscan::scanFile(dir.filePath(QStringLiteral("немає.png")));
+    QVERIFY(missing.codes.isEmpty());
+    QVERIFY2(missing.error.contains(QStringLiteral("«немає.png» не відкривається")), qPrintable(missing.error));
+
+    const qrscan::Scan text = qrscan::scanFile(write(dir, QStringLiteral("note.png"), "not a picture"));
+    QVERIFY2(text.error.contains(QStringLiteral("не є зображенням PNG чи JPEG або PDF")), qPrintable(text.error));
+
+    const qrscan::Scan pdf = qrscan::scanFile(write(dir, QStringLiteral("broken.pdf"), "%PDF-1.4\ngarbage"));
+    QVERIFY2(pdf.error.contains(QStringLiteral("не читається як PDF")), qPrintable(pdf.error));
+
+    QImage blank(400, 400, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    const qrscan::Scan none = qrscan::scanFile(write(dir, QStringLiteral("blank.png"), encoded(blank, "PNG")));
+    QVERIFY(none.error.isEmpty());
+    QVERIFY(none.codes.isEmpty());
+}
+
+QTEST_MAIN(TestQrScan)
+#include "tst_qrscan.moc"
