@@ -15,10 +15,10 @@ std::optional<Format> formatNamed(const QString &name)
     return std::nullopt;
 }
 
-Prepared prepare(const QList<record::Order> &orders, Format format)
+Prepared prepare(const QList<record::Order> &orders, Format format, const BudgetDirectory &budget)
 {
     Prepared prepared;
-    prepared.refused = refusals(orders, format);
+    prepared.refused = refusals(orders, format, budget);
     if (prepared.refused.isEmpty())
         prepared.bytes = format == Format::BankExchange ? bankExchangeFile(orders) : csvFile(orders);
     return prepared;

@@ -4,6 +4,7 @@
 #include "JournalModel.h"
 
 #include <dblink/ServerCall.h>
+#include <orders/BudgetLookup.h>
 #include <payorder/TFormPayOrder.h>
 #include <record/Amount.h>
 #include <record/ServerLines.h>
@@ -293,7 +294,11 @@ void TFormJournal::exportOrders(exchange::Format format)
         return;
     }
     // Checked before a file is chosen: nothing is written while any order would be refused.
-    const exchange::Prepared prepared = exchange::prepare(orders::ordersOf(orders), format);
+    const QString year = orders.first().year;
+    orders::BudgetLookup budget(year);
+    const exchange::Prepared prepared = exchange::prepare(
+        orders::ordersOf(orders), format,
+        exchange::BudgetDirectory{year, [&budget](const QString &account) { return budget.of(account); }});
     if (!prepared.refused.isEmpty()) {
         QStringList lines{tr("Файл не записано: банк не прийме доручень (%1):").arg(prepared.refused.size())};
         for (const exchange::Refusal &refusal : prepared.refused)

@@ -49,6 +49,12 @@ enum Query : int {
     BankCount,
     DeleteAllBanks,
     InsertBank,
+    SelectBudgetAccount,
+    SelectBudgetList,
+    NextBudgetYears,
+    DeleteBudgetAccounts,
+    InsertBudgetAccount,
+    UpsertBudgetList,
     QueryCount
 };
 
