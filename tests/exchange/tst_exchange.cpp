@@ -60,6 +60,8 @@ private slots:
     void refusals_data();
     void refusals();
     void everyReasonOfAnOrderOnOneLine();
+    void budgetPaymentsTheTreasuryWouldReturn_data();
+    void budgetPaymentsTheTreasuryWouldReturn();
     void saveFileWritesWholeOrNothing();
     void saveFileThatDoesNotFitKeepsTheEarlierFile_data();
     void saveFileThatDoesNotFitKeepsTheEarlierFile();
@@ -356,6 +358,58 @@ void TestExchange::everyReasonOfAnOrderOnOneLine()
     const QString line = refused.first().text();
     QVERIFY2(line.startsWith(QStringLiteral("№ 9: порожня сума; порожнє призначення платежу; одержувач: символ «✓»")),
              qPrintable(line));
+}
+
+void TestExchange::budgetPaymentsTheTreasuryWouldReturn_data()
+{
+    QTest::addColumn<QString>("purpose");
+    QTest::addColumn<QString>("directoryCode"); // the code the directory gives the account; empty: no directory
+    QTest::addColumn<QString>("reason");        // empty: the order goes
+
+    const QString esv = QStringLiteral("101 ЄСВ за лютий 2026 р.");
+    QTest::newRow("new form, the payee's account") << esv << QStringLiteral("32855961") << QString();
+    QTest::newRow("new form, no directory") << esv << QString() << QString();
+    QTest::newRow("another payee's account")
+        << esv << QStringLiteral("37993783")
+        << QStringLiteral("рахунок одержувача — рахунок належить отримувачу з кодом 37993783");
+    QTest::newRow("old form") << QStringLiteral("*;101;32855961;ЄСВ;;;") << QString()
+                              << QStringLiteral("призначення платежу — старий вигляд");
+    QTest::newRow("no code, account in the directory")
+        << QStringLiteral("Єдиний соціальний внесок") << QStringLiteral("32855961")
+        << QStringLiteral("призначення платежу — немає коду виду сплати");
+    QTest::newRow("unknown code only warns") << QStringLiteral("999 щось") << QStringLiteral("32855961") << QString();
+}
+
+// The payee is at the Treasury; the directory, when there is one, holds its account.
+void TestExchange::budgetPaymentsTheTreasuryWouldReturn()
+{
+    QFETCH(QString, purpose);
+    QFETCH(QString, directoryCode);
+    QFETCH(QString, reason);
+    Order order = goodOrder(QStringLiteral("7"));
+    order.payee = {QStringLiteral("ГУК"), QStringLiteral("32855961"), QStringLiteral("Казначейство"),
+                   QStringLiteral("899998"), QStringLiteral("UA598999980000355699201000001")};
+    QVERIFY(checks::checkIban(order.payee.account).kind == checks::Kind::Valid);
+    order.purpose = QStringList{purpose, QString(), QString()};
+    exchange::BudgetDirectory budget;
+    budget.year = QStringLiteral("2026");
+    if (!directoryCode.isEmpty()) {
+        budget.lookup = [&](const QString &account) {
+            checks::BudgetAccountInfo info;
+            info.status = account == order.payee.account ? checks::BudgetAccountInfo::Status::Known
+                                                         : checks::BudgetAccountInfo::Status::Unknown;
+            info.payeeCode = directoryCode;
+            return info;
+        };
+    }
+    const exchange::Prepared prepared = exchange::prepare({order}, Format::Csv, budget);
+    if (reason.isEmpty()) {
+        QVERIFY2(prepared.refused.isEmpty(), qPrintable(prepared.refused.value(0).text()));
+        return;
+    }
+    QCOMPARE(prepared.refused.size(), 1);
+    QVERIFY2(prepared.refused.first().text().contains(reason), qPrintable(prepared.refused.first().text()));
+    QVERIFY(prepared.bytes.isEmpty());
 }
 
 void TestExchange::saveFileWritesWholeOrNothing()
