@@ -224,7 +224,7 @@ int BudgetAccounts::import(storage::Storage &storage, const QString &year, QIODe
         fail(tr("рік «%1» — не чотири цифри").arg(year));
     const QByteArray bytes = in.read(maxFileBytes + 1);
     if (bytes.size() > maxFileBytes)
-        fail(tr("файл більший за %1 МБ: це не таблиця бюджетних рахунків").arg(maxFileBytes / (1024 * 1024)));
+        fail(tr("файл більший за %1 МБ: це не таблиця бюджетних рахунків").arg(maxFileBytes / (qint64(1024) * 1024)));
     const std::vector<storage::BudgetAccount> accounts = parse(bytes);
     storage.replaceBudgetAccounts(year, accounts, imported);
     return int(accounts.size());

@@ -76,7 +76,7 @@ int banks(const Invocation &call)
 int budgetAccounts(const Invocation &call)
 {
     if (call.positional.size() != 2 || call.positional.at(0) != QLatin1String("import"))
-        throw WrongUse(tr("budget-accounts: потрібно «budget-accounts import [--year РІК] ФАЙЛ»."));
+        throw WrongUse(tr("budget-accounts: потрібно «budget-accounts [--year РІК] import ФАЙЛ»."));
     QString year = QString::number(QDate::currentDate().year());
     if (call.options.isSet(QStringLiteral("year"))) {
         year = call.options.value(QStringLiteral("year"));
@@ -185,7 +185,7 @@ const std::vector<Command> &commands()
          {},
          banks},
         {QStringLiteral("budget-accounts"),
-         tr("import [--year РІК] ФАЙЛ"),
+         tr("[--year РІК] import ФАЙЛ"),
          tr("замінити бюджетні рахунки року таблицею податкової служби (CSV)"),
          tr("Файл — таблиця рахунків для зарахування надходжень, збережена як CSV (UTF-8 або Windows-1251;\n"
             "розділювач «;», «,» або табуляція). Стовпці знаходяться за словами заголовка: рахунок (IBAN) і код\n"

@@ -189,11 +189,13 @@ void TestExchange::csvReadsBackEveryColumn()
     QCOMPARE(rows.at(0), (QStringList{QStringLiteral("Номер"), QStringLiteral("Дата"), QStringLiteral("Код платника"),
                                       QStringLiteral("Код одержувача"), QStringLiteral("Одержувач"),
                                       QStringLiteral("Рахунок одержувача"), QStringLiteral("Сума"),
-                                      QStringLiteral("Призначення платежу")}));
+                                      QStringLiteral("Призначення платежу"), QStringLiteral("Код виду сплати"),
+                                      QStringLiteral("Додаткова інформація запису")}));
     // A text a spreadsheet would run as a formula is written as text (csvCellNeverStartsAFormula).
     const QString cell = text.startsWith(u'=') ? u'\'' + text : text;
     QCOMPARE(rows.at(1), (QStringList{QStringLiteral("7"), QStringLiteral("05.03.2026"), QStringLiteral("32855961"),
-                                      QStringLiteral("1759013776"), cell, PayeeIban, QStringLiteral("1234.56"), cell}));
+                                      QStringLiteral("1759013776"), cell, PayeeIban, QStringLiteral("1234.56"), cell,
+                                      QString(), QString()}));
     QCOMPARE(rows.at(2).at(4), QStringLiteral("Одержувач; \"Два\""));
     QCOMPARE(rows.at(2).at(7), QStringLiteral("Оплата за папір"));
 }
@@ -227,8 +229,9 @@ void TestExchange::csvCellNeverStartsAFormula()
     const QString error = readCsv(exchange::csvFile({order}), rows);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows.at(1), (QStringList{cell, QStringLiteral("05.03.2026"), QStringLiteral("32855961"),
-                                      QStringLiteral("1759013776"), cell, PayeeIban, QStringLiteral("1234.56"), cell}));
+    QCOMPARE(rows.at(1),
+             (QStringList{cell, QStringLiteral("05.03.2026"), QStringLiteral("32855961"), QStringLiteral("1759013776"),
+                          cell, PayeeIban, QStringLiteral("1234.56"), cell, QString(), QString()}));
 }
 
 void TestExchange::refusals_data()
@@ -405,6 +408,10 @@ void TestExchange::budgetPaymentsTheTreasuryWouldReturn()
     const exchange::Prepared prepared = exchange::prepare({order}, Format::Csv, budget);
     if (reason.isEmpty()) {
         QVERIFY2(prepared.refused.isEmpty(), qPrintable(prepared.refused.value(0).text()));
+        // The purpose's parts in the table's last two columns.
+        QList<QStringList> rows;
+        QVERIFY(readCsv(prepared.bytes, rows).isEmpty());
+        QCOMPARE(rows.at(1).mid(exchange::columnCount), (QStringList{purpose.left(3), purpose.mid(4)}));
         return;
     }
     QCOMPARE(prepared.refused.size(), 1);
