@@ -16,6 +16,7 @@
 namespace admin {
 
 using storage::Bank;
+using storage::BudgetAccount;
 using storage::Counterparty;
 using storage::CounterpartyKind;
 using storage::PaymentOrder;
@@ -107,15 +108,7 @@ struct Order {
 };
 
 const std::vector<Order> orders = {
-    {"2025",
-     "1",
-     "10.01.2025",
-     11,
-     0,
-     8,
-     0,
-     "18452.30",
-     {"Єдиний соціальний внесок за грудень 2024 р.", "код класифікації доходів 71010000", ""}},
+    {"2025", "1", "10.01.2025", 11, 0, 8, 0, "18452.30", {"101 Єдиний соціальний внесок за грудень 2024 р.", "", ""}},
     {"2025",
      "2",
      "13.01.2025",
@@ -192,7 +185,7 @@ const std::vector<Order> orders = {
      8,
      1,
      "42119.60",
-     {"Податок на доходи фізичних осіб за січень 2025 р.", "код класифікації доходів 11010100", ""}},
+     {"101 Податок на доходи фізичних осіб за січень 2025 р.", "", ""}},
     {"2025",
      "10",
      "12.02.2025",
@@ -221,15 +214,7 @@ const std::vector<Order> orders = {
      "58900.00",
      {"Поточний ремонт покрівлі спортивної зали", "згідно з договором № 12-Р від 14.02.2025",
       "та актом виконаних робіт № 3"}},
-    {"2025",
-     "13",
-     "11.03.2025",
-     11,
-     0,
-     8,
-     2,
-     "6215.34",
-     {"Військовий збір за лютий 2025 р.", "код класифікації доходів 11011000", ""}},
+    {"2025", "13", "11.03.2025", 11, 0, 8, 2, "6215.34", {"101 Військовий збір за лютий 2025 р.", "", ""}},
     {"2025", "14", "24.03.2025", 10, 0, 11, 0, "620.40", {"Оплата за поштові послуги за лютий 2025 р.", "", ""}},
     {"2025",
      "15",
@@ -271,15 +256,7 @@ const std::vector<Order> orders = {
      "12500.00",
      {"Заміна вікон у кабінеті хімії", "згідно з договором № 31-Р від 01.07.2025", "у т.ч. ПДВ 20% - 2083.33 грн"}},
     {"2025", "19", "30.09.2025", 6, 0, 6, 1, "5110.80", {"", "", ""}},
-    {"2026",
-     "1",
-     "12.01.2026",
-     11,
-     0,
-     8,
-     0,
-     "19874.05",
-     {"Єдиний соціальний внесок за грудень 2025 р.", "код класифікації доходів 71010000", ""}},
+    {"2026", "1", "12.01.2026", 11, 0, 8, 0, "19874.05", {"101 Єдиний соціальний внесок за грудень 2025 р.", "", ""}},
     {"2026",
      "2",
      "14.01.2026",
@@ -346,7 +323,7 @@ const std::vector<Order> orders = {
      8,
      1,
      "44870.25",
-     {"Податок на доходи фізичних осіб за січень 2026 р.", "код класифікації доходів 11010100", ""}},
+     {"101 Податок на доходи фізичних осіб за січень 2026 р.", "", ""}},
     {"2026",
      "9",
      "16.02.2026",
@@ -365,16 +342,27 @@ const std::vector<Order> orders = {
      0,
      "1200.00",
      {"Оплата за папір для друку", "згідно з рахунком № 44 від 25.02.2026", "у т.ч. ПДВ 20% - 200.00 грн"}},
-    {"2026",
-     "11",
-     "10.03.2026",
-     11,
-     0,
-     8,
-     2,
-     "6731.26",
-     {"Військовий збір за лютий 2026 р.", "код класифікації доходів 11011000", ""}},
+    {"2026", "11", "10.03.2026", 11, 0, 8, 2, "6731.26", {"101 Військовий збір за лютий 2026 р.", "", ""}},
     {"2026", "12", "16.03.2026", 10, 0, 11, 0, "415.20", {"Оплата за поштові послуги за лютий 2026 р.", "", ""}},
+};
+
+// The tax office's revenue accounts (its accounts, by their place in its
+// record) with their budget classification, the same in every year of the
+// demonstration's orders: the budget accounts directory of those years, for a
+// year that has none yet.
+const int taxOffice = 8;
+const char *const budgetYears[] = {"2025", "2026"};
+struct Revenue {
+    std::size_t account;
+    const char *classification;
+    const char *name;
+};
+const Revenue revenues[] = {
+    {0, "71010000", "Єдиний внесок на загальнообов'язкове державне соціальне страхування"},
+    {1, "11010100",
+     "Податок на доходи фізичних осіб, що сплачується податковими агентами, із доходів платника "
+     "податку у вигляді заробітної плати"},
+    {2, "11011000", "Військовий збір"},
 };
 
 // The banks of the office's accounts, as the NBU's list names them, for an
@@ -464,6 +452,17 @@ void DemoOffice::fill(Storage &storage)
                 directory.push_back(Bank{text(b.code), text(b.code), text(b.shortName), text(b.fullName),
                                          QStringLiteral("0"), QStringLiteral("Нормальний")});
             storage.replaceBanks(directory);
+        }
+        const Party &tax = payees.at(taxOffice);
+        for (const char *year : budgetYears) {
+            if (storage.budgetList(text(year)))
+                continue;
+            std::vector<BudgetAccount> accounts;
+            for (const Revenue &r : revenues)
+                accounts.push_back(BudgetAccount{iban(tax, r.account), text(tax.code), text(tax.name),
+                                                 text(r.classification), text(r.name)});
+            storage.replaceBudgetAccounts(text(year), accounts,
+                                          storage.clock().today().toString(QStringLiteral("dd.MM.yyyy")));
         }
     });
 }

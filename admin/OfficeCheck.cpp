@@ -1,5 +1,6 @@
 #include "OfficeCheck.h"
 
+#include <checks/Budget.h>
 #include <record/DirectoryRecords.h>
 #include <record/OrderKey.h>
 #include <record/PaymentOrderRecord.h>
@@ -74,9 +75,6 @@ public:
             checks::withBank(checks::checkBankCode(value, account), m_banks.of(checks::withoutBlanks(value))));
     }
 
-    std::vector<Finding> findings;
-
-private:
     void add(const QString &record, const QString &key, const QString &field, const QString &value,
              const checks::Verdict &verdict)
     {
@@ -84,6 +82,9 @@ private:
             findings.push_back(Finding{record, key, field, value, verdict});
     }
 
+    std::vector<Finding> findings;
+
+private:
     Banks m_banks;
 };
 
@@ -121,9 +122,57 @@ void checkInstitution(Storage &storage, Collector &c)
     c.code(record, key, tr("код установи"), institution.code);
 }
 
+// The year's budget accounts directory, each account asked once.
+class BudgetAccounts {
+public:
+    BudgetAccounts(Storage &storage, const QString &year)
+        : m_storage(storage)
+        , m_year(year)
+        , m_hasList(storage.budgetList(year).has_value())
+    {}
+
+    checks::BudgetAccountInfo of(const QString &account)
+    {
+        if (!m_hasList)
+            return {};
+        const QString key = checks::compactIban(account);
+        const auto known = m_answers.constFind(key);
+        if (known != m_answers.constEnd())
+            return *known;
+        checks::BudgetAccountInfo info;
+        info.status = checks::BudgetAccountInfo::Status::Unknown;
+        if (const auto found = m_storage.budgetAccount(m_year, key)) {
+            info = {checks::BudgetAccountInfo::Status::Known, found->payeeCode, found->payeeName, found->classification,
+                    found->classificationName};
+        }
+        m_answers.insert(key, info);
+        return info;
+    }
+
+private:
+    Storage &m_storage;
+    QString m_year;
+    bool m_hasList;
+    QHash<QString, checks::BudgetAccountInfo> m_answers;
+};
+
+// A payment to the budget: its account against the directory, its purpose's form.
+void checkBudget(const QString &record, const QString &key, const record::PaymentOrderRecord &order,
+                 const QString &year, BudgetAccounts &budget, Collector &c)
+{
+    const checks::BudgetCheck check =
+        checks::checkBudgetPayment(order.payee.bankCode, order.payee.account, order.payee.code, order.purpose.lines(),
+                                   year, budget.of(order.payee.account));
+    if (!check.isBudget)
+        return;
+    c.add(record, key, tr("рахунок одержувача"), order.payee.account, check.account);
+    c.add(record, key, tr("призначення платежу"), checks::purposeText(order.purpose.lines()), check.purpose);
+}
+
 void checkOrders(Storage &storage, const QString &year, Collector &c)
 {
     const QString record = tr("доручення");
+    BudgetAccounts budget(storage, year);
     QString number = QStringLiteral("");
     while (const auto order = storage.nextOrder(year, number)) {
         number = order->number;
@@ -136,6 +185,9 @@ void checkOrders(Storage &storage, const QString &year, Collector &c)
         c.code(record, key, tr("код одержувача"), payee.code);
         c.bankCode(record, key, tr("код банку одержувача"), payee.bankCode, payee.account);
         c.account(record, key, tr("рахунок одержувача"), payee.account);
+        checkBudget(record, key,
+                    record::PaymentOrderRecord{key, payer, payee, record::PurposePart::read(order->purposePart)}, year,
+                    budget, c);
     }
 }
 

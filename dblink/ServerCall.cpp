@@ -54,6 +54,8 @@ QString listName(const QString &line, const QString &start)
         name = "рахунки одержувача з кодом %1";
     else if (line == record::lines::DOWR)
         name = "роки доручень";
+    else if (line == record::lines::BUDY)
+        name = "роки бюджетних рахунків";
     else if (line == record::lines::DOWN)
         name = "номери доручень за %1 рік";
     else if (line == record::lines::DOWJ)

@@ -2,6 +2,8 @@
 #include "Export.h"
 #include "JournalColumns.h"
 
+#include <checks/Budget.h>
+
 namespace exchange {
 
 namespace {
@@ -35,6 +37,16 @@ QByteArray csvLine(const QStringList &fields)
     return written.join(u';').toUtf8() + "\r\n";
 }
 
+// The parts of a payment to the budget's purpose, "Код виду сплати" and
+// "Додаткова інформація запису"; empty for any other payment. The revenue
+// accounts are the Treasury's, so its bank code tells such a payment here.
+QStringList budgetColumns(const record::Order &order)
+{
+    const checks::BudgetCheck check = checks::checkBudgetPayment(order.payee.bankCode, order.payee.account,
+                                                                 order.payee.code, order.purpose, QString(), {});
+    return {check.parts.typeCode, check.parts.information};
+}
+
 } // namespace
 
 QByteArray csvFile(const QList<record::Order> &orders)
@@ -43,11 +55,13 @@ QByteArray csvFile(const QList<record::Order> &orders)
     QStringList titles;
     for (int c = 0; c < columnCount; ++c)
         titles << columnTitle(Column(c));
+    titles << QStringLiteral("Код виду сплати") << QStringLiteral("Додаткова інформація запису");
     bytes += csvLine(titles);
     for (const record::Order &order : orders) {
         QStringList fields;
         for (int c = 0; c < columnCount; ++c)
             fields << columnText(order, Column(c));
+        fields << budgetColumns(order);
         bytes += csvLine(fields);
     }
     return bytes;

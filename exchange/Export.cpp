@@ -20,10 +20,10 @@ QString formatName(Format format)
     return format == Format::BankExchange ? QStringLiteral("1c") : QStringLiteral("csv");
 }
 
-Prepared prepare(const QList<record::Order> &orders, Format format)
+Prepared prepare(const QList<record::Order> &orders, Format format, const BudgetDirectory &budget)
 {
     Prepared prepared;
-    prepared.refused = refusals(orders, format);
+    prepared.refused = refusals(orders, format, budget);
     if (prepared.refused.isEmpty())
         prepared.bytes = format == Format::BankExchange ? bankExchangeFile(orders) : csvFile(orders);
     return prepared;

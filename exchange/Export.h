@@ -1,5 +1,6 @@
 #pragma once
 
+#include <checks/Budget.h>
 #include <record/Order.h>
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace exchange {
@@ -37,14 +39,28 @@ struct Refusal {
     QString text() const;
 };
 
+// The budget accounts directory of the orders' year, as the caller reads it:
+// what it says of a payee's account. Without a lookup no directory is known.
+struct BudgetDirectory {
+    QString year;
+    std::function<checks::BudgetAccountInfo(const QString &account)> lookup;
+
+    checks::BudgetAccountInfo of(const QString &account) const
+    {
+        return lookup ? lookup(account) : checks::BudgetAccountInfo{};
+    }
+};
+
 // The orders that cannot go, in the order given. Refused are an empty or
 // unreadable sum (the amount rules of the sum in words), an empty purpose, a
 // date that is not a day in dd.mm.yyyy, an account, payer or payee code, or
 // bank code the checks find invalid; and, for the bank exchange file, a text
 // that Windows-1251 cannot hold or that holds a line break or another control
-// character (it would break the file's lines). Warnings of the checks (a
-// disputed check digit, an older account) do not refuse an order.
-QList<Refusal> refusals(const QList<record::Order> &orders, Format format);
+// character (it would break the file's lines). A payment to the budget
+// (checks::checkBudgetPayment) is refused when its account belongs to another
+// payee code or its purpose is not in the Treasury's form. Warnings of the
+// checks (a disputed check digit, an older account) do not refuse an order.
+QList<Refusal> refusals(const QList<record::Order> &orders, Format format, const BudgetDirectory &budget = {});
 
 // A file's bytes, or the orders that keep it from being written.
 struct Prepared {
@@ -54,7 +70,7 @@ struct Prepared {
 
 // Checks every order, and only when none is refused makes the file of them
 // all, in the order given.
-Prepared prepare(const QList<record::Order> &orders, Format format);
+Prepared prepare(const QList<record::Order> &orders, Format format, const BudgetDirectory &budget = {});
 
 // The file's bytes, for orders with no refusal (what a refused order would
 // give is not defined).

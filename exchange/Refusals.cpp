@@ -95,7 +95,22 @@ bool holdsText(const QStringList &lines)
     return false;
 }
 
-QStringList reasonsFor(const record::Order &order, Format format, Checked &checked)
+// A payment to the budget that the Treasury would return.
+void checkBudget(QStringList &reasons, const record::Order &order, const BudgetDirectory &budget)
+{
+    const QString year = budget.year.isEmpty() ? order.date.right(4) : budget.year;
+    const checks::BudgetCheck check =
+        checks::checkBudgetPayment(order.payee.bankCode, order.payee.account, order.payee.code, order.purpose, year,
+                                   budget.of(order.payee.account));
+    if (!check.isBudget)
+        return;
+    if (check.account.kind == checks::Kind::Invalid)
+        reasons << tr("рахунок одержувача") + QStringLiteral(" — ") + check.account.reason;
+    if (check.purpose.kind == checks::Kind::Invalid)
+        reasons << tr("призначення платежу") + QStringLiteral(" — ") + check.purpose.reason;
+}
+
+QStringList reasonsFor(const record::Order &order, Format format, Checked &checked, const BudgetDirectory &budget)
 {
     QStringList reasons;
     if (order.date.trimmed().isEmpty())
@@ -110,6 +125,7 @@ QStringList reasonsFor(const record::Order &order, Format format, Checked &check
         reasons << tr("порожнє призначення платежу");
     checkParty(reasons, checked, order.payer, "рахунок платника", "код платника", "код банку платника");
     checkParty(reasons, checked, order.payee, "рахунок одержувача", "код одержувача", "код банку одержувача");
+    checkBudget(reasons, order, budget);
 
     if (format == Format::BankExchange) {
         // Every text the file holds as it stands (the date and the sum are
@@ -147,12 +163,12 @@ QStringList reasonsFor(const record::Order &order, Format format, Checked &check
 
 QString Refusal::text() const { return tr("№ %1: %2").arg(number, reasons.join(QStringLiteral("; "))); }
 
-QList<Refusal> refusals(const QList<record::Order> &orders, Format format)
+QList<Refusal> refusals(const QList<record::Order> &orders, Format format, const BudgetDirectory &budget)
 {
     QList<Refusal> refused;
     Checked checked;
     for (const record::Order &order : orders) {
-        const QStringList reasons = reasonsFor(order, format, checked);
+        const QStringList reasons = reasonsFor(order, format, checked, budget);
         if (!reasons.isEmpty())
             refused.append(Refusal{order.number, reasons});
     }

@@ -8,6 +8,7 @@
 #include <orders/OrderHistory.h>
 #include <orders/PrintedOrders.h>
 #include <payorder/PrintDialogs.h>
+#include <orders/BudgetLookup.h>
 #include <payorder/TFormPayOrder.h>
 #include <printform/OrderDocument.h>
 #include <record/Amount.h>
@@ -382,7 +383,11 @@ void TFormJournal::exportOrders(exchange::Format format)
         return;
     }
     // Checked before a file is chosen: nothing is written while any order would be refused.
-    const exchange::Prepared prepared = exchange::prepare(orders::ordersOf(orders), format);
+    const QString year = orders.first().year;
+    orders::BudgetLookup budget(year);
+    const exchange::Prepared prepared = exchange::prepare(
+        orders::ordersOf(orders), format,
+        exchange::BudgetDirectory{year, [&budget](const QString &account) { return budget.of(account); }});
     if (!prepared.refused.isEmpty()) {
         QStringList lines{tr("Файл не записано: банк не прийме доручень (%1):").arg(prepared.refused.size())};
         for (const exchange::Refusal &refusal : prepared.refused)

@@ -44,4 +44,24 @@ BankEntry BankEntry::read(QStringView record)
     return BankEntry{std::move(code), std::move(shortName), std::move(state)};
 }
 
+QString BudgetAccountEntry::text() const
+{
+    return join({account, payeeCode, payeeName, classification, classificationName});
+}
+
+BudgetAccountEntry BudgetAccountEntry::read(QStringView record)
+{
+    auto [account, payeeCode, payeeName, classification, classificationName] = firstFields<5>(record);
+    return BudgetAccountEntry{std::move(account), std::move(payeeCode), std::move(payeeName), std::move(classification),
+                              std::move(classificationName)};
+}
+
+QString BudgetListEntry::text() const { return join({QString::number(count), imported}); }
+
+BudgetListEntry BudgetListEntry::read(QStringView record)
+{
+    auto [count, imported] = firstFields<2>(record);
+    return BudgetListEntry{count.toInt(), std::move(imported)};
+}
+
 } // namespace record

@@ -47,4 +47,27 @@ struct BankEntry {
     static BankEntry read(QStringView record);
 };
 
+// A revenue account of the budget accounts directory as BUDR gives it:
+// account:payeeCode:payeeName:classification:classificationName.
+struct BudgetAccountEntry {
+    QString account;
+    QString payeeCode;
+    QString payeeName;
+    QString classification;
+    QString classificationName;
+
+    QString text() const;
+    static BudgetAccountEntry read(QStringView record);
+};
+
+// A year's budget accounts list as BUDN gives it: count:imported. The empty
+// text when the year has no list.
+struct BudgetListEntry {
+    int count = 0;
+    QString imported;
+
+    QString text() const;
+    static BudgetListEntry read(QStringView record);
+};
+
 } // namespace record

@@ -54,6 +54,12 @@ inline const QString PRNSUM = QStringLiteral("$$PRNSUM^TIVAN(.P0)");
 inline const QString BNK = QStringLiteral("$$BNK^TIVAN(.P0)");
 inline const QString BNKN = QStringLiteral("$$BNKN^TIVAN(.P0)");
 
+// TIVAN: the budget accounts directory (a year's revenue account, a year's
+// list: how many accounts and when imported; the years that have one)
+inline const QString BUDR = QStringLiteral("$$BUDR^TIVAN(.P0)");
+inline const QString BUDN = QStringLiteral("$$BUDN^TIVAN(.P0)");
+inline const QString BUDY = QStringLiteral("$$BUDY^TIVAN(.P0)");
+
 // PRG: current year, today's date, amount in words
 inline const QString DR = QStringLiteral("$$DR^PRG(.P0)");
 inline const QString DDMR = QStringLiteral("$$DDMR^PRG(.P0)");
@@ -64,9 +70,9 @@ inline const QString VersionIntoP0 = QStringLiteral("S P0=$ZV");
 
 // Every line above, in the order above.
 inline const QStringList all{
-    PLRSP,   ODRSP,   PLWSP,   ODWSP, PLWSPK, ODWSPK, PLR,           ODR,    PLDEL,  ODDEL,   DOWR,   DOWN,
-    DOWSPPL, DOWSPOD, DOWSPPR, DOR,   DORK,   DOWJ,   DOWSZPR,       DOWEND, DOWPUP, DOWDOWN, USW,    USR,
-    PRNSUM,  BNK,     BNKN,    DR,    DDMR,   DS,     VersionIntoP0, DOPRN,  DOEXP,  DOWJS,   DOHIST,
+    PLRSP,   ODRSP,   PLWSP,  ODWSP, PLWSPK, ODWSPK, PLR,   ODR,   PLDEL,  ODDEL,   DOWR,   DOWN,          DOWSPPL,
+    DOWSPOD, DOWSPPR, DOR,    DORK,  DOWJ,   DOPRN,  DOEXP, DOWJS, DOHIST, DOWSZPR, DOWEND, DOWPUP,        DOWDOWN,
+    USW,     USR,     PRNSUM, BNK,   BNKN,   BUDR,   BUDN,  BUDY,  DR,     DDMR,    DS,     VersionIntoP0,
 };
 
 // Whether a line returns a value ("$$..."); a command line ("D ...", "S ...")

@@ -68,6 +68,11 @@ QString storeInstitution(Server &server, Registers &r); // USR (command)
 QString bankRecord(Server &server, Registers &r); // BNK
 QString bankCount(Server &server, Registers &r);  // BNKN
 
+// TIVAN: the budget accounts directory
+QString budgetAccountRecord(Server &server, Registers &r); // BUDR
+QString budgetListRecord(Server &server, Registers &r);    // BUDN
+QString nextBudgetYear(Server &server, Registers &r);      // BUDY
+
 // PRG
 QString currentYear(Server &server, Registers &r);   // DR
 QString today(Server &server, Registers &r);         // DDMR

@@ -128,6 +128,19 @@ std::string queryText(Query query, const Dialect &d)
                      "   AND e.event = 'exported' AND e.how = '1c') AS exported"
                      "  FROM payment_order o WHERE o.year = ? AND o.number_key > ? ORDER BY o.number_key LIMIT ?) t"
                      " ORDER BY number_key");
+    case SelectBudgetAccount:
+        return d.sql("SELECT account, payee_code, payee_name, classification, classification_name"
+                     " FROM budget_account WHERE year = ? AND account = ?");
+    case SelectBudgetList:
+        return d.sql("SELECT l.imported, (SELECT COUNT(*) FROM budget_account a WHERE a.year = l.year)"
+                     " FROM budget_list l WHERE l.year = ?");
+    case NextBudgetYears:
+        return d.sql("SELECT year FROM budget_list WHERE year_key > ? ORDER BY year_key, year LIMIT ?");
+    case DeleteBudgetAccounts: return d.sql("DELETE FROM budget_account WHERE year = ?");
+    case InsertBudgetAccount:
+        return d.sql("INSERT INTO budget_account (year, account, payee_code, payee_name, classification,"
+                     " classification_name) VALUES (?, ?, ?, ?, ?, ?)");
+    case UpsertBudgetList: return d.upsert("budget_list", {"year", "year_key", "imported"}, {"year"});
     case QueryCount: break;
     }
     throw std::logic_error("unknown storage query");

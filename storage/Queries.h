@@ -57,6 +57,12 @@ enum Query : int {
     AllOrderEvents,
     DeleteAllOrderEvents,
     NextOrderStates,
+    SelectBudgetAccount,
+    SelectBudgetList,
+    NextBudgetYears,
+    DeleteBudgetAccounts,
+    InsertBudgetAccount,
+    UpsertBudgetList,
     QueryCount
 };
 

@@ -83,6 +83,22 @@ const char *const steps[] = {
     "  how TEXT NOT NULL,"
     "  file TEXT NOT NULL);"
     "CREATE INDEX order_event_order ON order_event (year, number, event, id);",
+    // The budget accounts directory: a year's revenue accounts of the
+    // Treasury, each with the code of the payee it belongs to, filled from
+    // the lists the tax service publishes; and when each year's list came.
+    "CREATE TABLE budget_account ("
+    "  year TEXT NOT NULL,"
+    "  account TEXT NOT NULL,"
+    "  payee_code TEXT NOT NULL,"
+    "  payee_name TEXT NOT NULL,"
+    "  classification TEXT NOT NULL,"
+    "  classification_name TEXT NOT NULL,"
+    "  PRIMARY KEY (year, account));"
+    "CREATE TABLE budget_list ("
+    "  year TEXT PRIMARY KEY,"
+    "  year_key TEXT BYTE_ORDER NOT NULL,"
+    "  imported TEXT NOT NULL);"
+    "CREATE INDEX budget_list_order ON budget_list (year_key, year);",
 };
 
 } // namespace

@@ -562,6 +562,67 @@ void Storage::replaceBanks(const std::vector<Bank> &banks)
     });
 }
 
+std::optional<BudgetAccount> Storage::budgetAccount(const QString &year, const QString &account)
+{
+    StatementUse q(statement(SelectBudgetAccount));
+    q->bind(1, year);
+    q->bind(2, account);
+    if (!q->next())
+        return std::nullopt;
+    return BudgetAccount{q->text(0), q->text(1), q->text(2), q->text(3), q->text(4)};
+}
+
+std::optional<BudgetList> Storage::budgetList(const QString &year)
+{
+    StatementUse q(statement(SelectBudgetList));
+    q->bind(1, year);
+    if (!q->next())
+        return std::nullopt;
+    return BudgetList{int(q->integer(1)), q->text(0)};
+}
+
+QString Storage::nextBudgetYear(const QString &after)
+{
+    const QString *row = m_readAhead.next(NextBudgetYears, {}, after);
+    return row ? row[0] : QStringLiteral("");
+}
+
+void Storage::replaceBudgetAccounts(const QString &year, const std::vector<BudgetAccount> &accounts,
+                                    const QString &imported)
+{
+    requireKey(u"рік", year);
+    requireStorable(u"час імпорту", imported);
+    for (const BudgetAccount &a : accounts) {
+        requireKey(u"рахунок", a.account);
+        requireStorable(u"код отримувача", a.payeeCode);
+        requireStorable(u"назва отримувача", a.payeeName);
+        requireStorable(u"код класифікації доходів", a.classification);
+        requireStorable(u"назва класифікації доходів", a.classificationName);
+    }
+    write([&] {
+        {
+            StatementUse q(statement(DeleteBudgetAccounts));
+            q->bind(1, year);
+            q->run();
+        }
+        for (const BudgetAccount &a : accounts) {
+            StatementUse q(statement(InsertBudgetAccount));
+            q->bind(1, year);
+            q->bind(2, a.account);
+            q->bind(3, a.payeeCode);
+            q->bind(4, a.payeeName);
+            q->bind(5, a.classification);
+            q->bind(6, a.classificationName);
+            q->run();
+        }
+        StatementUse q(statement(UpsertBudgetList));
+        q->bind(1, year);
+        q->bind(2, sortKey(year));
+        q->bind(3, imported);
+        q->run();
+    });
+}
+
 bool Storage::isEmpty()
 {
     StatementUse q(statement(AnyRecord));

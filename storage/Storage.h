@@ -61,6 +61,22 @@ struct Bank {
     QString state;     // N_STAN: "Нормальний", "Ліквідація", ...
 };
 
+// One revenue account of a year's budget accounts directory. Texts as the
+// published list gives them; the account compact (checks::compactIban).
+struct BudgetAccount {
+    QString account;
+    QString payeeCode; // ЄДРПОУ of the payee the account belongs to
+    QString payeeName;
+    QString classification; // budget classification code of the revenue
+    QString classificationName;
+};
+
+// What the directory holds for a year.
+struct BudgetList {
+    int count = 0;
+    QString imported; // when the list was imported, as the importer wrote it
+};
+
 // One entry of a year's purpose history: an order whose purpose is not empty.
 struct PurposeEntry {
     QString number;
@@ -179,6 +195,18 @@ public:
     int bankCount();
     // Replaces the whole directory with these banks (codes unique).
     void replaceBanks(const std::vector<Bank> &banks);
+
+    // The budget accounts directory, one list a year. Reference data like the
+    // bank directory: isEmpty(), the backups and removeEverything() leave it out.
+    std::optional<BudgetAccount> budgetAccount(const QString &year, const QString &account);
+    // Nothing when no list has been imported for the year (an imported empty
+    // list is a list).
+    std::optional<BudgetList> budgetList(const QString &year);
+    // The next year after the given one that has a list, in key order.
+    QString nextBudgetYear(const QString &after);
+    // Replaces the year's list with these accounts (unique) in one transaction.
+    void replaceBudgetAccounts(const QString &year, const std::vector<BudgetAccount> &accounts,
+                               const QString &imported);
 
     // The whole namespace, for backups and the demonstration office.
     bool isEmpty();

@@ -7,6 +7,7 @@
 #include <exchange/Export.h>
 
 #include <QCoreApplication>
+#include <QDate>
 
 namespace tools {
 
@@ -70,6 +71,19 @@ int banks(const Invocation &call)
     if (call.positional.size() != 2 || call.positional.at(0) != QLatin1String("import"))
         throw WrongUse(tr("banks: потрібно «banks import ФАЙЛ»."));
     return DbCommands(call.settings).importBanks(call.positional.at(1));
+}
+
+int budgetAccounts(const Invocation &call)
+{
+    if (call.positional.size() != 2 || call.positional.at(0) != QLatin1String("import"))
+        throw WrongUse(tr("budget-accounts: потрібно «budget-accounts [--year РІК] import ФАЙЛ»."));
+    QString year = QString::number(QDate::currentDate().year());
+    if (call.options.isSet(QStringLiteral("year"))) {
+        year = call.options.value(QStringLiteral("year"));
+        if (year.size() != 4 || year.toInt() < 1000)
+            throw WrongUse(tr("budget-accounts: рік «%1» — не чотири цифри.").arg(year));
+    }
+    return DbCommands(call.settings).importBudgetAccounts(year, call.positional.at(1));
 }
 
 int check(const Invocation &call)
@@ -193,6 +207,17 @@ const std::vector<Command> &commands()
             "U+2066–U+2069) або файл більший за 64 МБ, не змінюється; програма сама нічого не завантажує."),
          {},
          banks},
+        {QStringLiteral("budget-accounts"),
+         tr("[--year РІК] import ФАЙЛ"),
+         tr("замінити бюджетні рахунки року таблицею податкової служби (CSV)"),
+         tr("Файл — таблиця рахунків для зарахування надходжень, збережена як CSV (UTF-8 або Windows-1251;\n"
+            "розділювач «;», «,» або табуляція). Стовпці знаходяться за словами заголовка: рахунок (IBAN) і код\n"
+            "отримувача (ЄДРПОУ) обов'язкові, назва отримувача й код класифікації доходів — якщо є; рядки над\n"
+            "заголовком пропускаються. Список року замінюється однією транзакцією, а якщо якийсь рядок хибний\n"
+            "(рахунок не IBAN, код не проходить перевірки), не змінюється: називається рядок і причина.\n"
+            "Без --year — поточний рік."),
+         {QCommandLineOption(QStringLiteral("year"), tr("рік рахунків; без нього — поточний"), tr("РІК"))},
+         budgetAccounts},
         {QStringLiteral("check"),
          tr("[--year РІК]"),
          tr("перевірити коди, коди банків і рахунки (IBAN)"),

@@ -2,6 +2,7 @@
 
 #include <admin/Backup.h>
 #include <admin/BankDirectory.h>
+#include <admin/BudgetAccounts.h>
 #include <admin/DemoOffice.h>
 #include <admin/HiddenCharacters.h>
 #include <admin/OfficeCheck.h>
@@ -9,6 +10,7 @@
 #include <dblink/ServerCall.h>
 #include <dblink/TVisM.h>
 #include <nbuqr/Payment.h>
+#include <orders/BudgetLookup.h>
 #include <orders/JournalOrders.h>
 #include <orders/OrderHistory.h>
 #include <orders/PrintedOrders.h>
@@ -23,6 +25,7 @@
 #include <storage/StorageFactory.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -183,6 +186,24 @@ int DbCommands::importBanks(const QString &fileName)
     return 0;
 }
 
+int DbCommands::importBudgetAccounts(const QString &year, const QString &fileName)
+{
+    QFile in(fileName);
+    if (!in.open(QIODevice::ReadOnly)) {
+        printLine(stderr,
+                  QCoreApplication::translate("tools", "Не вдалося відкрити «%1»: %2").arg(fileName, in.errorString()));
+        return 1;
+    }
+    const auto server = server::Server::open(m_settings);
+    const QString imported = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    const int count = admin::BudgetAccounts::import(server->storage(), year, in, imported);
+    print(QCoreApplication::translate("tools", "Бюджетних рахунків за %1 рік: %2 (%3).")
+              .arg(year)
+              .arg(count)
+              .arg(server->name()));
+    return 0;
+}
+
 int DbCommands::check(const QString &year)
 {
     const auto server = server::Server::open(m_settings);
@@ -255,7 +276,10 @@ int DbCommands::exportOrders(exchange::Format format, const QString &year, const
     }
     const QList<orders::JournalOrder> orders =
         numbers.isEmpty() ? stored : orders::ordersNumbered(stored, year, numbers);
-    const exchange::Prepared prepared = exchange::prepare(orders::ordersOf(orders), format);
+    orders::BudgetLookup budget(year);
+    const exchange::Prepared prepared = exchange::prepare(
+        orders::ordersOf(orders), format,
+        exchange::BudgetDirectory{year, [&budget](const QString &account) { return budget.of(account); }});
     if (!prepared.refused.isEmpty()) {
         printLine(stderr, QCoreApplication::translate("tools", "Файл не записано: банк не прийме доручень (%1):")
                               .arg(prepared.refused.size()));

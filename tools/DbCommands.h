@@ -24,6 +24,8 @@ public:
     int demo();
     // Replaces the bank directory with the banks of the NBU's list in the file.
     int importBanks(const QString &fileName);
+    // Replaces the year's budget accounts with the accounts of the table in the file.
+    int importBudgetAccounts(const QString &year, const QString &fileName);
     // Prints one line per field that fails its check, tab-separated:
     // record, key, field, value, "verdict: reason", each with its control
     // characters escaped (see admin::escapedHiddenCharacters). 1 when any is

@@ -60,6 +60,8 @@ private slots:
     void refusals_data();
     void refusals();
     void everyReasonOfAnOrderOnOneLine();
+    void budgetPaymentsTheTreasuryWouldReturn_data();
+    void budgetPaymentsTheTreasuryWouldReturn();
     void saveFileWritesWholeOrNothing();
     void saveFileThatDoesNotFitKeepsTheEarlierFile_data();
     void saveFileThatDoesNotFitKeepsTheEarlierFile();
@@ -187,11 +189,13 @@ void TestExchange::csvReadsBackEveryColumn()
     QCOMPARE(rows.at(0), (QStringList{QStringLiteral("Номер"), QStringLiteral("Дата"), QStringLiteral("Код платника"),
                                       QStringLiteral("Код одержувача"), QStringLiteral("Одержувач"),
                                       QStringLiteral("Рахунок одержувача"), QStringLiteral("Сума"),
-                                      QStringLiteral("Призначення платежу")}));
+                                      QStringLiteral("Призначення платежу"), QStringLiteral("Код виду сплати"),
+                                      QStringLiteral("Додаткова інформація запису")}));
     // A text a spreadsheet would run as a formula is written as text (csvCellNeverStartsAFormula).
     const QString cell = text.startsWith(u'=') ? u'\'' + text : text;
     QCOMPARE(rows.at(1), (QStringList{QStringLiteral("7"), QStringLiteral("05.03.2026"), QStringLiteral("32855961"),
-                                      QStringLiteral("1759013776"), cell, PayeeIban, QStringLiteral("1234.56"), cell}));
+                                      QStringLiteral("1759013776"), cell, PayeeIban, QStringLiteral("1234.56"), cell,
+                                      QString(), QString()}));
     QCOMPARE(rows.at(2).at(4), QStringLiteral("Одержувач; \"Два\""));
     QCOMPARE(rows.at(2).at(7), QStringLiteral("Оплата за папір"));
 }
@@ -225,8 +229,9 @@ void TestExchange::csvCellNeverStartsAFormula()
     const QString error = readCsv(exchange::csvFile({order}), rows);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows.at(1), (QStringList{cell, QStringLiteral("05.03.2026"), QStringLiteral("32855961"),
-                                      QStringLiteral("1759013776"), cell, PayeeIban, QStringLiteral("1234.56"), cell}));
+    QCOMPARE(rows.at(1),
+             (QStringList{cell, QStringLiteral("05.03.2026"), QStringLiteral("32855961"), QStringLiteral("1759013776"),
+                          cell, PayeeIban, QStringLiteral("1234.56"), cell, QString(), QString()}));
 }
 
 void TestExchange::refusals_data()
@@ -356,6 +361,62 @@ void TestExchange::everyReasonOfAnOrderOnOneLine()
     const QString line = refused.first().text();
     QVERIFY2(line.startsWith(QStringLiteral("№ 9: порожня сума; порожнє призначення платежу; одержувач: символ «✓»")),
              qPrintable(line));
+}
+
+void TestExchange::budgetPaymentsTheTreasuryWouldReturn_data()
+{
+    QTest::addColumn<QString>("purpose");
+    QTest::addColumn<QString>("directoryCode"); // the code the directory gives the account; empty: no directory
+    QTest::addColumn<QString>("reason");        // empty: the order goes
+
+    const QString esv = QStringLiteral("101 ЄСВ за лютий 2026 р.");
+    QTest::newRow("new form, the payee's account") << esv << QStringLiteral("32855961") << QString();
+    QTest::newRow("new form, no directory") << esv << QString() << QString();
+    QTest::newRow("another payee's account")
+        << esv << QStringLiteral("37993783")
+        << QStringLiteral("рахунок одержувача — рахунок належить отримувачу з кодом 37993783");
+    QTest::newRow("old form") << QStringLiteral("*;101;32855961;ЄСВ;;;") << QString()
+                              << QStringLiteral("призначення платежу — старий вигляд");
+    QTest::newRow("no code, account in the directory")
+        << QStringLiteral("Єдиний соціальний внесок") << QStringLiteral("32855961")
+        << QStringLiteral("призначення платежу — немає коду виду сплати");
+    QTest::newRow("unknown code only warns") << QStringLiteral("999 щось") << QStringLiteral("32855961") << QString();
+}
+
+// The payee is at the Treasury; the directory, when there is one, holds its account.
+void TestExchange::budgetPaymentsTheTreasuryWouldReturn()
+{
+    QFETCH(QString, purpose);
+    QFETCH(QString, directoryCode);
+    QFETCH(QString, reason);
+    Order order = goodOrder(QStringLiteral("7"));
+    order.payee = {QStringLiteral("ГУК"), QStringLiteral("32855961"), QStringLiteral("Казначейство"),
+                   QStringLiteral("899998"), QStringLiteral("UA598999980000355699201000001")};
+    QVERIFY(checks::checkIban(order.payee.account).kind == checks::Kind::Valid);
+    order.purpose = QStringList{purpose, QString(), QString()};
+    exchange::BudgetDirectory budget;
+    budget.year = QStringLiteral("2026");
+    if (!directoryCode.isEmpty()) {
+        budget.lookup = [&](const QString &account) {
+            checks::BudgetAccountInfo info;
+            info.status = account == order.payee.account ? checks::BudgetAccountInfo::Status::Known
+                                                         : checks::BudgetAccountInfo::Status::Unknown;
+            info.payeeCode = directoryCode;
+            return info;
+        };
+    }
+    const exchange::Prepared prepared = exchange::prepare({order}, Format::Csv, budget);
+    if (reason.isEmpty()) {
+        QVERIFY2(prepared.refused.isEmpty(), qPrintable(prepared.refused.value(0).text()));
+        // The purpose's parts in the table's last two columns.
+        QList<QStringList> rows;
+        QVERIFY(readCsv(prepared.bytes, rows).isEmpty());
+        QCOMPARE(rows.at(1).mid(exchange::columnCount), (QStringList{purpose.left(3), purpose.mid(4)}));
+        return;
+    }
+    QCOMPARE(prepared.refused.size(), 1);
+    QVERIFY2(prepared.refused.first().text().contains(reason), qPrintable(prepared.refused.first().text()));
+    QVERIFY(prepared.bytes.isEmpty());
 }
 
 void TestExchange::saveFileWritesWholeOrNothing()

@@ -8,6 +8,7 @@
 #include <support/PdfText.h>
 #include <support/RecordingMessageBoxes.h>
 
+#include <exchange/JournalColumns.h>
 #include <journal/JournalFilter.h>
 #include <journal/JournalModel.h>
 #include <journal/OrderHistoryWindow.h>
@@ -486,7 +487,7 @@ void TestJournalWindow::exportListsRefusalsOrWritesTheFile()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(1).first(), QStringLiteral("1"));
-    QCOMPARE(rows.at(1).last(), QStringLiteral("Перша; \"лапки\""));
+    QCOMPARE(rows.at(1).at(exchange::columnCount - 1), QStringLiteral("Перша; \"лапки\""));
     QCOMPARE(m_boxes->log(), QStringList());
 }
 

@@ -98,6 +98,8 @@ private slots:
     void checkEscapesControlCharacters_data() { backendRows(); }
     void checkEscapesControlCharacters();
     void faultyBankListChangesNothing();
+    void budgetPaymentsOfTheDemo_data() { backendRows(); }
+    void budgetPaymentsOfTheDemo();
     void exportOfTheDemoReadsBackWhole_data() { backendRows(); }
     void exportOfTheDemoReadsBackWhole();
     void exportChosenNumbersAndCsv_data() { backendRows(); }
@@ -537,6 +539,65 @@ void TestPlatizhkaDb::demoPassesItsChecks()
 
 // A directory of banks from the NBU list's fixture, and faults of every kind
 // planted through the server lines: one line per fault, in record order.
+// The demo's tax orders pass against its budget accounts; a planted payment
+// to another payee's revenue account and one in the old form are named by
+// check and keep the export from being written. An import names its faulty line.
+void TestPlatizhkaDb::budgetPaymentsOfTheDemo()
+{
+    USE_BACKEND();
+    QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
+    const QString esvAccount = QStringLiteral("UA038999980000033211811006076"); // the tax office's, 71010000
+    const QString payer = QStringLiteral("05.04.2026:Ліцей:02141561:ДКСУ:899998:UA418999980000035418001002567:10.00");
+    saveOrder(QStringLiteral("2026:100"), payer,
+              QStringLiteral("ГУК:32855961:02141561:ДКСУ:899998:") + esvAccount + QStringLiteral(":десять"),
+              QStringLiteral("101 ЄСВ за березень 2026 р.::"));
+    saveOrder(QStringLiteral("2026:101"), payer,
+              QStringLiteral("ГУ ДПС:43143039:02141561:ДКСУ:899998:") + esvAccount + QStringLiteral(":десять"),
+              QStringLiteral("*;101;02141561;ЄСВ за березень 2026 р.;;;::"));
+
+    const Run check = onOffice({QStringLiteral("check"), QStringLiteral("--year"), QStringLiteral("2026")});
+    QCOMPARE(check.lines(),
+             (QStringList{QStringLiteral("доручення\t2026:100\tрахунок одержувача\t") + esvAccount
+                              + QStringLiteral("\tпомилка: рахунок належить отримувачу з кодом 43143039; Казначейство "
+                                               "поверне платіж"),
+                          QStringLiteral("доручення\t2026:101\tпризначення платежу\t*;101;02141561;ЄСВ за березень "
+                                         "2026 р.;;;\tпомилка: старий вигляд «*;…» Казначейство не приймає: пишіть код "
+                                         "виду сплати, пробіл і додаткову інформацію, напр. «101 ЄСВ за жовтень 2023 "
+                                         "р.»")}));
+    QCOMPARE(check.exitCode, 1);
+
+    const Run csv = onOffice({QStringLiteral("export"), QStringLiteral("--format"), QStringLiteral("csv"),
+                              QStringLiteral("--year"), QStringLiteral("2026")});
+    QCOMPARE(csv.exitCode, 1);
+    QVERIFY2(csv.out.isEmpty(), qPrintable(csv.out));
+    QVERIFY2(
+        csv.err.contains(QStringLiteral("№ 100: рахунок одержувача — рахунок належить отримувачу з кодом 43143039")),
+        qPrintable(csv.err));
+    QVERIFY2(csv.err.contains(QStringLiteral("№ 101: призначення платежу — старий вигляд")), qPrintable(csv.err));
+
+    QTemporaryDir dir;
+    const QString table = dir.filePath(QStringLiteral("2027.csv"));
+    QFile file(table);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("Отримувач;ЄДРПОУ;IBAN\nГУ ДПС;43143039;").toUtf8() + esvAccount.toUtf8()
+               + QByteArray(";\nГУ ДПС;43143039;UA00\n"));
+    file.close();
+    const Run faulty = onOffice({QStringLiteral("budget-accounts"), QStringLiteral("--year"), QStringLiteral("2027"),
+                                 QStringLiteral("import"), table});
+    QCOMPARE(faulty.exitCode, 1);
+    QVERIFY2(faulty.err.contains(QStringLiteral("рядок 3: рахунок «UA00»")), qPrintable(faulty.err));
+    QCOMPARE(
+        onOffice({QStringLiteral("exec"), QStringLiteral("$$BUDN^TIVAN(.P0)"), QStringLiteral("2027")}).out.trimmed(),
+        QString());
+    QVERIFY(file.resize(0) && file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("Отримувач;ЄДРПОУ;IBAN\nГУ ДПС;43143039;").toUtf8() + esvAccount.toUtf8() + "\n");
+    file.close();
+    const Run good = onOffice({QStringLiteral("budget-accounts"), QStringLiteral("--year"), QStringLiteral("2027"),
+                               QStringLiteral("import"), table});
+    QVERIFY2(good.exitCode == 0, qPrintable(good.err));
+    QVERIFY2(good.out.startsWith(QStringLiteral("Бюджетних рахунків за 2027 рік: 1 ")), qPrintable(good.out));
+}
+
 void TestPlatizhkaDb::checkFindsPlantedFaults()
 {
     USE_BACKEND();
@@ -794,7 +855,7 @@ void TestPlatizhkaDb::exportChosenNumbersAndCsv()
     QCOMPARE(rows.at(2), (QStringList{QStringLiteral("2"), QStringLiteral("05.03.2026"), QStringLiteral("32855961"),
                                       QStringLiteral("1759013776"), QStringLiteral("ТОВ \"Світанок\"; філія"),
                                       QStringLiteral("UA973052994369564079521919193"), QStringLiteral("2.00"),
-                                      QStringLiteral("Оплата ґ є і ї")}));
+                                      QStringLiteral("Оплата ґ є і ї"), QString(), QString()}));
 }
 
 // An order a bank would refuse keeps the whole file from being written: an
@@ -1222,6 +1283,13 @@ void TestPlatizhkaDb::wrongUseSaysWhy_data()
                                     << QStringLiteral("Команда init не має параметрів.");
     QTest::newRow("two files to dump") << QStringList{QStringLiteral("dump"), QStringLiteral("a"), QStringLiteral("b")}
                                        << QStringLiteral("dump: щонайбільше один файл.");
+    QTest::newRow("budget accounts without import")
+        << QStringList{QStringLiteral("budget-accounts"), QStringLiteral("a.csv")}
+        << QStringLiteral("budget-accounts: потрібно «budget-accounts [--year РІК] import ФАЙЛ».");
+    QTest::newRow("budget accounts of a two-digit year")
+        << QStringList{QStringLiteral("budget-accounts"), QStringLiteral("--year=26"), QStringLiteral("import"),
+                       QStringLiteral("a.csv")}
+        << QStringLiteral("budget-accounts: рік «26» — не чотири цифри.");
     const QStringList year{QStringLiteral("--year"), QStringLiteral("2026")};
     QTest::newRow("export without a format")
         << QStringList{QStringLiteral("export")} + year << QStringLiteral("export: потрібен --format 1c або csv.");
