@@ -350,6 +350,8 @@ int DbCommands::history(const QString &year, const QString &number)
         print(columns.join(u'\t'));
     }
     return 0;
+}
+
 int DbCommands::qr(const QString &fileName, const QString &text)
 {
     QList<nbuqr::Reading> readings;
