@@ -89,7 +89,7 @@ inline std::vector<double> ratios(const std::vector<double> &numerators, const s
 }
 
 // The goal lines, "<figure>: <measured> (goal <goal>)", and the closing
-// "N within goal, M over goal".
+// "N within goal, M over goal, K not measured".
 class Goals {
 public:
     // A figure that must not exceed its goal; `unit` follows both numbers.
@@ -101,17 +101,30 @@ public:
         ++(within ? m_within : m_over);
     }
 
-    // The closing line; the exit code: 0 when every goal measured was met.
+    // A goal this run could not measure (no server to measure it on): it
+    // counts neither as met nor as missed.
+    void notMeasured(const char *figure, double goal, const char *why, const char *unit = "")
+    {
+        std::printf("%s: not measured (goal <= %.2f%s): %s\n", figure, goal, unit, why);
+        std::fflush(stdout);
+        ++m_notMeasured;
+    }
+
+    // The closing line; the exit code: 0 when no goal measured was missed.
     int finish() const
     {
-        std::printf("%d within goal, %d over goal\n", m_within, m_over);
+        std::printf("%d within goal, %d over goal, %d not measured\n", m_within, m_over, m_notMeasured);
         return m_over == 0 ? 0 : 3;
     }
 
 private:
     int m_within = 0;
     int m_over = 0;
+    int m_notMeasured = 0;
 };
+
+// Why a benchmark's PostgreSQL goals went unmeasured.
+inline const char *const NoServer = "no --server URL and no PLATIZHKA_TEST_PG_URL";
 
 // The PostgreSQL server to measure: "--server URL" taken off the arguments,
 // else PLATIZHKA_TEST_PG_URL (scripts/test-services sets it for a throwaway

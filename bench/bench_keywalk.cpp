@@ -322,8 +322,7 @@ int main(int argc, char *argv[])
         if (remote) {
             goals.atMost("PostgreSQL walk / embedded walk (wall-clock)", ratio(sides[3], sides[0], true), 1.5);
         } else {
-            std::printf(
-                "PostgreSQL walk / embedded walk: not measured: no --server URL and no PLATIZHKA_TEST_PG_URL\n");
+            goals.notMeasured("PostgreSQL walk / embedded walk (wall-clock)", 1.5, bench::NoServer);
         }
         return goals.finish();
     } catch (const std::exception &e) {

@@ -324,8 +324,12 @@ int main(int argc, char *argv[])
                 embedded, [&raw](const QString &file) { raw.exportTo(file); }, rounds, false, out.path());
             print(goals, "SQLite", orders, m, false, 2.0);
 
-            if (postgres.isEmpty())
+            if (postgres.isEmpty()) {
+                const QByteArray figure =
+                    QStringLiteral("sums report / raw export, PostgreSQL, %1 orders (wall-clock)").arg(orders).toUtf8();
+                goals.notMeasured(figure.constData(), 3.0, bench::NoServer);
                 continue;
+            }
             bench::ScratchSchema schema(postgres, "bench_sumsreport");
             storage::ServerSettings pg;
             pg.url = postgres;
@@ -337,8 +341,6 @@ int main(int argc, char *argv[])
                 remote, [&rawPg](const QString &file) { rawPg.exportTo(file); }, rounds, true, out.path());
             print(goals, "PostgreSQL", orders, p, true, 3.0);
         }
-        if (postgres.isEmpty())
-            std::printf("PostgreSQL: not measured: no --server URL and no PLATIZHKA_TEST_PG_URL\n");
         return goals.finish();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench-sumsreport: %s\n", e.what());

@@ -378,6 +378,6 @@ int main(int argc, char **argv)
             over += code % 16;
         }
     }
-    std::printf("%d within goal, %d over goal\n", within, over);
+    std::printf("%d within goal, %d over goal, 0 not measured\n", within, over);
     return over == 0 ? 0 : 3;
 }

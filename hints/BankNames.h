@@ -36,6 +36,9 @@ public:
 
     // How long after the last request the directory is asked.
     static constexpr int DelayMs = 300;
+    // Whether requests wait for their moment to be asked: while not, nothing
+    // is asked until the next request.
+    bool waiting() const { return m_timer.isActive(); }
 
 signals:
     // New answers arrived.

@@ -9,8 +9,10 @@
 #include <dblink/Channel.h>
 #include <dblink/ServerCall.h>
 #include <dblink/TFormCacheSer.h>
+#include <dblink/TVisM.h>
 #include <record/ServerLines.h>
 #include <server/Server.h>
+#include <storage/Clock.h>
 #include <support/RecordingMessageBoxes.h>
 
 #include <QAction>
@@ -177,6 +179,9 @@ private slots:
                     returnedBeforeExit = returned;
                     second = dblink::FormCacheSer;
                     windowsInside = int(connectionWindows().size());
+                    // The newest control answers: its server's clock gives the year.
+                    if (second)
+                        second->VisM1->server().clock().setToday([] { return QDate(2031, 12, 31); });
                     year = dblink::ServerCall(record::lines::DR, QString());
                     if (first)
                         firstCode = first->VisM1->Code();
@@ -197,7 +202,7 @@ private slots:
         QVERIFY(first && second);
         QVERIFY(first != second);
         QCOMPARE(windowsInside, 2);
-        QCOMPARE(year, QString::number(QDate::currentDate().year()));
+        QCOMPARE(year, QStringLiteral("2031"));
         QCOMPARE(secondCode, record::lines::DR);
         QVERIFY(firstCode != record::lines::DR);
         QVERIFY(!m_window->isVisible());
@@ -259,8 +264,13 @@ private slots:
     {
         QVERIFY(copyShippedPicture(QStringLiteral("Cacheg.bmp"), m_cwd->path()));
         const QString year = dblink::ServerCall(record::lines::DR, QString());
-        QCOMPARE(year, QString::number(QDate::currentDate().year()));
         QVERIFY(dblink::FormCacheSer);
+        // The year is the program's clock's: the control's server's.
+        storage::Clock &clock = dblink::FormCacheSer->VisM1->server().clock();
+        QCOMPARE(year.size(), 4);
+        QVERIFY2(year.toInt() <= clock.today().year() && year.toInt() >= clock.today().year() - 1, qPrintable(year));
+        clock.setToday([] { return QDate(2031, 12, 31); });
+        QCOMPARE(dblink::ServerCall(record::lines::DR, QString()), QStringLiteral("2031"));
         QCOMPARE(connectionWindows().size(), 1);
         const Seen seen = look(*m_window);
         QCOMPARE(seen.name, seen.serverName);

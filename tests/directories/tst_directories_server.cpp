@@ -1,3 +1,4 @@
+#include "../server/ServerFixture.h"
 #include "DirectoryTestKit.h"
 
 #include <dblink/Channel.h>
@@ -52,13 +53,14 @@ private:
 
 } // namespace
 
-// The reference windows against the real server side on a fresh embedded
-// database per test, reached through the control as the program reaches it.
+// The reference windows against the real server side on a fresh database per
+// test, on both backends, reached through the control as the program reaches it.
 class TestDirectoriesOnServer : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase_data() { ServerFixture::backendRows(); }
     void init();
     void cleanup();
 
@@ -74,19 +76,13 @@ private:
     std::unique_ptr<CounterpartyDirectoryForm> openDirectory(const QString &kind);
     void fill(const QList<toolkit::TEdit *> &edits, const QStringList &texts);
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<dblink::TVisM> control;
+    std::unique_ptr<ServerFixture> fixture;
     std::unique_ptr<RecordingMessageBoxes> boxes;
 };
 
 void TestDirectoriesOnServer::init()
 {
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    storage::ServerSettings settings;
-    settings.url = QStringLiteral("sqlite:") + dir->path();
-    control = std::make_unique<dblink::TVisM>(server::Server::open(settings));
-    dblink::Channel::setOverride(control.get());
+    SERVER_FIXTURE_INIT(fixture);
     boxes = std::make_unique<RecordingMessageBoxes>();
 }
 
@@ -94,9 +90,7 @@ void TestDirectoriesOnServer::cleanup()
 {
     QCOMPARE(boxes->log(), QStringList()); // no handler failed on the way
     boxes.reset();
-    dblink::Channel::setOverride(nullptr);
-    control.reset();
-    dir.reset();
+    fixture.reset();
 }
 
 std::unique_ptr<CounterpartyDirectoryForm> TestDirectoriesOnServer::openDirectory(const QString &kind)
@@ -243,10 +237,9 @@ void TestDirectoriesOnServer::controlCharactersAndOverlongKeysNeverReachTheStore
 // goes on.
 void TestDirectoriesOnServer::damagedAccountStopsTheListWithAnErrorBox()
 {
-    control->server().storage().storeCounterparty({storage::CounterpartyKind::Payer, QStringLiteral("7"),
-                                                   QStringLiteral("Платник"), QString(), QString(),
-                                                   QStringLiteral("12:34")});
-    BoundedControl bounded(*control);
+    fixture->storage().storeCounterparty({storage::CounterpartyKind::Payer, QStringLiteral("7"),
+                                          QStringLiteral("Платник"), QString(), QString(), QStringLiteral("12:34")});
+    BoundedControl bounded(*fixture->control);
     dblink::Channel::setOverride(&bounded);
     auto form = openDirectory(QStringLiteral("payer"));
     QVERIFY(form);
@@ -266,7 +259,7 @@ void TestDirectoriesOnServer::damagedAccountStopsTheListWithAnErrorBox()
     fill(recordBoxes(*form), {QStringLiteral("8"), QStringLiteral("Інший"), QString(), QString(), QStringLiteral("1")});
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     QCOMPARE(form->ComboBox1->items(), (QStringList{QStringLiteral("7"), QStringLiteral("8")}));
-    dblink::Channel::setOverride(control.get());
+    fixture->use();
 }
 
 void TestDirectoriesOnServer::institutionRoundTrip_data()

@@ -47,6 +47,15 @@ private slots:
     void marksTakeNoFocusAndWriteNothing();
 
 private:
+    // The window's bank directory: whether it will ask anything more.
+    hints::BankNames *banks() const
+    {
+        auto *names = window->findChild<hints::BankNames *>();
+        if (!names)
+            qFatal("the window has no bank directory");
+        return names;
+    }
+
     std::unique_ptr<FakeControl> fake;
     std::unique_ptr<RecordingMessageBoxes> boxes;
     std::unique_ptr<QWidget> window;
@@ -150,7 +159,7 @@ void TestBoxHints::namesTheBankOnceFromTheEventLoop()
     // Known now: the same bank again asks nothing.
     account->setEditText(QString());
     account->setEditText(u"UA69 8999 9800 0003 5418 0010 0245 1"_qs);
-    QTest::qWait(hints::BankNames::DelayMs * 2);
+    QVERIFY(!banks()->waiting());
     QCOMPARE(fake->linesRun(), (QStringList{BNKN, BNK}));
     QCOMPARE(accountMark->toolTip(), u"Правильно: IBAN, банк 899998 — Казначейство України"_qs);
 }
@@ -198,7 +207,7 @@ void TestBoxHints::withoutADirectoryAsksOnce()
     account->setEditText(Treasury);
     QTRY_COMPARE(fake->linesRun(), QStringList{BNKN});
     account->setEditText(Closed);
-    QTest::qWait(hints::BankNames::DelayMs * 2);
+    QVERIFY(!banks()->waiting());
     QCOMPARE(fake->linesRun(), QStringList{BNKN});
     QCOMPARE(accountMark->toolTip(), u"Правильно: IBAN, банк 380236"_qs);
 }
@@ -209,7 +218,7 @@ void TestBoxHints::aFailedLookUpShowsNothing()
     window->show();
     account->setEditText(Treasury);
     QTRY_COMPARE(fake->linesRun(), QStringList{BNKN});
-    QTest::qWait(hints::BankNames::DelayMs * 2);
+    QVERIFY(!banks()->waiting());
     QVERIFY(boxes->shown.isEmpty());
     QCOMPARE(accountMark->toolTip(), u"Правильно: IBAN, банк 899998"_qs);
     // The next change asks again.
@@ -225,7 +234,8 @@ void TestBoxHints::marksTakeNoFocusAndWriteNothing()
     account->setEditText(Treasury);
     bankCode->setText(u"300465"_qs);
     QTRY_VERIFY(!fake->calls.isEmpty());
-    QTest::qWait(hints::BankNames::DelayMs * 2);
+    QVERIFY(!banks()->waiting());
+    QCOMPARE(fake->linesRun(), (QStringList{BNKN, BNK}));
     QCOMPARE(account->currentText(), Treasury);
     QCOMPARE(bankCode->text(), u"300465"_qs);
     QCOMPARE(code->text(), QString());

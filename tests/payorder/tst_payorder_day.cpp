@@ -1,3 +1,5 @@
+#include "../server/ServerFixture.h"
+
 #include <dblink/Channel.h>
 #include <dblink/Fields.h>
 #include <dblink/ServerCall.h>
@@ -29,6 +31,7 @@ class TestPayOrderDay : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void initTestCase_data() { ServerFixture::backendRows(); }
     void init();
     void cleanup();
 
@@ -44,8 +47,7 @@ private:
     void fillOrder(const QString &payer, const QString &payee, const QString &sum, const QString &purpose);
     std::optional<storage::PaymentOrder> stored(const QString &number);
 
-    std::unique_ptr<QTemporaryDir> m_database;
-    std::unique_ptr<dblink::TVisM> m_control;
+    std::unique_ptr<ServerFixture> m_fixture;
     std::unique_ptr<RecordingMessageBoxes> m_boxes;
     std::unique_ptr<TFormPayOrder> m_form;
 };
@@ -54,14 +56,8 @@ void TestPayOrderDay::initTestCase() { QStandardPaths::setTestModeEnabled(true);
 
 void TestPayOrderDay::init()
 {
-    m_database = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_database->isValid());
-    storage::ServerSettings settings;
-    settings.url = QStringLiteral("sqlite:") + m_database->path();
-    std::unique_ptr<server::Server> office = server::Server::open(settings);
-    office->clock().setToday([]() { return QDate(2026, 3, 5); });
-    m_control = std::make_unique<dblink::TVisM>(std::move(office));
-    dblink::Channel::setOverride(m_control.get());
+    SERVER_FIXTURE_INIT(m_fixture);
+    m_fixture->server().clock().setToday([]() { return QDate(2026, 3, 5); });
     m_boxes = std::make_unique<RecordingMessageBoxes>();
 
     // The directories, as their windows store them.
@@ -76,10 +72,8 @@ void TestPayOrderDay::init()
 void TestPayOrderDay::cleanup()
 {
     m_form.reset();
-    dblink::Channel::setOverride(nullptr);
     m_boxes.reset();
-    m_control.reset();
-    m_database.reset();
+    m_fixture.reset();
 }
 
 bool TestPayOrderDay::openWindow()
@@ -122,7 +116,7 @@ void TestPayOrderDay::fillOrder(const QString &payer, const QString &payee, cons
 
 std::optional<storage::PaymentOrder> TestPayOrderDay::stored(const QString &number)
 {
-    return m_control->server().storage().order(u"2026"_qs, number);
+    return m_fixture->server().storage().order(u"2026"_qs, number);
 }
 
 void TestPayOrderDay::wholeDay()
@@ -180,7 +174,7 @@ void TestPayOrderDay::wholeDay()
 
     // A colleague stores order 4 meanwhile; saving this window's new order under 4 asks, and "no" keeps hers.
     const storage::PaymentOrder colleagues{u"2026"_qs, u"4"_qs, u"05.03.2026:Колега::::: 1"_qs, u"::::::"_qs, u"::"_qs};
-    m_control->server().storage().storeOrder(colleagues);
+    m_fixture->server().storage().storeOrder(colleagues);
     m_boxes->answerNext(false);
     QTest::mouseClick(m_form->BitBtn1, Qt::LeftButton);
     QCOMPARE(m_boxes->log(),
@@ -201,9 +195,9 @@ void TestPayOrderDay::wholeDay()
     closeWindow();
 
     // The rest of the office's day: twenty more orders, then page the history.
-    m_control->server().storage().transaction([this]() {
+    m_fixture->server().storage().transaction([this]() {
         for (int n = 10; n < 30; ++n) {
-            m_control->server().storage().storeOrder(
+            m_fixture->server().storage().storeOrder(
                 storage::PaymentOrder{u"2026"_qs, QString::number(n), u"05.03.2026::::::1"_qs, u"::::::"_qs,
                                       u"Призначення "_qs + QString::number(n) + u"::"_qs});
         }
@@ -245,7 +239,7 @@ void TestPayOrderDay::historyCopiesTheStoredPurposeOfAnyNumber()
 {
     const QStringList numbers{u"7"_qs, u"123456"_qs, u"1234567"_qs, u"12 3"_qs};
     for (const QString &number : numbers) {
-        m_control->server().storage().storeOrder(
+        m_fixture->server().storage().storeOrder(
             storage::PaymentOrder{u"2026"_qs, number, u"05.03.2026::::::1"_qs, u"::::::"_qs,
                                   u"Оплата № "_qs + number + u":за січень:рахунок 7"_qs});
     }

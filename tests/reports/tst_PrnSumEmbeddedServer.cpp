@@ -1,3 +1,4 @@
+#include "../server/ServerFixture.h"
 #include "ScratchDirectory.h"
 #include "support/RecordingMessageBoxes.h"
 
@@ -19,40 +20,34 @@
 #include <algorithm>
 #include <memory>
 
-// The report written from the demonstration office on the embedded database,
-// through the real control and server routines.
+// The report written from the demonstration office on the embedded database
+// and on PostgreSQL, through the real control and server routines.
 class tst_PrnSumEmbeddedServer : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase_data() { ServerFixture::backendRows(); }
     void init()
     {
         // A fresh database for every case.
-        m_database = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_database->isValid());
-        storage::ServerSettings settings;
-        settings.url = QStringLiteral("sqlite:") + m_database->filePath(QStringLiteral("office.sqlite"));
-        std::unique_ptr<server::Server> office = server::Server::open(settings);
-        admin::DemoOffice::fill(office->storage());
+        SERVER_FIXTURE_INIT(m_fixture);
+        storage::Storage &office = m_fixture->storage();
+        admin::DemoOffice::fill(office);
         // An order whose payer name and date are empty: its sum must still
         // land in the sum column.
-        office->storage().storeOrder(storage::PaymentOrder{
+        office.storeOrder(storage::PaymentOrder{
             QStringLiteral("2027"), QStringLiteral("1"),
             QStringLiteral("::02141567:ДКСУ, м. Київ:820172:35418001002451:431.07"),
             QStringLiteral("ТОВ «Ґрунт»:40128345:02141567:АТ «Універсал Банк»:322001:26009924456123:"),
             QStringLiteral("::")});
-        m_control = std::make_unique<dblink::TVisM>(std::move(office));
-        dblink::Channel::setOverride(m_control.get());
         m_dir = std::make_unique<ScratchDirectory>();
         QVERIFY(m_dir->isValid());
     }
     void cleanup()
     {
-        dblink::Channel::setOverride(nullptr);
         m_dir.reset();
-        m_control.reset();
-        m_database.reset();
+        m_fixture.reset();
     }
 
     void writesTheYearAsTheServerHoldsIt_data()
@@ -72,7 +67,7 @@ private slots:
         // What the server holds for the year, in its key order: the number
         // and the sum (the last field of the payer's part).
         std::vector<storage::PaymentOrder> held;
-        for (const storage::PaymentOrder &order : m_control->server().storage().allOrders()) {
+        for (const storage::PaymentOrder &order : m_fixture->storage().allOrders()) {
             if (order.year == year)
                 held.push_back(order);
         }
@@ -97,8 +92,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_database;
-    std::unique_ptr<dblink::TVisM> m_control;
+    std::unique_ptr<ServerFixture> m_fixture;
     std::unique_ptr<ScratchDirectory> m_dir;
 };
 

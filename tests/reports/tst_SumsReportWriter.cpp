@@ -1,4 +1,5 @@
 #include "ScratchDirectory.h"
+#include "support/SkipUnlessCi.h"
 
 #include <record/Windows1251.h>
 #include <reports/SumsReportWriter.h>
@@ -55,7 +56,7 @@ private slots:
     {
         QStringDecoder decoder("windows-1251");
         if (!decoder.isValid())
-            QSKIP("no Windows-1251 decoder on this platform");
+            SKIP_UNLESS_CI(QStringLiteral("no Windows-1251 decoder on this platform"));
         for (int b = 0; b < 256; ++b) {
             if (b == 0x98)
                 continue;

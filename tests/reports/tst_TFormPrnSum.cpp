@@ -1,12 +1,14 @@
 #include "ScratchDirectory.h"
 #include "support/FakeControl.h"
 #include "support/RecordingMessageBoxes.h"
+#include "support/SkipUnlessCi.h"
 
 #include <record/ServerLines.h>
 #include <reports/TFormPrnSum.h>
 #include <toolkit/TEdit.h>
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -15,7 +17,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -51,6 +56,47 @@ QStringList entriesOfTheCurrentFolder()
     return entries;
 }
 
+// The test's folders as a user whom permissions bind sees them. Run as root
+// (whom they do not bind), the folders and what they hold are handed to
+// "nobody", and the process becomes nobody until this goes (real and
+// effective user both, since the report writer asks access() too; root stays
+// the saved user, to come back to).
+class BoundByPermissions {
+public:
+    explicit BoundByPermissions(const QStringList &folders)
+    {
+        if (geteuid() != 0)
+            return;
+        for (const QString &folder : folders) {
+            if (!handOver(folder))
+                return;
+            QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                 QDirIterator::Subdirectories);
+            while (entries.hasNext()) {
+                if (!handOver(entries.next()))
+                    return;
+            }
+        }
+        m_switched = setresuid(nobody, nobody, 0) == 0;
+    }
+    ~BoundByPermissions()
+    {
+        if (m_switched && setresuid(0, 0, 0) != 0)
+            qFatal("could not become root again");
+    }
+    BoundByPermissions(const BoundByPermissions &) = delete;
+    BoundByPermissions &operator=(const BoundByPermissions &) = delete;
+
+private:
+    static bool handOver(const QString &path)
+    {
+        return ::lchown(QFile::encodeName(path).constData(), nobody, nobody) == 0;
+    }
+
+    static constexpr uid_t nobody = 65534;
+    bool m_switched = false;
+};
+
 } // namespace
 
 class tst_TFormPrnSum : public QObject {
@@ -76,6 +122,7 @@ private slots:
     }
     void cleanup()
     {
+        m_bound.reset();
         m_form.reset();
         m_boxes.reset();
         m_fake.reset();
@@ -252,15 +299,17 @@ private slots:
         if (obstacle == QLatin1String("read-only file")) {
             QVERIFY(m_dir->put(QStringLiteral("FILE.TXT"), previous));
             QVERIFY(QFile::setPermissions(QStringLiteral("FILE.TXT"), QFile::ReadOwner));
+            bindPermissions();
             if (isWritable(QStringLiteral("FILE.TXT")))
-                QSKIP("this user may write here whatever the permissions say");
+                SKIP_UNLESS_CI(QStringLiteral("this user may write here whatever the permissions say"));
         } else if (obstacle == QLatin1String("directory")) {
             QVERIFY(QDir(dir).mkdir(QStringLiteral("FILE.TXT")));
         } else {
             // Even a user whom permissions do not bind cannot create a file in /proc.
             QVERIFY(QDir::setCurrent(QStringLiteral("/proc")));
+            bindPermissions();
             if (isWritable(QStringLiteral("probe")))
-                QSKIP("this user may write here whatever the permissions say");
+                SKIP_UNLESS_CI(QStringLiteral("this user may write here whatever the permissions say"));
             QVERIFY(putFile(documentsFolder(), "not a folder"));
         }
         const QString folder = QDir::currentPath();
@@ -307,8 +356,9 @@ private slots:
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         }
         QVERIFY(QDir::setCurrent(folder));
+        bindPermissions();
         if (folder != QLatin1String("/") && isWritable(QStringLiteral("probe")))
-            QSKIP("this user may write here whatever the permissions say");
+            SKIP_UNLESS_CI(QStringLiteral("this user may write here whatever the permissions say"));
         // A report in the root directory would be this test's own doing: never leave one there.
         const bool rootHadReport = QFileInfo::exists(QStringLiteral("/FILE.TXT"));
         const auto removeStray = qScopeGuard([rootHadReport] {
@@ -372,8 +422,12 @@ private:
         return cyrillic;
     }
 
-    // Whether this user may write the file all the same (root may): then the
-    // case cannot be made.
+    // From here to the end of the test, the scratch folder and the home as a
+    // user whom permissions bind sees them (see BoundByPermissions).
+    void bindPermissions() { m_bound.emplace(QStringList{m_dir->path(), m_home->path()}); }
+
+    // Whether this user may write the file all the same (a user whom
+    // permissions do not bind may): then the case cannot be made.
     static bool isWritable(const QString &name)
     {
         QFile probe(name);
@@ -392,6 +446,7 @@ private:
     std::unique_ptr<FakeControl> m_fake;
     std::unique_ptr<RecordingMessageBoxes> m_boxes;
     std::unique_ptr<TFormPrnSum> m_form;
+    std::optional<BoundByPermissions> m_bound;
 };
 
 QTEST_MAIN(tst_TFormPrnSum)

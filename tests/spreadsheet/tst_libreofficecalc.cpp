@@ -2,6 +2,7 @@
 // office of its own (own pipe, own profile) and every office is stopped after
 // each test, whatever happened.
 
+#include "support/SkipUnlessCi.h"
 #include <spreadsheet/Errors.h>
 #include <spreadsheet/LibreOfficeAutomation.h>
 #include <spreadsheet/OfficeProfile.h>
@@ -15,6 +16,7 @@
 #include <support/OfficeProcesses.h>
 #include <support/OfficeSettings.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -44,16 +46,43 @@ using namespace officetest;
 
 namespace {
 
-// An X server of the test's own, which DISPLAY names from start() until the
-// end of the scope. Xvfb picks a free display number and writes it to its
-// output only once it accepts clients: an office started earlier could not
-// open the display and would end at once.
+// Whether the X server of display `number` takes a client: a connection on
+// its local socket set up (byte order, protocol 11.0, no authorisation) and
+// answered with success. Xvfb names its display once it listens; on a busy
+// machine an office that connects at once may still be turned away ("Can't
+// open display"), so the display is handed on only after this has said yes.
+bool takesClients(const QByteArray &number)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const auto closeIt = qScopeGuard([fd] { ::close(fd); });
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = "/tmp/.X11-unix/X" + number;
+    if (std::size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::copy(path.begin(), path.end(), address.sun_path);
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        return false;
+    const char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (::write(fd, setup, sizeof setup) != ssize_t(sizeof setup))
+        return false;
+    pollfd answer{fd, POLLIN, 0};
+    char status = 0;
+    return ::poll(&answer, 1, 5000) == 1 && ::read(fd, &status, 1) == 1 && status == 1;
+}
+
+// An X server of the test's own (Xvfb), its display in DISPLAY while this lives.
 class VirtualDisplay {
 public:
     bool start()
     {
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // The server ends with the test, however the test ends.
+        // The server ends with the test, however the test ends. The signal
+        // comes when the thread that started the server ends: this one, the
+        // test's main thread, which lives as long as the test.
+        Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
         m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         m_server.start(QStringLiteral("Xvfb"),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
@@ -64,11 +93,21 @@ public:
         QByteArray number;
         while (!number.contains('\n') && m_server.waitForReadyRead(30000))
             number += m_server.readAllStandardOutput();
+        number = number.trimmed();
         bool valid = false;
-        number.trimmed().toInt(&valid);
+        number.toInt(&valid);
         if (!valid)
             return false;
-        m_name = u':' + QString::fromLatin1(number.trimmed());
+        // Handed on only once the server takes clients (on a busy machine
+        // that can be a while after it names its display).
+        QElapsedTimer waited;
+        waited.start();
+        while (!takesClients(number)) {
+            if (m_server.state() != QProcess::Running || waited.hasExpired(60000))
+                return false;
+            QThread::msleep(50);
+        }
+        m_name = u':' + QString::fromLatin1(number);
         m_oldDisplay = qgetenv("DISPLAY");
         qputenv("DISPLAY", m_name.toLatin1());
         m_shown = true;
@@ -375,7 +414,7 @@ private slots:
     void templateNeverChanges()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-            QSKIP("Xvfb is not installed: the office cannot show windows here");
+            SKIP_UNLESS_CI(QStringLiteral("Xvfb is not installed: the office cannot show windows here"));
         VirtualDisplay display;
         const OfficeReaper reaper(marker()); // stops the office before the display goes
         QVERIFY2(display.start(), "Xvfb did not start");
@@ -415,7 +454,7 @@ private slots:
     void withWindows()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-            QSKIP("Xvfb is not installed: the office cannot show windows here");
+            SKIP_UNLESS_CI(QStringLiteral("Xvfb is not installed: the office cannot show windows here"));
         VirtualDisplay display;
         const OfficeReaper reaper(marker()); // stops the office before the display goes
         QVERIFY2(display.start(), "Xvfb did not start");

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
-#include <thread>
 #include <tuple>
 
 using namespace record::lines;
@@ -772,8 +771,11 @@ void TestStorage::aNewWalkSeesAnotherWorkstationsWrites()
 // a list the user reads a second later is never older than that.
 void TestStorage::aWalkPausedPastItsBatchSeesAnotherWorkstationsWrites()
 {
+    using namespace std::chrono_literals;
     QFETCH_GLOBAL(QString, backend);
     ServerFixture fixture(backend);
+    std::chrono::nanoseconds now = 1h;
+    fixture.storage().clock().setSteadyTime([&now] { return now; });
     for (const char *code : {"1", "2", "4", "5"})
         ServerFixture::call(ODR, QString::fromLatin1(code) + QStringLiteral(":n:b:c:"));
     QCOMPARE(ServerFixture::call(ODRSP, QStringLiteral("")), QStringLiteral("1")); // the batch holds 2, 4 and 5
@@ -782,9 +784,10 @@ void TestStorage::aWalkPausedPastItsBatchSeesAnotherWorkstationsWrites()
     registers.P0 = QStringLiteral("3:Інша:b:c:");
     QCOMPARE(other->run(ODR, registers), QStringLiteral("1"));
     // Within the batch's life the walk goes on from it...
+    now += 900ms;
     QCOMPARE(ServerFixture::call(ODRSP, QStringLiteral("1")), QStringLiteral("2"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
-    // ...and after it, from the database as it is now.
+    now += 100ms;
+    // ...and once it is a second old, from the database as it is now.
     QCOMPARE(ServerFixture::call(ODRSP, QStringLiteral("2")), QStringLiteral("3"));
     QCOMPARE(ServerFixture::call(ODRSP, QStringLiteral("3")), QStringLiteral("4"));
 }
@@ -806,6 +809,8 @@ void TestStorage::aLongWalkPausedAnywhereSeesAnotherWorkstationsWrites()
     QFETCH_GLOBAL(QString, backend);
     QFETCH(int, pauseAfter);
     ServerFixture fixture(backend);
+    std::chrono::nanoseconds now = std::chrono::hours(1);
+    fixture.storage().clock().setSteadyTime([&now] { return now; });
     fixture.storage().transaction([&] {
         for (int i = 1; i <= 400; ++i) {
             fixture.storage().storeCounterparty({storage::CounterpartyKind::Payee, QString::number(i * 10),
@@ -816,6 +821,9 @@ void TestStorage::aLongWalkPausedAnywhereSeesAnotherWorkstationsWrites()
     for (int step = 1; step <= pauseAfter; ++step)
         key = ServerFixture::call(ODRSP, key);
     QCOMPARE(key, QString::number(pauseAfter * 10));
+    // Any other call takes in the batch the walk has asked for ahead: it is
+    // read before the writes below.
+    QCOMPARE(ServerFixture::call(ODWSP, QStringLiteral("10")), QStringLiteral("10:Одержувач:::"));
 
     // Another workstation stores a code just after the pause and one far on.
     auto other = fixture.openAnother();
@@ -824,7 +832,7 @@ void TestStorage::aLongWalkPausedAnywhereSeesAnotherWorkstationsWrites()
         registers.P0 = QString::number(code) + QStringLiteral(":Інша:b:c:");
         QCOMPARE(other->run(ODR, registers), QStringLiteral("1"));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+    now += std::chrono::seconds(1);
     QStringList rest;
     for (key = ServerFixture::call(ODRSP, key); !key.isEmpty(); key = ServerFixture::call(ODRSP, key))
         rest << key;
@@ -861,6 +869,12 @@ void TestStorage::aBatchAskedForAheadLivesFromWhenItWasAskedFor()
     QCOMPARE(key, QString::number(second * 10));
     // Any other call takes the third batch in: it is read before the write below.
     QCOMPARE(ServerFixture::call(ODWSP, QStringLiteral("10")), QStringLiteral("10:Одержувач:::"));
+    // The embedded file asks for nothing ahead: there the walk steps into its
+    // third batch now, so that it too is read before the write.
+    if (!fixture.isPostgres()) {
+        key = ServerFixture::call(ODRSP, key);
+        QCOMPARE(key, QString::number((second + 1) * 10));
+    }
 
     now = start + 700ms;
     auto other = fixture.openAnother();
@@ -868,7 +882,7 @@ void TestStorage::aBatchAskedForAheadLivesFromWhenItWasAskedFor()
     registers.P0 = QStringLiteral("1005:Інша:b:c:");
     QCOMPARE(other->run(ODR, registers), QStringLiteral("1"));
 
-    // At 0.9 s the walk goes on into the third batch, up to the code before the new one...
+    // At 0.9 s the walk goes on in the third batch, up to the code before the new one...
     now = start + 900ms;
     while (key != QLatin1String("1000"))
         key = ServerFixture::call(ODRSP, key);

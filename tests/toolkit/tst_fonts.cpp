@@ -1,3 +1,4 @@
+#include "support/SkipUnlessCi.h"
 #include <toolkit/Fonts.h>
 
 #include <QApplication>
@@ -36,7 +37,7 @@ void TstFonts::aFaceOfItsWidthStandsIn()
 {
     const QStringList installed = QFontDatabase::families();
     if (installed.contains(QStringLiteral("MS Sans Serif")))
-        QSKIP("MS Sans Serif is installed here: nothing stands in for it");
+        SKIP_UNLESS_CI(QStringLiteral("MS Sans Serif is installed here: nothing stands in for it"));
     QString expected;
     for (const QString &face :
          {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Nimbus Sans")}) {
@@ -46,7 +47,7 @@ void TstFonts::aFaceOfItsWidthStandsIn()
         }
     }
     if (expected.isEmpty())
-        QSKIP("none of the faces that stand in for MS Sans Serif is installed");
+        SKIP_UNLESS_CI(QStringLiteral("none of the faces that stand in for MS Sans Serif is installed"));
     QCOMPARE(QFontInfo(toolkit::windowFont(11)).family(), expected);
     QFont bold = toolkit::windowFont(11);
     bold.setBold(true);

@@ -2,6 +2,7 @@
 // and its exit status. The tests with a "backend" column run once on the
 // embedded database and once on the PostgreSQL server that
 // PLATIZHKA_TEST_PG_URL names (skipped without one, but never under CI).
+#include "support/SkipUnlessCi.h"
 #include <support/ExchangeReaders.h>
 
 #include <storage/PgConnection.h>
@@ -482,7 +483,7 @@ void TestPlatizhkaDb::outputThatIsNotARegularFileIsRefused()
     } else if (kind == QLatin1String("device")) {
         // The null device's numbers, in a folder of the test's own.
         if (::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-            QSKIP("this user may not make a device node");
+            SKIP_UNLESS_CI(QStringLiteral("this user may not make a device node"));
     } else {
         QVERIFY(QDir(m_home->path()).mkdir(QStringLiteral("node")));
     }
