@@ -64,14 +64,19 @@ bool TFormPayOrder::connectPrint()
 {
     // Only reaching the application is guarded: whatever goes wrong there,
     // the user learns that there is no spreadsheet to print with, and nothing
-    // else happens. Later failures end the handler through the error box.
+    // else happens (the box's text is the system's own, whatever the reason;
+    // the reason goes to the program's log). Later failures end the handler
+    // through the error box.
     try {
         ExcelApplication1.Connect();
         return true;
+    } catch (const std::exception &e) {
+        qWarning("Open print: no spreadsheet application: %s", e.what());
     } catch (...) {
-        toolkit::MessageBoxes::current().errorDialog(this, QStringLiteral("No Microsoft Excel"));
-        return false;
+        qWarning("Open print: no spreadsheet application: an unknown failure");
     }
+    toolkit::MessageBoxes::current().errorDialog(this, QStringLiteral("No Microsoft Excel"));
+    return false;
 }
 
 void TFormPayOrder::setUpPrint()

@@ -4,7 +4,13 @@
 #include "UnoObjects.h"
 
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QThread>
+
+#include <rtl/byteseq.h>
+#include <uno/threadpool.h>
+
+#include <limits>
 
 namespace spreadsheet {
 
@@ -29,12 +35,17 @@ std::shared_ptr<lo::Session> LibreOfficeAutomation::Private::open()
     clock.start();
     const auto remaining = [&] { return int(qMax<qint64>(0, options.connectDeadlineMs - clock.elapsed())); };
     const auto attempt = [&] { return qMin(options.callTimeoutMs, remaining()); };
+    const auto seconds = [](qint64 ms) { return QString::number(double(ms) / 1000, 'f', 1); };
     constexpr int retryPauseMs = 200;
 
     // An office that closes the new connection is ending (a Close print just
     // before, say) or restarting itself: it is asked again until it answers
-    // or stops listening, when a new one is started.
+    // or stops listening, when a new one is started. One that goes on
+    // closing every connection past the time an office takes to end is not
+    // waited for to the end of the deadline: it is said so.
     QString lastError;
+    int closed = 0;
+    qint64 firstClosedAt = -1;
     for (;;) {
         try {
             std::shared_ptr<lo::Session> session =
@@ -46,13 +57,20 @@ std::shared_ptr<lo::Session> LibreOfficeAutomation::Private::open()
             throw;
         } catch (const lo::ConnectionClosed &e) {
             lastError = QString::fromUtf8(e.what());
+            ++closed;
+            if (firstClosedAt < 0)
+                firstClosedAt = clock.elapsed();
         } catch (const Error &e) {
             // An office holds the pipe but does not answer; a new one could
             // not take the pipe over, so starting one would not help.
             connectFailed(QStringLiteral("LibreOffice не відповідає: %1").arg(QString::fromUtf8(e.what())));
         }
-        if (remaining() <= retryPauseMs)
-            connectFailed(QStringLiteral("LibreOffice не відповідає: %1").arg(lastError));
+        if (remaining() <= retryPauseMs || clock.elapsed() - firstClosedAt >= options.endingWaitMs) {
+            connectFailed(QStringLiteral("LibreOffice не відповідає: він закрив новий зв'язок %1 раз(и) за %2 с, "
+                                         "не завершившись. %3")
+                              .arg(closed)
+                              .arg(seconds(clock.elapsed() - firstClosedAt), lastError));
+        }
         QThread::msleep(retryPauseMs);
     }
 
@@ -66,22 +84,43 @@ std::shared_ptr<lo::Session> LibreOfficeAutomation::Private::open()
     // came up is not waited for to the end of the deadline.
     constexpr int graceAfterExitMs = 3000;
     qint64 exitedAt = -1;
+    int notListening = 0;
+    int closedAfterStart = 0;
+    int notAnswering = 0;
     lastError.clear();
     for (;;) {
         QThread::msleep(retryPauseMs);
         if (remaining() <= 0) {
-            connectFailed(QStringLiteral("LibreOffice не відповів за %1 с.%2")
+            // Which way it ran out, for whoever reads the reason.
+            QStringList seen;
+            if (notListening > 0)
+                seen << QStringLiteral("не слухав на каналі %1 раз(и)").arg(notListening);
+            if (closedAfterStart > 0)
+                seen << QStringLiteral("закрив зв'язок %1 раз(и)").arg(closedAfterStart);
+            if (notAnswering > 0)
+                seen << QStringLiteral("не відповів %1 раз(и)").arg(notAnswering);
+            const QString process = OfficeProcess::alive(pid)
+                                        ? QStringLiteral("запущений LibreOffice (процес %1) ще працює").arg(pid)
+                                        : QStringLiteral("запущений LibreOffice (процес %1) завершився").arg(pid);
+            connectFailed(QStringLiteral("LibreOffice не відповів за %1 с: %2; %3.%4%5")
                               .arg((options.connectDeadlineMs + 999) / 1000)
-                              .arg(lastError.isEmpty() ? QString() : u' ' + lastError));
+                              .arg(process, seen.join(QStringLiteral(", ")),
+                                   lastError.isEmpty() ? QString() : u' ' + lastError,
+                                   OfficeProcess::lastWords(options)));
         }
         try {
             if (std::shared_ptr<lo::Session> session =
                     lo::Session::attach(options.pipeName, attempt(), options.callTimeoutMs))
                 return session;
+            ++notListening;
         } catch (const ConnectError &) {
             throw;
+        } catch (const lo::ConnectionClosed &e) {
+            ++closedAfterStart; // still starting, or restarting itself: try again
+            lastError = QString::fromUtf8(e.what());
         } catch (const Error &e) {
-            lastError = QString::fromUtf8(e.what()); // still starting: try again
+            ++notAnswering; // still starting: try again
+            lastError = QString::fromUtf8(e.what());
         }
         if (!OfficeProcess::alive(pid)) {
             if (exitedAt < 0)
@@ -138,6 +177,22 @@ void exportPdf(Workbook &workbook, const QString &pdfPath)
     if (!uno)
         throw Error(QStringLiteral("Експорт у PDF можливий лише для книги LibreOffice."));
     uno->exportPdf(pdfPath);
+}
+
+QByteArray connectThreadId()
+{
+    QByteArray id;
+    lo::CallThread thread;
+    thread.run(
+        [&id] {
+            sal_Sequence *current = nullptr;
+            uno_getIdOfCurrentThread(&current);
+            id = QByteArray(reinterpret_cast<const char *>(current->elements), current->nElements);
+            rtl_byte_sequence_release(current);
+            uno_releaseIdFromCurrentThread();
+        },
+        std::numeric_limits<int>::max());
+    return id;
 }
 
 void closeWorkbook(Workbook &workbook)

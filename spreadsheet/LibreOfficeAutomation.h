@@ -2,6 +2,7 @@
 
 #include "Automation.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -26,6 +27,10 @@ struct LibreOfficeOptions {
     Display display = Display::Auto;
     // How long connecting may take in all, including starting the office.
     int connectDeadlineMs = 60000;
+    // How long an office that closes every new connection while it still
+    // listens is taken for one that is ending (connecting waits for it to go
+    // and then starts a new one); past that, connecting fails, saying so.
+    int endingWaitMs = 30000;
     // How long any other call may wait for the office to answer; after that the
     // connection is dropped and the call fails.
     int callTimeoutMs = 20000;
@@ -40,11 +45,15 @@ struct LibreOfficeOptions {
 };
 
 // The spreadsheet application on Linux: LibreOffice Calc, driven through UNO
-// over a pipe. Each connect opens a connection of its own to the office; the
-// objects handed out share it, and the last one released closes it (the office
-// keeps running). Calls run on a worker thread of the connection and wait at
-// most callTimeoutMs, so a hung office fails the call instead of hanging the
-// window.
+// over a pipe. The program keeps one connection to each office and every
+// connect goes through it: releasing what a connect handed out leaves it open
+// (and the office running), and it ends with the office, with the program, or
+// when the office stops answering. (The UNO runtime hands out an office's
+// object already held through another connection as that connection's object,
+// so a connection closed while the office runs would leave objects that
+// fail, and every new connection to that office would be handed them again.)
+// Each connect's calls run on a worker thread of its own and wait at most
+// callTimeoutMs, so a hung office fails the call instead of hanging the window.
 class LibreOfficeAutomation : public Automation {
 public:
     explicit LibreOfficeAutomation(LibreOfficeOptions options);
@@ -67,6 +76,11 @@ private:
 // Writes a workbook of the LibreOffice driver as a PDF file: the pages as the
 // office would print them. For looking at the template, not used by the program.
 void exportPdf(Workbook &workbook, const QString &pdfPath);
+
+// The id under which the UNO runtime (and so the office) knows the calls of a
+// connect made now, taken on that connect's own thread. For tests; not used by
+// the program.
+QByteArray connectThreadId();
 
 // Closes a workbook of the LibreOffice driver without saving, as the user
 // closing its window does. For tests; not used by the program.

@@ -9,10 +9,16 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/exc_hlp.hxx>
 #include <rtl/bootstrap.hxx>
+#include <rtl/byteseq.hxx>
+#include <rtl/uuid.h>
+#include <uno/threadpool.h>
+
+#include <QScopeGuard>
 
 #include <condition_variable>
 #include <csignal>
 #include <deque>
+#include <map>
 
 namespace spreadsheet::lo {
 
@@ -41,6 +47,23 @@ struct CallThread::Queue {
     bool finished = false;
 
     void serve()
+    {
+        // The UNO runtime knows a thread by an id it makes from the thread's
+        // handle once and keeps: a thread started after another one ended
+        // usually gets that one's handle, so one connect's thread after
+        // another is the same thread to the runtime. It queues the office's
+        // replies by that id, for the whole program: two connects of the same
+        // id could take each other's replies. An id of its own keeps every
+        // connect's replies apart.
+        rtl::ByteSequence id(16);
+        rtl_createUuid(reinterpret_cast<sal_uInt8 *>(id.getArray()), nullptr, false);
+        const bool bound = uno_bindIdToCurrentThread(id.getHandle());
+        serveTasks();
+        if (bound)
+            uno_releaseIdFromCurrentThread();
+    }
+
+    void serveTasks()
     {
         std::unique_lock lock(mutex);
         for (;;) {
@@ -114,6 +137,7 @@ void Link::close()
         oldConnection = connection;
         bridge.clear();
         connection.clear();
+        closed = true;
     }
     try {
         const Reference<css::lang::XComponent> component(oldBridge, UNO_QUERY);
@@ -126,6 +150,12 @@ void Link::close()
         if (oldConnection.is())
             oldConnection->close();
     } catch (const css::uno::Exception &) {}
+}
+
+bool Link::isClosed()
+{
+    std::lock_guard lock(mutex);
+    return closed || !bridge.is();
 }
 
 // ---------------------------------------------------------------- local runtime
@@ -158,18 +188,44 @@ Reference<css::uno::XComponentContext> localContext()
 
 // ---------------------------------------------------------------- Session
 
-Session::Session(int callTimeoutMs)
-    : m_link(std::make_shared<Link>())
+namespace {
+
+// The program's connections, one to each office pipe (see Link). Never
+// destroyed, as the local runtime is not: the program's end closes them.
+std::mutex linksMutex;
+
+std::map<QString, std::shared_ptr<Link>> &links()
+{
+    static auto *byPipe = new std::map<QString, std::shared_ptr<Link>>;
+    return *byPipe;
+}
+
+struct Attached {
+    bool listening = true;
+    Reference<css::uno::XComponentContext> context;
+    Reference<css::frame::XDesktop2> desktop;
+};
+
+// The office's context and desktop over the bridge.
+void reachOffice(const Reference<css::bridge::XBridge> &bridge, Attached &attached)
+{
+    attached.context.set(bridge->getInstance(rtl::OUString("StarOffice.ComponentContext")), UNO_QUERY_THROW);
+    attached.desktop = css::frame::Desktop::create(attached.context);
+}
+
+} // namespace
+
+Session::Session(std::shared_ptr<Link> link, int callTimeoutMs)
+    : m_link(std::move(link))
     , m_callTimeoutMs(callTimeoutMs)
 {}
 
 Session::~Session()
 {
-    // The office itself keeps running. A call that timed out may still hold
-    // the connection's thread: closing the bridge does not always free it
-    // (an office that stopped answering never replies), so that thread is
-    // not waited for.
-    m_link->close();
+    // The connection stays (see Link); the office itself keeps running. A
+    // call that timed out may still hold this connect's thread: closing the
+    // bridge does not always free it (an office that stopped answering never
+    // replies), so that thread is not waited for.
     if (dropped())
         m_thread.abandon();
 }
@@ -177,17 +233,53 @@ Session::~Session()
 std::shared_ptr<Session> Session::attach(const QString &pipeName, int timeoutMs, int callTimeoutMs)
 {
     const Reference<css::uno::XComponentContext> local = localContext();
-    std::shared_ptr<Session> session(new Session(callTimeoutMs));
-
-    struct Attached {
-        bool listening = true;
-        Reference<css::uno::XComponentContext> context;
-        Reference<css::frame::XDesktop2> desktop;
+    const auto opened = [](const std::shared_ptr<Session> &session, const Attached &attached) {
+        session->context = attached.context;
+        session->desktop = attached.desktop;
+        return session;
     };
+
+    std::shared_ptr<Link> shared;
+    {
+        std::lock_guard lock(linksMutex);
+        const auto found = links().find(pipeName);
+        if (found != links().end() && !found->second->isClosed())
+            shared = found->second;
+    }
+    if (shared) {
+        std::shared_ptr<Session> session(new Session(shared, callTimeoutMs));
+        auto attached = std::make_shared<Attached>();
+        const Outcome outcome = session->run(
+            [shared, attached] {
+                Reference<css::bridge::XBridge> bridge;
+                {
+                    std::lock_guard lock(shared->mutex);
+                    bridge = shared->bridge;
+                }
+                if (!bridge.is())
+                    throw css::lang::DisposedException();
+                reachOffice(bridge, *attached);
+            },
+            timeoutMs);
+        try {
+            session->finish(outcome);
+            return opened(session, *attached);
+        } catch (const ConnectionClosed &) {
+            // The office closed it (it ended, or is ending): a new one.
+            shared->close();
+        }
+    }
+
+    const auto link = std::make_shared<Link>();
+    // A new connection that is not handed out is closed again.
+    bool handedOut = false;
+    const auto closeUnlessHandedOut = qScopeGuard([&] {
+        if (!handedOut)
+            link->close();
+    });
+    std::shared_ptr<Session> session(new Session(link, callTimeoutMs));
     auto attached = std::make_shared<Attached>();
     const rtl::OUString description = toOU(QStringLiteral("pipe,name=") + pipeName);
-    const std::shared_ptr<Link> link = session->m_link;
-
     const Outcome outcome = session->run(
         [local, link, description, attached] {
             Reference<css::connection::XConnection> connection;
@@ -207,16 +299,18 @@ std::shared_ptr<Session> Session::attach(const QString &pipeName, int timeoutMs,
                 std::lock_guard lock(link->mutex);
                 link->bridge = bridge;
             }
-            attached->context.set(bridge->getInstance(rtl::OUString("StarOffice.ComponentContext")), UNO_QUERY_THROW);
-            attached->desktop = css::frame::Desktop::create(attached->context);
+            reachOffice(bridge, *attached);
         },
         timeoutMs);
     session->finish(outcome);
     if (!attached->listening)
         return nullptr;
-    session->context = attached->context;
-    session->desktop = attached->desktop;
-    return session;
+    {
+        std::lock_guard lock(linksMutex);
+        links()[pipeName] = link;
+    }
+    handedOut = true;
+    return opened(session, *attached);
 }
 
 Session::Outcome Session::run(std::function<void()> task, int timeoutMs, OnTimeout onTimeout)
@@ -233,9 +327,10 @@ Session::Outcome Session::run(std::function<void()> task, int timeoutMs, OnTimeo
         },
         timeoutMs);
     if (!outcome.finished && onTimeout == DropOnTimeout) {
+        m_dropped = true;
         {
             std::lock_guard lock(m_link->mutex);
-            m_link->dropped = true;
+            m_link->timedOut = true;
         }
         m_link->close();
     } else if (outcome.finished) {
@@ -244,11 +339,7 @@ Session::Outcome Session::run(std::function<void()> task, int timeoutMs, OnTimeo
     return outcome;
 }
 
-bool Session::dropped() const
-{
-    std::lock_guard lock(m_link->mutex);
-    return m_link->dropped;
-}
+bool Session::dropped() const { return m_dropped; }
 
 void Session::finish(const Outcome &outcome)
 {
@@ -266,11 +357,19 @@ void Session::rethrowAsError(const std::exception_ptr &error) const
         std::rethrow_exception(error);
     } catch (const Error &) {
         throw;
-    } catch (const css::lang::DisposedException &) {
-        if (dropped()) {
+    } catch (const css::lang::DisposedException &e) {
+        bool timedOut = dropped();
+        {
+            std::lock_guard lock(m_link->mutex);
+            timedOut = timedOut || m_link->timedOut;
+        }
+        if (timedOut) {
             throw Error(QStringLiteral("Зв'язок із LibreOffice розірвано: він не відповідав."));
         }
-        throw ConnectionClosed(QStringLiteral("Зв'язок із LibreOffice втрачено: його закрито."));
+        // The runtime's own words say where it was closed, for the log.
+        const QString detail = fromOU(e.Message).trimmed();
+        throw ConnectionClosed(QStringLiteral("Зв'язок із LibreOffice втрачено: його закрито.")
+                               + (detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail)));
     } catch (const css::uno::Exception &e) {
         // Many of the office's exceptions carry no message: name the kind then.
         QString message = fromOU(e.Message).trimmed();

@@ -15,6 +15,7 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <rtl/ustring.hxx>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -65,25 +66,39 @@ public:
     using Disconnected::Disconnected;
 };
 
-// The pipe connection to an office and the URP bridge over it.
+// The pipe connection to an office and the URP bridge over it. The program
+// keeps one to each office (each pipe) and every connect shares it, because
+// the UNO runtime knows an office's objects by the office's names for them,
+// in the whole program: an object that one connection reaches and that is
+// already held through another connection is handed out as the object of that
+// other connection. A connection closed while the office runs on leaves such
+// objects dead, and so long as any of them is held, every new connection to
+// that office is handed the dead ones again and fails as closed. So a
+// connection is closed only when the office does not answer; otherwise it
+// ends with the office or with the program.
 struct Link {
     std::mutex mutex;
     css::uno::Reference<css::connection::XConnection> connection;
     css::uno::Reference<css::bridge::XBridge> bridge;
-    bool dropped = false; // by us, after a call timed out
+    bool closed = false;   // by us or by the office: a new connect opens a new one
+    bool timedOut = false; // closed by us, after a call timed out
 
     // Disposes the bridge and closes the pipe; calls waiting in it fail.
     void close();
+    bool isClosed();
 };
 
-// One connection to the office (what a connect opens) and what the objects
-// handed out through it share: the caption, the workbook the application
-// opened last, and the sheet last activated in each workbook.
+// One connect to the office and what the objects handed out through it
+// share: the connection (shared with the program's other connects to the
+// same office), the caption, the workbook the application opened last, and
+// the sheet last activated in each workbook.
 class Session {
 public:
-    // Attaches to the office listening on the pipe. Null when none listens;
-    // throws ConnectionClosed when the office closes the new connection, and
-    // Error when it does not answer within the time-out.
+    // Attaches to the office listening on the pipe, through the program's
+    // connection to it when there is one that is still open, else a new one.
+    // Null when none listens; throws ConnectionClosed when the office closes
+    // the new connection, and Error when it does not answer within the
+    // time-out.
     static std::shared_ptr<Session> attach(const QString &pipeName, int timeoutMs, int callTimeoutMs);
     ~Session();
 
@@ -117,6 +132,7 @@ public:
         }
     }
 
+    // Whether a call of this connect timed out (and so closed the connection).
     bool dropped() const;
     // Throws the Error a failed outcome stands for (nothing when it succeeded).
     void finish(const Outcome &outcome);
@@ -133,9 +149,10 @@ public:
         activeSheets;
 
 private:
-    explicit Session(int callTimeoutMs);
+    Session(std::shared_ptr<Link> link, int callTimeoutMs);
 
     std::shared_ptr<Link> m_link;
+    std::atomic<bool> m_dropped{false};
     int m_callTimeoutMs;
     CallThread m_thread;
 };

@@ -1,6 +1,6 @@
 // Open print and Close print from the payment order window with a real office
 // (LibreOffice Calc, headless): the shipped template filled, read back through
-// a connection of its own, and the office ended by Close print. Each test
+// a connect of its own, and the office ended by Close print. Each test
 // starts its office on a pipe and profile of its own and stops every office
 // on that profile afterwards, whatever happened. The server is the recording
 // fake.
@@ -166,7 +166,7 @@ spreadsheet::LibreOfficeOptions TestPayOrderOffice::options() const
 }
 
 // The order loaded from the server, printed; the cells read back through a
-// connection of their own. The user closing the filled workbook in the office
+// connect of their own. The user closing the filled workbook in the office
 // does not stop the next print. A window opened after the first one closed
 // without Close print prints into the same template; one opened as by a new
 // start of the program (PrintOpen 0) finds the template still open and reads

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -536,8 +537,9 @@ private slots:
     }
 
     // An office that closes every new connection is ending: the connect asks
-    // again until the deadline, and starts an office of its own once the pipe
-    // is gone (here a missing program, so that fails at once, saying so).
+    // again, within the deadline and the time an office takes to end, and
+    // starts an office of its own once the pipe is gone (here a missing
+    // program, so that fails at once, saying so).
     void officeClosingConnections()
     {
         LibreOfficeOptions o = options();
@@ -578,6 +580,81 @@ private slots:
             stopper.join();
             QVERIFY(ending.closed() > 0);
         }
+        {
+            // One that goes on closing them past the time an office takes to
+            // end is not waited for to the end of the deadline; the reason
+            // says what it did.
+            LibreOfficeOptions patient = o;
+            patient.connectDeadlineMs = 240000;
+            patient.endingWaitMs = 1500;
+            LibreOfficeAutomation waiting(patient);
+            const Installed installedWaiting(waiting);
+            ClosingPipe ending(o.pipeName);
+            QVERIFY(ending.listening());
+            TExcelApplication app;
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                app.Connect();
+                QFAIL("connected to an office that closes every connection");
+            } catch (const ConnectError &e) {
+                const QString reason = QString::fromUtf8(e.what());
+                QVERIFY2(reason.contains(QRegularExpression(QStringLiteral("закрив новий зв'язок [1-9][0-9]* раз"))),
+                         e.what());
+                QVERIFY2(reason.contains(QStringLiteral("закрито")), e.what());
+            }
+            QVERIFY2(clock.elapsed() >= patient.endingWaitMs && clock.elapsed() < 60000,
+                     qPrintable(QString::number(clock.elapsed())));
+            QVERIFY(ending.closed() > 1);
+            QCOMPARE(waiting.startedProcessId(), 0);
+        }
+    }
+
+    // A connect made while another one's objects are held is handed that
+    // connect's objects by the UNO runtime (it knows an office's objects by the
+    // office's names for them). Releasing the first connect's objects must not
+    // close what the second one uses: it went on working, and later connects
+    // were not handed dead objects and failed as closed (to the end of the
+    // deadline, as in the print window after its window closed).
+    void connectsWhileAnotherIsHeld()
+    {
+        const OfficeReaper reaper(marker());
+        LibreOfficeOptions o = options();
+        o.endingWaitMs = 3000;
+        LibreOfficeAutomation automation(o);
+        std::shared_ptr<Application> first = automation.connectApplication();
+        QVERIFY(automation.startedProcessId() > 0);
+        QCOMPARE(first->WorkbooksCount(), 0);
+        const QList<qint64> office = processesWith(marker());
+        std::shared_ptr<Application> second = automation.connectApplication();
+        QCOMPARE(second->WorkbooksCount(), 0);
+
+        first.reset();
+        QCOMPARE(second->WorkbooksCount(), 0);
+        std::shared_ptr<Application> third = automation.connectApplication();
+        QCOMPARE(third->WorkbooksCount(), 0);
+        second.reset();
+        third.reset();
+        std::shared_ptr<Application> fourth = automation.connectApplication();
+        QCOMPARE(fourth->WorkbooksCount(), 0);
+        QCOMPARE(processesWith(marker()), office); // the same office all along
+
+        fourth->Quit();
+        QTRY_VERIFY_WITH_TIMEOUT(processesWith(marker()).isEmpty(), 60000);
+    }
+
+    // The calls of every connect come from a thread the UNO runtime knows by
+    // an id of its own. It made the id from the thread's handle, which a
+    // thread started after another one ended usually gets again: one
+    // connect's thread after another had the same id, and the runtime queues
+    // the office's replies by that id, for the whole program.
+    void connectsHaveThreadIdsOfTheirOwn()
+    {
+        const QByteArray first = connectThreadId();
+        const QByteArray second = connectThreadId();
+        QVERIFY(!first.isEmpty());
+        QVERIFY(!second.isEmpty());
+        QVERIFY(first != second);
     }
 
     // An office that stops answering fails the call after the time-out,
