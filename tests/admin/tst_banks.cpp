@@ -178,9 +178,10 @@ void TestBanks::directoryIsNotAnOfficeRecord()
     QBuffer copy;
     copy.open(QIODevice::WriteOnly);
     admin::Backup::dump(storage, copy);
-    // The heading, the office's records, the closing line and nothing else.
+    // The heading, the office's records (the orders' history too), the
+    // closing line and nothing else.
     QCOMPARE(copy.data().count('\n'), int(1 + storage.allCounterparties().size() + storage.allAccounts().size()
-                                          + storage.allOrders().size() + 1 + 1));
+                                          + storage.allOrders().size() + storage.allOrderEvents().size() + 1 + 1));
     copy.close();
     copy.open(QIODevice::ReadOnly);
     admin::Backup::load(storage, copy, true);

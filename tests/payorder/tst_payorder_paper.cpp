@@ -207,8 +207,9 @@ void TestPayOrderPaper::pageHoldsTheWindowsTexts()
     QVERIFY(page.contains(pdftest::squeezed(u"ПЛАТІЖНА ІНСТРУКЦІЯ № 2"_qs)));
     for (const QString &value : expected)
         QVERIFY2(page.contains(pdftest::squeezed(value)), qPrintable(value + u" is not on the page:\n"_qs + text));
-    // Only the signers were asked for: nothing was loaded again, no office reached.
-    QCOMPARE(fake->linesRun(), QStringList{lines::USW});
+    // Only the signers were asked for and the print recorded: nothing was
+    // loaded again, no office reached.
+    QCOMPARE(fake->linesRun(), (QStringList{lines::USW, lines::DOPRN}));
     QCOMPARE(spreadsheet->log(), QStringList());
     QCOMPARE(form->Edit2->text(), expected.at(2));
     QCOMPARE(boxes->log(), QStringList());
@@ -355,7 +356,7 @@ void TestPayOrderPaper::realFileDialogLeavesTheOrderAsItIs()
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTest::qWait(100);
     QCOMPARE(form->Edit2->text(), edited);
-    QCOMPARE(fake->linesRun(), QStringList{lines::USW});
+    QCOMPARE(fake->linesRun(), (QStringList{lines::USW, lines::DOPRN}));
     QVERIFY(pdftest::squeezed(pdftest::text(file)).contains(pdftest::squeezed(edited)));
 }
 

@@ -116,7 +116,8 @@ void TestStoredText::aLeadingByteOrderMarkIsKept()
         QByteArray in = copy;
         QBuffer input(&in);
         input.open(QIODevice::ReadOnly);
-        QCOMPARE(admin::Backup::load(target.storage(), input, false), 8);
+        // Eight records, and the saves of the two orders in their history.
+        QCOMPARE(admin::Backup::load(target.storage(), input, false), 10);
         QCOMPARE(dumpOf(target.storage()), copy);
         readEverything(); // on the namespace loaded from the backup
     } catch (const std::runtime_error &error) {
