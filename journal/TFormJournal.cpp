@@ -5,10 +5,10 @@
 #include "OrderHistoryWindow.h"
 
 #include <dblink/ServerCall.h>
+#include <orders/BudgetLookup.h>
 #include <orders/OrderHistory.h>
 #include <orders/PrintedOrders.h>
 #include <payorder/PrintDialogs.h>
-#include <orders/BudgetLookup.h>
 #include <payorder/TFormPayOrder.h>
 #include <printform/OrderDocument.h>
 #include <record/Amount.h>

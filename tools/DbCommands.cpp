@@ -16,9 +16,9 @@
 #include <orders/PrintedOrders.h>
 #include <outputfile/OutputFile.h>
 #include <printform/OrderDocument.h>
+#include <qrscan/Scanner.h>
 #include <record/Fields.h>
 #include <record/OrderEvents.h>
-#include <qrscan/Scanner.h>
 #include <record/ServerLines.h>
 #include <server/Server.h>
 #include <storage/Storage.h>
