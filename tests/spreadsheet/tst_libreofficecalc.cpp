@@ -52,6 +52,10 @@ namespace {
 // answered with success. Xvfb names its display once it listens; on a busy
 // machine an office that connects at once may still be turned away ("Can't
 // open display"), so the display is handed on only after this has said yes.
+// The server must run with -noreset: otherwise this probe, its last client
+// going, sets it resetting, and a client that comes during the reset has its
+// connection dropped, which a loaded machine showed as the office's "Can't
+// open display".
 bool takesClients(const QByteArray &number)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -88,7 +92,7 @@ public:
         m_server.start(QStringLiteral("Xvfb"),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                         QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
+                        QStringLiteral("tcp"), QStringLiteral("-noreset")});
         if (!m_server.waitForStarted(10000))
             return false;
         QByteArray number;
