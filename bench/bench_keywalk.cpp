@@ -26,6 +26,7 @@
 // unoptimised code, not the design.
 #include "BenchKit.h"
 #include "RawPostgres.h"
+#include "RawSqlite.h"
 
 #include <dblink/Channel.h>
 #include <dblink/ServerCall.h>
@@ -36,8 +37,6 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <functional>
@@ -86,23 +85,13 @@ std::string withPlaceholders(const char *sql, const char *first, const char *sec
 }
 
 // Raw SQL on the SQLite file through its C API.
-class RawSqlite {
+class RawSqliteWalk {
 public:
-    explicit RawSqlite(const QString &file)
-    {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            throw std::runtime_error("cannot open the benchmark's SQLite file");
-        m_batch = prepare(withPlaceholders(batchQuery, "?", "?"));
-        m_scan = prepare(scanQuery);
-    }
-    ~RawSqlite()
-    {
-        sqlite3_finalize(m_batch);
-        sqlite3_finalize(m_scan);
-        sqlite3_close(m_db);
-    }
-    RawSqlite(const RawSqlite &) = delete;
-    RawSqlite &operator=(const RawSqlite &) = delete;
+    explicit RawSqliteWalk(const QString &file)
+        : m_db(file)
+        , m_batch(m_db.prepare(withPlaceholders(batchQuery, "?", "?")))
+        , m_scan(m_db.prepare(scanQuery))
+    {}
 
     QStringList walkInBatches()
     {
@@ -112,13 +101,11 @@ public:
             sqlite3_bind_text(m_batch, 1, after.data(), int(after.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int(m_batch, 2, size);
             int rows = 0;
-            while (sqlite3_step(m_batch) == SQLITE_ROW) {
-                codes.append(text(m_batch, 0));
-                after.assign(reinterpret_cast<const char *>(sqlite3_column_text(m_batch, 1)),
-                             std::size_t(sqlite3_column_bytes(m_batch, 1)));
+            bench::RawSqlite::each(m_batch, [&](sqlite3_stmt *row) {
+                codes.append(bench::RawSqlite::text(row, 0));
+                after.assign(bench::RawSqlite::column(row, 1));
                 ++rows;
-            }
-            sqlite3_reset(m_batch);
+            });
             if (rows < size)
                 return codes;
         }
@@ -127,29 +114,14 @@ public:
     QStringList scan()
     {
         QStringList codes;
-        while (sqlite3_step(m_scan) == SQLITE_ROW)
-            codes.append(text(m_scan, 0));
-        sqlite3_reset(m_scan);
+        bench::RawSqlite::each(m_scan, [&](sqlite3_stmt *row) { codes.append(bench::RawSqlite::text(row, 0)); });
         return codes;
     }
 
 private:
-    sqlite3_stmt *prepare(const std::string &sql)
-    {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(m_db));
-        return statement;
-    }
-    static QString text(sqlite3_stmt *statement, int column)
-    {
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
-                                 sqlite3_column_bytes(statement, column));
-    }
-
-    sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_batch = nullptr;
-    sqlite3_stmt *m_scan = nullptr;
+    bench::RawSqlite m_db;
+    sqlite3_stmt *m_batch;
+    sqlite3_stmt *m_scan;
 };
 
 // Raw SQL on the PostgreSQL schema through libpq.
@@ -238,7 +210,7 @@ int main(int argc, char *argv[])
         settings.url = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("bench.sqlite"));
         dblink::TVisM embedded(server::Server::open(settings));
         fill(embedded.server().storage(), codes);
-        RawSqlite rawSqlite(embedded.server().name());
+        RawSqliteWalk rawSqlite(embedded.server().name());
 
         std::vector<Side> sides;
         sides.emplace_back(QStringLiteral("SQLite, through the control"), [&] { return walkThrough(embedded); });

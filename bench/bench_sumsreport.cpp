@@ -25,6 +25,7 @@
 // on PostgreSQL, at each size. Build it optimised (Release).
 #include "BenchKit.h"
 #include "RawPostgres.h"
+#include "RawSqlite.h"
 
 #include <dblink/Channel.h>
 #include <dblink/TVisM.h>
@@ -39,8 +40,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include <unistd.h>
 
@@ -151,41 +150,27 @@ private:
     std::string m_bytes;
 };
 
-class RawSqlite {
+class RawSqliteReport {
 public:
-    explicit RawSqlite(const QString &file)
-    {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
-            || sqlite3_prepare_v3(m_db, withPlaceholder("?").c_str(), -1, SQLITE_PREPARE_PERSISTENT, &m_query, nullptr)
-                   != SQLITE_OK)
-            throw std::runtime_error("cannot open the benchmark's SQLite file");
-    }
-    ~RawSqlite()
-    {
-        sqlite3_finalize(m_query);
-        sqlite3_close(m_db);
-    }
-    RawSqlite(const RawSqlite &) = delete;
-    RawSqlite &operator=(const RawSqlite &) = delete;
+    explicit RawSqliteReport(const QString &file)
+        : m_db(file)
+        , m_query(m_db.prepare(withPlaceholder("?")))
+    {}
 
     void exportTo(const QString &fileName)
     {
         RawReport report(fileName);
-        const QByteArray year = Year.toUtf8();
-        sqlite3_bind_text(m_query, 1, year.constData(), int(year.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(m_query) == SQLITE_ROW) {
-            report.add(reinterpret_cast<const char *>(sqlite3_column_text(m_query, 0)),
-                       std::size_t(sqlite3_column_bytes(m_query, 0)),
-                       reinterpret_cast<const char *>(sqlite3_column_text(m_query, 1)),
-                       std::size_t(sqlite3_column_bytes(m_query, 1)));
-        }
-        sqlite3_reset(m_query);
+        bench::RawSqlite::each(m_query, Year.toUtf8(), [&report](sqlite3_stmt *row) {
+            const std::string_view first = bench::RawSqlite::column(row, 0);
+            const std::string_view second = bench::RawSqlite::column(row, 1);
+            report.add(first.data(), first.size(), second.data(), second.size());
+        });
         report.write();
     }
 
 private:
-    sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_query = nullptr;
+    bench::RawSqlite m_db;
+    sqlite3_stmt *m_query;
 };
 
 class RawPostgresExport {
@@ -319,7 +304,7 @@ int main(int argc, char *argv[])
             settings.url = QStringLiteral("sqlite:") + data.filePath(QStringLiteral("orders-%1.sqlite").arg(orders));
             dblink::TVisM embedded(server::Server::open(settings));
             fill(embedded.server().storage(), orders);
-            RawSqlite raw(embedded.server().name());
+            RawSqliteReport raw(embedded.server().name());
             const Measured m = measure(
                 embedded, [&raw](const QString &file) { raw.exportTo(file); }, rounds, false, out.path());
             print(goals, "SQLite", orders, m, false, 2.0);

@@ -40,6 +40,7 @@
 // work is another process's. Build it optimised (Release).
 #include "BenchKit.h"
 #include "RawPostgres.h"
+#include "RawSqlite.h"
 
 #include <checks/Checks.h>
 #include <dblink/Channel.h>
@@ -61,8 +62,6 @@
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include <unistd.h>
 
@@ -315,38 +314,26 @@ private:
 class RawSqliteExport {
 public:
     explicit RawSqliteExport(const QString &file)
-    {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
-            || sqlite3_prepare_v3(m_db, withPlaceholder("?").c_str(), -1, SQLITE_PREPARE_PERSISTENT, &m_query, nullptr)
-                   != SQLITE_OK)
-            throw std::runtime_error("cannot open the benchmark's SQLite file");
-    }
-    ~RawSqliteExport()
-    {
-        sqlite3_finalize(m_query);
-        sqlite3_close(m_db);
-    }
-    RawSqliteExport(const RawSqliteExport &) = delete;
-    RawSqliteExport &operator=(const RawSqliteExport &) = delete;
+        : m_db(file)
+        , m_query(m_db.prepare(withPlaceholder("?")))
+    {}
 
     void exportTo(const QString &fileName)
     {
         RawExport file;
-        const QByteArray year = Year.toUtf8();
-        sqlite3_bind_text(m_query, 1, year.constData(), int(year.size()), SQLITE_TRANSIENT);
-        const auto column = [this](int i) {
-            return Bytes{reinterpret_cast<const char *>(sqlite3_column_text(m_query, i)),
-                         std::size_t(sqlite3_column_bytes(m_query, i))};
-        };
-        while (sqlite3_step(m_query) == SQLITE_ROW)
+        bench::RawSqlite::each(m_query, Year.toUtf8(), [&file](sqlite3_stmt *row) {
+            const auto column = [row](int i) {
+                const std::string_view bytes = bench::RawSqlite::column(row, i);
+                return Bytes{bytes.data(), bytes.size()};
+            };
             file.add(column(0), column(1), column(2), column(3));
-        sqlite3_reset(m_query);
+        });
         file.write(fileName);
     }
 
 private:
-    sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_query = nullptr;
+    bench::RawSqlite m_db;
+    sqlite3_stmt *m_query;
 };
 
 class RawPostgresExport {
