@@ -6,6 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
+#include <iterator>
 #include <stdexcept>
 
 namespace storage {
@@ -33,13 +36,7 @@ QString errorText(sqlite3 *db, const char *message = nullptr)
 
 [[noreturn]] void fail(sqlite3 *db) { throw std::runtime_error(errorText(db).toStdString()); }
 
-// The busy handler for "no time limit": waits for the other writer as long
-// as it takes, a little longer each time up to a tenth of a second.
-int waitWithoutLimit(void *, int attempt)
-{
-    sqlite3_sleep(attempt < 7 ? 1 << attempt : 100);
-    return 1;
-}
+std::atomic<long long> busyWaitCount{0};
 
 class SqliteStatement final : public SqlStatement {
 public:
@@ -150,11 +147,35 @@ void SqliteConnection::open(const QByteArray &name, int flags, int busyTimeoutMs
         throw std::runtime_error(text.toStdString());
     }
     sqlite3_extended_result_codes(m_db, 1);
-    if (busyTimeoutMs > 0)
-        sqlite3_busy_timeout(m_db, busyTimeoutMs);
-    else
-        sqlite3_busy_handler(m_db, waitWithoutLimit, nullptr); // a busy timeout of 0 would mean "never wait"
+    m_busyTimeoutMs = busyTimeoutMs;
+    sqlite3_busy_handler(m_db, waitForOtherWriter, this);
 }
+
+// Waits for the other writer, a little longer each time up to a tenth of a
+// second, until the time-out (none for 0) has passed. Each statement that has
+// to wait is counted, so that a test sees it waiting rather than guessing it
+// from the time gone by.
+int SqliteConnection::waitForOtherWriter(void *connection, int attempt)
+{
+    static constexpr int delaysMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50};
+    constexpr int lastDelayMs = 100;
+    if (attempt == 0)
+        ++busyWaitCount;
+    const int limitMs = static_cast<SqliteConnection *>(connection)->m_busyTimeoutMs;
+    int waitedMs = 0;
+    for (int i = 0; i < attempt; ++i)
+        waitedMs += i < int(std::size(delaysMs)) ? delaysMs[i] : lastDelayMs;
+    int delayMs = attempt < int(std::size(delaysMs)) ? delaysMs[attempt] : lastDelayMs;
+    if (limitMs > 0) {
+        if (waitedMs >= limitMs)
+            return 0;
+        delayMs = std::min(delayMs, limitMs - waitedMs);
+    }
+    sqlite3_sleep(delayMs);
+    return 1;
+}
+
+long long SqliteConnection::busyWaits() { return busyWaitCount.load(); }
 
 SqliteConnection::~SqliteConnection() { sqlite3_close(m_db); }
 

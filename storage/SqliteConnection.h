@@ -36,11 +36,17 @@ public:
 
     sqlite3 *handle() const { return m_db; }
 
+    // How many statements, in this process, have had to wait for another
+    // connection's write to end.
+    static long long busyWaits();
+
 private:
     void open(const QByteArray &name, int flags, int busyTimeoutMs);
+    static int waitForOtherWriter(void *connection, int attempt);
 
     sqlite3 *m_db = nullptr;
     QString m_filePath;
+    int m_busyTimeoutMs = 0;
     bool m_readOnly = false; // the file cannot be written here: begin() refuses
 };
 

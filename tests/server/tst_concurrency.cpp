@@ -4,6 +4,7 @@
 #include "ServerFixture.h"
 
 #include <admin/Backup.h>
+#include <storage/SqliteConnection.h>
 
 #include <QBuffer>
 
@@ -128,25 +129,34 @@ private:
 };
 
 // Waits (with a bound) until `waiting` statements wait for a lock on a table
-// of the namespace, or until the condition holds. On the embedded database a
-// lock wait cannot be seen from outside: it gives the others a moment instead.
-void waitForLockWaits(const ServerFixture &fixture, int waiting, const std::function<bool()> &orElse)
+// of the namespace (on PostgreSQL), or have begun waiting for another writer
+// since `embeddedWaitsBefore` was read (on the embedded database), or until
+// the condition holds. Whether it saw them waiting.
+bool waitForLockWaits(const ServerFixture &fixture, int waiting, long long embeddedWaitsBefore,
+                      const std::function<bool()> &orElse)
 {
     const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    if (!fixture.isPostgres()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        return;
+    std::function<bool()> waitingNow;
+    std::unique_ptr<storage::SqlConnection> raw;
+    std::unique_ptr<storage::SqlStatement> locks;
+    if (fixture.isPostgres()) {
+        raw = fixture.rawConnection();
+        locks = raw->prepare("SELECT COUNT(*) FROM pg_catalog.pg_locks l"
+                             " JOIN pg_catalog.pg_class c ON c.oid = l.relation"
+                             " WHERE NOT l.granted AND c.relnamespace = to_regnamespace(current_schema())");
+        waitingNow = [&] {
+            locks->reset();
+            return locks->next() && locks->integer(0) >= waiting;
+        };
+    } else {
+        waitingNow = [&] { return storage::SqliteConnection::busyWaits() - embeddedWaitsBefore >= waiting; };
     }
-    auto raw = fixture.rawConnection();
-    auto locks = raw->prepare("SELECT COUNT(*) FROM pg_catalog.pg_locks l"
-                              " JOIN pg_catalog.pg_class c ON c.oid = l.relation"
-                              " WHERE NOT l.granted AND c.relnamespace = to_regnamespace(current_schema())");
     while (std::chrono::steady_clock::now() < bound && !orElse()) {
-        locks->reset();
-        if (locks->next() && locks->integer(0) >= waiting)
-            return;
+        if (waitingNow())
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    return false;
 }
 
 } // namespace
@@ -359,16 +369,19 @@ void TestConcurrency::twoLoadsIntoOneEmptyNamespace()
     if (m_fixture->isPostgres())
         holder->execute("LOCK TABLE payment_order IN ACCESS EXCLUSIVE MODE");
     QString errors[2];
+    const long long waitsBefore = storage::SqliteConnection::busyWaits();
+    bool bothWaited = false;
     {
         LoadThread a(*first, backupOf(QStringLiteral("A"), QStringLiteral("1")), false);
         LoadThread b(*second, backupOf(QStringLiteral("B"), QStringLiteral("2")), false);
-        waitForLockWaits(*m_fixture, 2, [&] { return a.done() || b.done(); });
+        bothWaited = waitForLockWaits(*m_fixture, 2, waitsBefore, [&] { return a.done() || b.done(); });
         holder->rollback();
         a.join();
         b.join();
         errors[0] = a.error();
         errors[1] = b.error();
     }
+    QVERIFY2(bothWaited, "the two loads were not both seen waiting for the tables");
     const QStringList codes = ServerFixture::walkA(PLRSP);
     QVERIFY2(codes == QStringList{QStringLiteral("A")} || codes == QStringList{QStringLiteral("B")},
              qPrintable(codes.join(u',')));
@@ -388,12 +401,12 @@ void TestConcurrency::loadReplacingWaitsForASaveUnderWay()
     auto workstation = m_fixture->openAnother();
     std::unique_ptr<LoadThread> load;
     bool waited = false;
+    const long long waitsBefore = storage::SqliteConnection::busyWaits();
     workstation->storage().transaction([&] {
         workstation->storage().storeOrder({QStringLiteral("2026"), QStringLiteral("9"), QStringLiteral("a"),
                                            QStringLiteral("b"), QStringLiteral("c::")});
         load = std::make_unique<LoadThread>(*loader, backupOf(QStringLiteral("A"), QStringLiteral("5")), true);
-        waitForLockWaits(*m_fixture, 1, [&] { return load->done(); });
-        waited = !load->done();
+        waited = waitForLockWaits(*m_fixture, 1, waitsBefore, [&] { return load->done(); }) && !load->done();
     }); // the save commits here; the load goes on after it
     load->join();
     QVERIFY2(load->error().isEmpty(), qPrintable(load->error()));
