@@ -143,6 +143,8 @@ void TForm::placeBeforeShowing()
         centre(QMargins());
 }
 
+bool TForm::isSettling() const { return d->settling; }
+
 void TForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

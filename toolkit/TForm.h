@@ -47,6 +47,9 @@ public:
     // the meantime, an error box raised while it is created, stands where
     // the window will. Does nothing for a window that is shown.
     void placeBeforeShowing();
+    // Whether the form is still settling its size and place to the frames it
+    // learns; once it is not, the window is the user's.
+    bool isSettling() const;
 
 signals:
     void activate();

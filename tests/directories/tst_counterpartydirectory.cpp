@@ -575,10 +575,12 @@ void TestCounterpartyDirectory::windowSize()
     QVERIFY(form->windowFlags() & Qt::WindowCloseButtonHint);
     if (resizableOuter) {
         // The window is the user's once settled: a size the user gives it stays.
+        QTRY_VERIFY(!form->isSettling());
         const QSize dragged = form->size() + QSize(40, 30);
         form->resize(dragged);
-        QTest::qWait(400);
+        QCoreApplication::processEvents();
         QCOMPARE(form->size(), dragged);
+        QVERIFY(!form->isSettling());
     }
 }
 
