@@ -45,6 +45,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -304,6 +305,18 @@ Outcome measureOpenings(const QString &folder, const Office &office, const char 
     return outcome;
 }
 
+// The exit code of a child whose work threw.
+constexpr int ChildFailed = 255;
+
+// How many goals an opening on the platform is measured against.
+int goalCount(const Office &office, const char *platform)
+{
+    const Goals *goals = goalsFor(office);
+    if (!goals || QByteArray(platform) != "offscreen")
+        return 0;
+    return goals->peakMb > 0 ? 2 : 1;
+}
+
 // Runs the work in a child process; its exit code, or -1 when it did not end normally.
 int inChild(const std::function<int()> &work)
 {
@@ -312,7 +325,7 @@ int inChild(const std::function<int()> &work)
     if (child < 0)
         return -1;
     if (child == 0) {
-        int code = 1;
+        int code = ChildFailed;
         try {
             code = work();
         } catch (const std::exception &e) {
@@ -369,9 +382,12 @@ int main(int argc, char **argv)
                 const Outcome outcome = measureOpenings(path, office, platform);
                 return outcome.within * 16 + outcome.over;
             });
-            if (code < 0) {
-                std::printf("the %s opening failed\n", platform);
-                ++over;
+            if (code < 0 || code == ChildFailed) {
+                // An opening that fails misses every goal it was to meet,
+                // and fails the run even where it had none.
+                const int missed = std::max(goalCount(office, platform), 1);
+                std::printf("the %s opening failed: counted as %d over goal\n", platform, missed);
+                over += missed;
                 continue;
             }
             within += code / 16;
