@@ -87,8 +87,10 @@ std::string withPlaceholders(const char *sql, const char *first, const char *sec
 // Raw SQL on the SQLite file through its C API.
 class RawSqliteWalk {
 public:
-    explicit RawSqliteWalk(const QString &file)
-        : m_db(file)
+    // Reads in batches of the sizes the storage's walk reads.
+    RawSqliteWalk(const QString &file, storage::ReadAhead::BatchSizes sizes)
+        : m_sizes(sizes)
+        , m_db(file)
         , m_batch(m_db.prepare(withPlaceholders(batchQuery, "?", "?")))
         , m_scan(m_db.prepare(scanQuery))
     {}
@@ -97,7 +99,7 @@ public:
     {
         QStringList codes;
         std::string after;
-        for (int size = storage::ReadAhead::firstBatch;; size = storage::ReadAhead::batchAfter(size)) {
+        for (int size = m_sizes.first;; size = m_sizes.after(size)) {
             sqlite3_bind_text(m_batch, 1, after.data(), int(after.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int(m_batch, 2, size);
             int rows = 0;
@@ -119,6 +121,7 @@ public:
     }
 
 private:
+    storage::ReadAhead::BatchSizes m_sizes;
     bench::RawSqlite m_db;
     sqlite3_stmt *m_batch;
     sqlite3_stmt *m_scan;
@@ -127,8 +130,9 @@ private:
 // Raw SQL on the PostgreSQL schema through libpq.
 class RawPostgresWalk {
 public:
-    RawPostgresWalk(const QString &url, const QString &schema)
-        : m_db(url, schema, "counterparty")
+    RawPostgresWalk(const QString &url, const QString &schema, storage::ReadAhead::BatchSizes sizes)
+        : m_sizes(sizes)
+        , m_db(url, schema, "counterparty")
     {
         m_db.prepare("batch", withPlaceholders(batchQuery, "$1", "$2"));
         m_db.prepare("scan", scanQuery);
@@ -138,7 +142,7 @@ public:
     {
         QStringList codes;
         std::string after;
-        for (int size = storage::ReadAhead::firstBatch;; size = storage::ReadAhead::batchAfter(size)) {
+        for (int size = m_sizes.first;; size = m_sizes.after(size)) {
             const std::string limit = std::to_string(size);
             PGresult *result = m_db.run("batch", {after.c_str(), limit.c_str()});
             const int rows = PQntuples(result);
@@ -166,6 +170,7 @@ public:
     }
 
 private:
+    storage::ReadAhead::BatchSizes m_sizes;
     bench::RawPostgres m_db;
 };
 
@@ -210,7 +215,7 @@ int main(int argc, char *argv[])
         settings.url = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("bench.sqlite"));
         dblink::TVisM embedded(server::Server::open(settings));
         fill(embedded.server().storage(), codes);
-        RawSqliteWalk rawSqlite(embedded.server().name());
+        RawSqliteWalk rawSqlite(embedded.server().name(), embedded.server().storage().readAheadSizes());
 
         std::vector<Side> sides;
         sides.emplace_back(QStringLiteral("SQLite, through the control"), [&] { return walkThrough(embedded); });
@@ -230,7 +235,8 @@ int main(int argc, char *argv[])
             remote = std::make_unique<dblink::TVisM>(server::Server::open(pg));
             serverName = remote->server().name();
             fill(remote->server().storage(), codes);
-            rawPostgres = std::make_unique<RawPostgresWalk>(postgres, schema->name());
+            rawPostgres = std::make_unique<RawPostgresWalk>(postgres, schema->name(),
+                                                            remote->server().storage().readAheadSizes());
             sides.emplace_back(QStringLiteral("PostgreSQL, through the control"), [&] { return walkThrough(*remote); });
             sides.emplace_back(QStringLiteral("PostgreSQL, raw SQL in the same batches"),
                                [&] { return rawPostgres->walkInBatches(); });

@@ -37,9 +37,10 @@ ReadAhead::ReadAhead(int walks, Statements statement, const Clock &clock)
     , m_clock(clock)
 {}
 
-void ReadAhead::setOn(bool on)
+void ReadAhead::setOn(bool on, BatchSizes sizes)
 {
     m_on = on;
+    m_sizes = sizes;
     drop();
 }
 
@@ -71,7 +72,7 @@ const QString *ReadAhead::next(int walk, ListValues list, QStringView after)
     if (goesOn && batch.complete)
         return nullptr;
 
-    const int size = !m_on ? 1 : goesOn ? batchAfter(batch.size) : firstBatch;
+    const int size = !m_on ? 1 : goesOn ? m_sizes.after(batch.size) : m_sizes.first;
     // The batch asked for ahead is this one only while the walk goes on. Its
     // life counts from when it was asked for: taking it asks for the one
     // after it, which sets a time of its own.
@@ -106,7 +107,7 @@ void ReadAhead::askNext(Batch &batch, SqlStatement &query, ListValues list, int 
     const int rows = ahead->rowsAtHand();
     if (rows < size)
         return; // the end of the list
-    bindStep(query, list, ahead->textAt(rows - 1, 0), batchAfter(size));
+    bindStep(query, list, ahead->textAt(rows - 1, 0), m_sizes.after(size));
     batch.nextAsked = m_clock.steadyTime();
     batch.nextSent = ahead->sendAhead();
 }

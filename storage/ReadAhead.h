@@ -34,25 +34,40 @@ class SqlStatement;
 // query.
 class ReadAhead {
 public:
-    // The batch sizes: a walk's first batch (a single "next" question should
-    // not cost a long list), the factor by which each further batch of the
-    // same walk grows, and the largest batch.
-    static constexpr int firstBatch = 16;
-    static constexpr int batchGrowth = 4;
-    static constexpr int largestBatch = 1024;
-    // The size of the batch that follows one of this size in the same walk.
-    static constexpr int batchAfter(int size) { return std::min(size * batchGrowth, largestBatch); }
+    // How a walk's batches grow: its first batch (a single "next" question
+    // should not cost a long list), the factor by which each further batch
+    // of the same walk grows, and the largest batch.
+    struct BatchSizes {
+        int first;
+        int growth;
+        int largest;
+        // The size of the batch that follows one of this size in the same walk.
+        constexpr int after(int size) const { return std::min(size * growth, largest); }
+        // How many rows a walk has been given when its `batches`-th batch is full.
+        constexpr int through(int batches) const
+        {
+            int rows = 0;
+            for (int i = 0, size = first; i < batches; ++i, size = after(size))
+                rows += size;
+            return rows;
+        }
+    };
+    // In this process a query costs little more than its rows.
+    static constexpr BatchSizes inProcess{16, 4, 1024};
+    // Over a network each batch costs a round trip: fewer, larger ones.
+    static constexpr BatchSizes overNetwork{64, 8, 8192};
 
     // Walks are numbered from 0 to walks - 1 (the storage's query numbers);
     // `statement` gives a walk's prepared query, `clock` the batches' time.
     using Statements = std::function<SqlStatement &(int walk)>;
     ReadAhead(int walks, Statements statement, const Clock &clock);
 
-    // Off by default.
-    void setOn(bool on);
+    // Off by default; on, with batches of these sizes.
+    void setOn(bool on, BatchSizes sizes = inProcess);
     bool isOn() const { return m_on; }
-    // The size of a walk's first batch: firstBatch, or 1 when off.
-    int startSize() const { return m_on ? firstBatch : 1; }
+    BatchSizes sizes() const { return m_sizes; }
+    // The size of a walk's first batch, or 1 when off.
+    int startSize() const { return m_on ? m_sizes.first : 1; }
 
     // The values that choose a walk's list (a kind, a code, a year), as
     // views: a walk's step copies nothing.
@@ -103,6 +118,7 @@ private:
     Statements m_statement;
     const Clock &m_clock;
     bool m_on = false;
+    BatchSizes m_sizes = inProcess;
 };
 
 } // namespace storage

@@ -211,7 +211,7 @@ void Storage::upgrade(int target)
     }
 }
 
-void Storage::setReadAhead(bool on) { m_readAhead.setOn(on); }
+void Storage::setReadAhead(bool on, ReadAhead::BatchSizes sizes) { m_readAhead.setOn(on, sizes); }
 
 Clock &Storage::clock() { return m_clock; }
 

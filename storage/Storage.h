@@ -126,8 +126,10 @@ public:
     // transaction. Refuses a database written by a newer program.
     void upgrade(int target = latestSchemaVersion());
 
-    // Read-ahead for walks (ReadAhead.h): off until set on.
-    void setReadAhead(bool on);
+    // Read-ahead for walks (ReadAhead.h): off until set on, with batches of
+    // these sizes.
+    void setReadAhead(bool on, ReadAhead::BatchSizes sizes = ReadAhead::inProcess);
+    ReadAhead::BatchSizes readAheadSizes() const { return m_readAhead.sizes(); }
     // The time the storage and the server that has it go by: the read-ahead
     // batches' lives and today's date.
     Clock &clock();

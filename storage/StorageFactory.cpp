@@ -225,8 +225,8 @@ std::unique_ptr<Storage> StorageFactory::connect(const ServerSettings &settings)
         auto storage = std::make_unique<Storage>(std::make_unique<PgConnection>(postgresAddress(url), timeoutSeconds),
                                                  std::make_unique<PgDialect>(), settings.nameSpace);
         // Each list item is a call of its own; over a network the calls of a
-        // walk are served from keys read ahead in batches.
-        storage->setReadAhead(true);
+        // walk are served from keys read ahead in batches, few and large.
+        storage->setReadAhead(true, ReadAhead::overNetwork);
         return storage;
     }
     if (!url.startsWith(sqliteScheme)) {

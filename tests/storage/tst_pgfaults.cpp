@@ -177,7 +177,8 @@ void TestPgFaults::serverStoppedMidWalkThenRestarted()
 {
     openControl();
     storage::Storage &storage = m_control->server().storage();
-    constexpr int codes = 3000; // more than read-ahead serves from one batch
+    // More than the walk's first three batches serve: the one after them is read once the server is down.
+    const int codes = storage.readAheadSizes().through(3) + 1000;
     storage.transaction([&] {
         for (int i = 0; i < codes; ++i)
             storage.storeCounterparty({storage::CounterpartyKind::Payer, QString::number(100000 + i),
@@ -233,7 +234,8 @@ void TestPgFaults::droppedConnectionWhileAWalksNextBatchIsOnItsWay()
 {
     openControl();
     storage::Storage &storage = m_control->server().storage();
-    constexpr int codes = 3000;
+    // More than the walk's first three batches serve, so that it must ask the frozen server.
+    const int codes = storage.readAheadSizes().through(3) + 1000;
     QStringList expected;
     storage.transaction([&] {
         for (int i = 0; i < codes; ++i) {
@@ -369,7 +371,8 @@ void TestPgFaults::frozenServerWhileAWalksNextBatchIsOnItsWay()
 {
     openControl(1);
     storage::Storage &storage = m_control->server().storage();
-    constexpr int codes = 3000;
+    // More than the walk's first three batches serve, so that it must ask the frozen server.
+    const int codes = storage.readAheadSizes().through(3) + 1000;
     storage.transaction([&] {
         for (int i = 0; i < codes; ++i)
             storage.storeCounterparty({storage::CounterpartyKind::Payer, QString::number(100000 + i),
@@ -377,7 +380,7 @@ void TestPgFaults::frozenServerWhileAWalksNextBatchIsOnItsWay()
     });
     // Into the walk's second batch: the third is asked for when it comes.
     QString code;
-    for (int step = 0; step < storage::ReadAhead::firstBatch + 1; ++step)
+    for (int step = 0; step < storage.readAheadSizes().first + 1; ++step)
         code = storage.nextCode(storage::CounterpartyKind::Payer, code);
 
     int walked = 0;

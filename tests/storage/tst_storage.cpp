@@ -794,12 +794,14 @@ void TestStorage::aWalkPausedPastItsBatchSeesAnotherWorkstationsWrites()
 
 void TestStorage::aLongWalkPausedAnywhereSeesAnotherWorkstationsWrites_data()
 {
-    QTest::addColumn<int>("pauseAfter");
-    QTest::newRow("in the first batch") << 5;
+    // Where the walk pauses: after this many full batches (the backend's
+    // sizes), and this many codes into the next.
+    QTest::addColumn<int>("batches");
+    QTest::addColumn<int>("into");
+    QTest::newRow("in the first batch") << 0 << 5;
     // The walk has asked for its next batch while serving this one.
-    QTest::newRow("at the end of the second batch")
-        << storage::ReadAhead::firstBatch * (1 + storage::ReadAhead::batchGrowth);
-    QTest::newRow("in the third batch") << storage::ReadAhead::firstBatch * (1 + storage::ReadAhead::batchGrowth) + 7;
+    QTest::newRow("at the end of the second batch") << 2 << 0;
+    QTest::newRow("in the third batch") << 2 << 7;
 }
 
 // However far a long walk has gone, and whatever it has asked for ahead, a
@@ -807,12 +809,17 @@ void TestStorage::aLongWalkPausedAnywhereSeesAnotherWorkstationsWrites_data()
 void TestStorage::aLongWalkPausedAnywhereSeesAnotherWorkstationsWrites()
 {
     QFETCH_GLOBAL(QString, backend);
-    QFETCH(int, pauseAfter);
+    QFETCH(int, batches);
+    QFETCH(int, into);
     ServerFixture fixture(backend);
+    const storage::ReadAhead::BatchSizes sizes = fixture.storage().readAheadSizes();
+    const int pauseAfter = sizes.through(batches) + into;
+    const int codes = std::max(400, sizes.through(2) + 100);
+    const int farOn = codes * 10 - 5;
     std::chrono::nanoseconds now = std::chrono::hours(1);
     fixture.storage().clock().setSteadyTime([&now] { return now; });
     fixture.storage().transaction([&] {
-        for (int i = 1; i <= 400; ++i) {
+        for (int i = 1; i <= codes; ++i) {
             fixture.storage().storeCounterparty({storage::CounterpartyKind::Payee, QString::number(i * 10),
                                                  QStringLiteral("Одержувач"), QString(), QString(), QString()});
         }
@@ -828,7 +835,7 @@ void TestStorage::aLongWalkPausedAnywhereSeesAnotherWorkstationsWrites()
     // Another workstation stores a code just after the pause and one far on.
     auto other = fixture.openAnother();
     server::Registers registers;
-    for (const int code : {pauseAfter * 10 + 5, 3995}) {
+    for (const int code : {pauseAfter * 10 + 5, farOn}) {
         registers.P0 = QString::number(code) + QStringLiteral(":Інша:b:c:");
         QCOMPARE(other->run(ODR, registers), QStringLiteral("1"));
     }
@@ -837,8 +844,8 @@ void TestStorage::aLongWalkPausedAnywhereSeesAnotherWorkstationsWrites()
     for (key = ServerFixture::call(ODRSP, key); !key.isEmpty(); key = ServerFixture::call(ODRSP, key))
         rest << key;
     QCOMPARE(rest.first(), QString::number(pauseAfter * 10 + 5));
-    QVERIFY(rest.contains(QStringLiteral("3995")));
-    QCOMPARE(rest.size(), 400 - pauseAfter + 2);
+    QVERIFY(rest.contains(QString::number(farOn)));
+    QCOMPARE(rest.size(), codes - pauseAfter + 2);
 }
 
 // A batch asked for ahead holds the list as it was when it was asked for, so
@@ -847,11 +854,14 @@ void TestStorage::aLongWalkPausedAnywhereSeesAnotherWorkstationsWrites()
 void TestStorage::aBatchAskedForAheadLivesFromWhenItWasAskedFor()
 {
     using namespace std::chrono_literals;
-    using storage::ReadAhead;
     QFETCH_GLOBAL(QString, backend);
     ServerFixture fixture(backend);
+    // The walk's first two batches, and a code twenty into its third.
+    const int second = fixture.storage().readAheadSizes().through(2);
+    const int before = (second + 20) * 10;
+    const int codes = std::max(400, second + 100);
     fixture.storage().transaction([&] {
-        for (int i = 1; i <= 400; ++i) {
+        for (int i = 1; i <= codes; ++i) {
             fixture.storage().storeCounterparty({storage::CounterpartyKind::Payee, QString::number(i * 10),
                                                  QStringLiteral("Одержувач"), QString(), QString(), QString()});
         }
@@ -862,7 +872,6 @@ void TestStorage::aBatchAskedForAheadLivesFromWhenItWasAskedFor()
 
     // At 0 s the walk goes through its first batch and its second, which
     // asks for the third ahead.
-    const int second = ReadAhead::firstBatch + ReadAhead::batchAfter(ReadAhead::firstBatch);
     QString key;
     for (int step = 1; step <= second; ++step)
         key = ServerFixture::call(ODRSP, key);
@@ -879,16 +888,16 @@ void TestStorage::aBatchAskedForAheadLivesFromWhenItWasAskedFor()
     now = start + 700ms;
     auto other = fixture.openAnother();
     server::Registers registers;
-    registers.P0 = QStringLiteral("1005:Інша:b:c:");
+    registers.P0 = QString::number(before + 5) + QStringLiteral(":Інша:b:c:");
     QCOMPARE(other->run(ODR, registers), QStringLiteral("1"));
 
     // At 0.9 s the walk goes on in the third batch, up to the code before the new one...
     now = start + 900ms;
-    while (key != QLatin1String("1000"))
+    while (key != QString::number(before))
         key = ServerFixture::call(ODRSP, key);
     // ...and at 1.2 s that batch is older than a second: the walk meets it.
     now = start + 1200ms;
-    QCOMPARE(ServerFixture::call(ODRSP, key), QStringLiteral("1005"));
+    QCOMPARE(ServerFixture::call(ODRSP, key), QString::number(before + 5));
 }
 
 QTEST_GUILESS_MAIN(TestStorage)
