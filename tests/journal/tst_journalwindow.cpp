@@ -7,6 +7,7 @@
 #include <support/ExchangeReaders.h>
 #include <support/PdfText.h>
 #include <support/RecordingMessageBoxes.h>
+#include <support/Settled.h>
 
 #include <exchange/JournalColumns.h>
 #include <journal/JournalFilter.h>
@@ -395,7 +396,8 @@ void TestJournalWindow::copyCarriesEveryField()
                                      auto *window = qobject_cast<TFormPayOrder *>(w);
                                      QVERIFY(window);
                                      QTRY_COMPARE(window->Edit2->text(), QStringLiteral("Ліцей № 1"));
-                                     QTest::qWait(50); // a later activation would load the proposal over the copy
+                                     // a later activation would load the proposal over the copy
+                                     QVERIFY(testsupport::settled(window));
                                      year = window->ComboBox7->text();
                                      copied = window->currentRecord();
                                      // Saved only when the user saves it.

@@ -9,6 +9,7 @@
 #include <server/Server.h>
 #include <storage/Storage.h>
 #include <support/RecordingMessageBoxes.h>
+#include <support/Settled.h>
 #include <toolkit/TComboBox.h>
 #include <toolkit/TEdit.h>
 #include <toolkit/TMemo.h>
@@ -180,7 +181,7 @@ void TestPayOrderDay::wholeDay()
     QCOMPARE(m_boxes->log(),
              QStringList{u"question: Платіжне доручення № 4 за 2026 рік уже записане. Замінити його?"_qs});
     QCOMPARE(stored(u"4"_qs)->payerPart, colleagues.payerPart);
-    QTest::qWait(50);
+    QVERIFY(testsupport::settled(m_form.get()));
     QCOMPARE(m_form->Edit2->text(), u"Ліцей № 1"_qs); // answering reloaded nothing
     QCOMPARE(m_form->ComboBox1->text(), u"4"_qs);
 

@@ -11,6 +11,7 @@
 #include <support/FakeControl.h>
 #include <support/OfficeProcesses.h>
 #include <support/RecordingMessageBoxes.h>
+#include <support/Settled.h>
 #include <toolkit/TComboBox.h>
 #include <toolkit/TEdit.h>
 #include <toolkit/TMemo.h>
@@ -347,7 +348,7 @@ void TestPayOrderOffice::missingOfficeProgram()
     QCOMPARE(form->Label21->text(), u"Excel"_qs);
     QVERIFY(!form->ExcelApplication1.Connected());
     QCOMPARE(automation.startedProcessId(), 0);
-    QTest::qWait(50); // a reload would come from the event loop
+    QVERIFY(testsupport::settled(form.get())); // a reload would come from the event loop
     QCOMPARE(control->count(lines::DOWSPPL), 0);
     QCOMPARE(form->Edit2->text(), u"Ліцей № 3"_qs);
 }

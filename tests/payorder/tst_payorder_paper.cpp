@@ -11,6 +11,7 @@
 #include <support/FakeSpreadsheet.h>
 #include <support/PdfText.h>
 #include <support/RecordingMessageBoxes.h>
+#include <support/Settled.h>
 #include <toolkit/TComboBox.h>
 #include <toolkit/TEdit.h>
 #include <toolkit/TMemo.h>
@@ -354,7 +355,7 @@ void TestPayOrderPaper::realFileDialogLeavesTheOrderAsItIs()
     // the order here.
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QTest::qWait(100);
+    QVERIFY(testsupport::settled(form.get()));
     QCOMPARE(form->Edit2->text(), edited);
     QCOMPARE(fake->linesRun(), (QStringList{lines::USW, lines::DOPRN}));
     QVERIFY(pdftest::squeezed(pdftest::text(file)).contains(pdftest::squeezed(edited)));

@@ -11,6 +11,7 @@
 #include <support/FakeControl.h>
 #include <support/FakeSpreadsheet.h>
 #include <support/RecordingMessageBoxes.h>
+#include <support/Settled.h>
 #include <toolkit/TComboBox.h>
 #include <toolkit/TEdit.h>
 #include <toolkit/TMemo.h>
@@ -397,7 +398,7 @@ void TestPayOrderPrint::connectFails()
     QCOMPARE(PrintOpen, printOpen);
     QCOMPARE(form->Label21->text(), u"стан"_qs);
     QVERIFY(!form->ExcelApplication1.Connected());
-    QTest::qWait(50); // a reload would come from the event loop
+    QVERIFY(testsupport::settled(form.get())); // a reload would come from the event loop
     QCOMPARE(control->count(lines::DOWSPPL), 0);
     QCOMPARE(form->Edit2->text(), typed.payer);
     QCOMPARE(form->ComboBox3->text(), typed.debit);

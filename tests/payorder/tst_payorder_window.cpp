@@ -3,6 +3,7 @@
 #include <payorder/TFormPayOrder.h>
 #include <support/FakeControl.h>
 #include <support/RecordingMessageBoxes.h>
+#include <support/Settled.h>
 #include <toolkit/TComboBox.h>
 #include <toolkit/TEdit.h>
 #include <toolkit/TMemo.h>
@@ -161,8 +162,7 @@ bool TestPayOrderWindow::open()
         return false;
     if (!QTest::qWaitFor([this]() { return fake->count(lines::DOWSPPL) > 0; }))
         return false;
-    QTest::qWait(20); // a second activation would show here
-    if (fake->count(lines::DOWSPPL) != 1)
+    if (!testsupport::settled(form.get()) || fake->count(lines::DOWSPPL) != 1)
         return false;
     fake->clearLog();
     return true;
@@ -596,7 +596,7 @@ void TestPayOrderWindow::saveOverAStoredProposalAsks()
              yes ? (QStringList{u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs}) : (QStringList{u"1"_qs, u"2"_qs, u"3"_qs}));
     QCOMPARE(form->ComboBox1->text(), yes ? u"5"_qs : u"4"_qs);
     // The question is no other window: answering it reloads nothing.
-    QTest::qWait(20);
+    QVERIFY(testsupport::settled(form.get()));
     QCOMPARE(fake->count(lines::DOWSPPL), 1);
     QCOMPARE(form->Edit2->text(), u"Інша школа"_qs);
 }

@@ -1,4 +1,5 @@
 #include "support/RecordingMessageBoxes.h"
+#include "support/Settled.h"
 
 #include <toolkit/Handler.h>
 #include <toolkit/MessageBoxes.h>
@@ -243,7 +244,7 @@ void TstForm::messageBoxesDoNotCountAsLeavingTheWindow()
     QCOMPARE(title, QStringLiteral("Платіжка"));
     QCOMPARE(shownIcon, icon);
     QVERIFY(bringBack(&form));
-    QTest::qWait(50);
+    QVERIFY(testsupport::settled(&form));
     QCOMPARE(form.activations, 1);
 }
 
@@ -294,7 +295,7 @@ void TstForm::recordingBoxesDoNotActivateAgain()
     boxes.answerNext(true);
     QVERIFY(toolkit::MessageBoxes::current().question(&form, QStringLiteral("Так?")));
     QVERIFY(!toolkit::MessageBoxes::current().question(&form, QStringLiteral("Ні?")));
-    QTest::qWait(50);
+    QVERIFY(testsupport::settled(&form));
     QCOMPARE(form.activations, 1);
     QCOMPARE(boxes.log(), QStringList({QStringLiteral("dialog: No Microsoft Excel"), QStringLiteral("error: Збій"),
                                        QStringLiteral("question: Так?"), QStringLiteral("question: Ні?")}));
