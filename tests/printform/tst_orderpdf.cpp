@@ -180,6 +180,39 @@ QStringList wordsOutOfTheirBoxes(const QString &file, int page, const OrderLayou
     return wrong;
 }
 
+// The words of each field that are not on the page inside that field's own
+// box at any of the places: a value moved out of its box into another's, or
+// off the form, is named.
+QStringList fieldWordsOutOfTheirBoxes(const QString &file, int page, const OrderLayout &layout,
+                                      const QList<QPointF> &places)
+{
+    constexpr double Slack = 0.005; // as wordsOutOfTheirBoxes
+    QString error;
+    const QList<pdftest::Word> words = pdftest::words(file, page, &error);
+    if (words.isEmpty())
+        return {QStringLiteral("no words read: ") + error};
+    QStringList wrong;
+    for (const SetText &text : layout.texts()) {
+        if (!text.field)
+            continue;
+        for (const QString &token : text.drawn.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+            bool inOwnBox = false;
+            for (const pdftest::Word &word : words) {
+                for (const QPointF &place : places) {
+                    inOwnBox =
+                        inOwnBox
+                        || (word.text == token
+                            && text.box.translated(place).adjusted(-Slack, -Slack, Slack, Slack).contains(word.box));
+                }
+            }
+            if (!inOwnBox)
+                wrong
+                    << QStringLiteral("«%1» of %2 is not inside its box").arg(token, printform::fieldName(*text.field));
+        }
+    }
+    return wrong;
+}
+
 int occurrences(const QString &text, const QString &part)
 {
     int count = 0;
@@ -282,6 +315,11 @@ void TestOrderPdf::everyValueOnThePage()
     for (const QString &value : values(order))
         QVERIFY2(page.contains(pdftest::squeezed(value)),
                  qPrintable(value + QStringLiteral(" is not on the page:\n") + text));
+    // On the page is not enough: each word stands inside its own field's box.
+    const QStringList wrong = fieldWordsOutOfTheirBoxes(
+        file, 1, OrderLayout(order),
+        printform::formPlaces(printform::pdfPageLayout(), printform::PdfResolution, Copies::One));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     // Cyrillic reads back from any machine only with the glyphs in the file.
     QCOMPARE(pdftest::fontsNotEmbedded(file, &error), QStringList());
 }
