@@ -40,20 +40,11 @@ void addNew(QList<QByteArray> &codes, const QList<QByteArray> &found)
 QString fileName(const QString &path) { return QFileInfo(path).fileName(); }
 
 // A code found, with its first corner's place as a share of the picture's
-// width and height (so that places in drawings of one page at two
-// resolutions compare).
+// width and height.
 struct Located {
     QPointF place;
     QByteArray content;
 };
-
-void addLocated(QList<Located> &codes, const QList<Located> &found)
-{
-    for (const Located &code : found)
-        if (std::none_of(codes.cbegin(), codes.cend(),
-                         [&code](const Located &known) { return known.content == code.content; }))
-            codes << code;
-}
 
 // Top to bottom, then left to right, as a person reads a page (a code within
 // a hundredth of the page's height of another counts as beside it).
@@ -127,11 +118,10 @@ Scan scanPdf(const QString &path)
         const std::unique_ptr<Poppler::Page> page = document->page(i);
         if (!page)
             continue;
-        // Drawn at 150 dpi a code whose modules are near the least size may
-        // blur; at 300 it does not, while at 150 big ones are read faster.
-        QList<Located> found = locate(page->renderToImage(150, 150));
-        addLocated(found, locate(page->renderToImage(300, 300)));
-        addNew(scan.codes, inReadingOrder(found));
+        // Drawn once, at 200 dpi: a code of the least module size (under half a
+        // millimetre) blurs at 150 but reads from 170 on; each further pixel
+        // costs the drawing and every reading of it.
+        addNew(scan.codes, inReadingOrder(locate(page->renderToImage(200, 200))));
     }
     return scan;
 }

@@ -49,6 +49,8 @@ private slots:
     void readsPicturesAsTheyCome();
     void everyCodeOnAScannedPage();
     void codesInAPdf();
+    void smallestModulesInAPdf_data();
+    void smallestModulesInAPdf();
     void bytesAreGivenAsTheyAre();
     void filesItCannotRead();
 };
@@ -119,6 +121,28 @@ void TestQrScan::codesInAPdf()
     const qrscan::Scan scan = qrscan::scanFile(path);
     QVERIFY2(scan.error.isEmpty(), qPrintable(scan.error));
     QCOMPARE(scan.codes, (QList<QByteArray>{link(4), link(5)}));
+}
+
+// The largest versions printed 40 mm wide (modules of less than half a
+// millimetre) in an invoice's picture of 150 dpi: read where the page is drawn.
+void TestQrScan::smallestModulesInAPdf_data()
+{
+    QTest::addColumn<int>("version");
+    for (const int version : {10, 14, 17})
+        QTest::addRow("version %d", version) << version;
+}
+
+void TestQrScan::smallestModulesInAPdf()
+{
+    QFETCH(int, version);
+    QTemporaryDir dir;
+    const QByteArray content = link(version, 0).left(120);
+    QCOMPARE(qrpictures::versionOf(content, qrpictures::Level::Q, version), version);
+    const QString path = write(dir, QStringLiteral("invoice.pdf"),
+                               qrpictures::a4Pdf({qrpictures::code(content, qrpictures::Level::Q, version, 3)}, 150));
+    const qrscan::Scan scan = qrscan::scanFile(path);
+    QVERIFY2(scan.error.isEmpty(), qPrintable(scan.error));
+    QCOMPARE(scan.codes, QList<QByteArray>{content});
 }
 
 void TestQrScan::bytesAreGivenAsTheyAre()
