@@ -78,7 +78,7 @@ private slots:
     void severalCodesAreOffered();
     void whatCannotBeRead_data();
     void whatCannotBeRead();
-    void buttonStandsInFreeSpaceLastInTabOrder();
+    void buttonStandsInFreeSpaceAfterTheOthersInTabOrder();
 
 private:
     bool openWindow();
@@ -380,7 +380,7 @@ void TestPayOrderQr::whatCannotBeRead()
     QVERIFY(m_boxes->shown.isEmpty());
 }
 
-void TestPayOrderQr::buttonStandsInFreeSpaceLastInTabOrder()
+void TestPayOrderQr::buttonStandsInFreeSpaceAfterTheOthersInTabOrder()
 {
     QPushButton *button = m_form->BitBtn9;
     QCOMPARE(button->text(), u"З QR-коду…"_qs);
@@ -392,11 +392,16 @@ void TestPayOrderQr::buttonStandsInFreeSpaceLastInTabOrder()
             QVERIFY2(!other->geometry().intersects(button->geometry()), qPrintable(other->objectName()));
     }
     QVERIFY(button->geometry().bottom() < m_form->height());
-    // Last in the tab order: after it the chain comes back to the first control.
-    QWidget *next = button->nextInFocusChain();
-    while (next != m_form->ComboBox1 && !(next->focusPolicy() & Qt::TabFocus && next->isVisible()))
-        next = next->nextInFocusChain();
-    QCOMPARE(next, m_form->ComboBox1);
+    // After every control of the window, followed only by "Бюджетний платіж…":
+    // after that the chain comes back to the first control.
+    const auto nextStop = [this](QWidget *from) {
+        QWidget *next = from->nextInFocusChain();
+        while (next != m_form->ComboBox1 && !(next->focusPolicy() & Qt::TabFocus && next->isVisible()))
+            next = next->nextInFocusChain();
+        return next;
+    };
+    QCOMPARE(nextStop(button), m_form->BitBtn8);
+    QCOMPARE(nextStop(m_form->BitBtn8), m_form->ComboBox1);
 }
 
 QTEST_MAIN(TestPayOrderQr)
