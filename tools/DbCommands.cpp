@@ -181,7 +181,8 @@ int DbCommands::importBanks(const QString &fileName)
         return 1;
     }
     const auto server = server::Server::open(m_settings);
-    const int count = admin::BankDirectory::import(server->storage(), in);
+    const QString imported = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    const int count = admin::BankDirectory::import(server->storage(), in, imported);
     print(QCoreApplication::translate("tools", "Банків у довіднику: %1 (%2).").arg(count).arg(server->name()));
     return 0;
 }

@@ -106,7 +106,8 @@ void TestPayOrderQr::init()
     std::unique_ptr<server::Server> office = server::Server::open(settings);
     office->clock().setToday([]() { return QDate(2026, 3, 5); });
     office->storage().replaceBanks(
-        {{u"322313"_qs, u"322313"_qs, u"АТ «УКРСИББАНК»"_qs, u"АТ «УКРСИББАНК»"_qs, u"0"_qs, u"Нормальний"_qs}});
+        {{u"322313"_qs, u"322313"_qs, u"АТ «УКРСИББАНК»"_qs, u"АТ «УКРСИББАНК»"_qs, u"0"_qs, u"Нормальний"_qs}},
+        u"05.03.2026 09:00"_qs);
     m_control = std::make_unique<dblink::TVisM>(std::move(office));
     dblink::Channel::setOverride(m_control.get());
     m_boxes = std::make_unique<RecordingMessageBoxes>();
