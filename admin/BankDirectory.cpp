@@ -96,7 +96,7 @@ std::vector<Bank> BankDirectory::parse(const QByteArray &json)
     return banks;
 }
 
-int BankDirectory::import(Storage &storage, QIODevice &in)
+int BankDirectory::import(Storage &storage, QIODevice &in, const QString &imported)
 {
     const QByteArray json = in.read(maxFileBytes + 1);
     if (json.size() > maxFileBytes) {
@@ -104,7 +104,7 @@ int BankDirectory::import(Storage &storage, QIODevice &in)
                  .arg(maxFileBytes / (qint64(1024) * 1024)));
     }
     const std::vector<Bank> banks = parse(json);
-    storage.replaceBanks(banks);
+    storage.replaceBanks(banks, imported);
     return int(banks.size());
 }
 

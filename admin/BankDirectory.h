@@ -30,10 +30,10 @@ public:
     static constexpr qint64 maxFileBytes = qint64(64) * 1024 * 1024;
 
     // Reads the whole file and replaces the directory with its banks in one
-    // transaction; nothing is written unless every record is sound. A file
-    // over maxFileBytes is refused having read no more than that. Returns
-    // the number of banks.
-    static int import(storage::Storage &storage, QIODevice &in);
+    // transaction, marked as imported at `imported`; nothing is written unless
+    // every record is sound. A file over maxFileBytes is refused having read
+    // no more than that. Returns the number of banks.
+    static int import(storage::Storage &storage, QIODevice &in, const QString &imported);
 };
 
 } // namespace admin

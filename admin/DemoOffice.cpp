@@ -451,7 +451,7 @@ void DemoOffice::fill(Storage &storage)
             for (const DemoBank &b : banks)
                 directory.push_back(Bank{text(b.code), text(b.code), text(b.shortName), text(b.fullName),
                                          QStringLiteral("0"), QStringLiteral("Нормальний")});
-            storage.replaceBanks(directory);
+            storage.replaceBanks(directory, storage.clock().today().toString(QStringLiteral("dd.MM.yyyy")));
         }
         const Party &tax = payees.at(taxOffice);
         for (const char *year : budgetYears) {

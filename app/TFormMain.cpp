@@ -9,6 +9,7 @@
 #include <directories/TFormKodOd.h>
 #include <directories/TFormKodPl.h>
 #include <directories/TFormKodUst.h>
+#include <directories/TFormReferenceLists.h>
 #include <journal/TFormJournal.h>
 #include <payorder/TFormPayOrder.h>
 #include <reports/TFormPrnSum.h>
@@ -77,14 +78,15 @@ TFormMain::TFormMain(QWidget *parent)
     N9 = N5->addAction(QStringLiteral("Данні про установу"));
     N6 = N5->addAction(QStringLiteral("Коди платників"));
     N7 = N5->addAction(QStringLiteral("         одержувачів"));
+    N14 = N5->addAction(QStringLiteral("Банки й бюджетні рахунки"));
     ache1 = MainMenu1->addMenu(QStringLiteral("Сache_сервер"));
     N11 = ache1->addAction(QStringLiteral("Запуск"));
     N3 = MainMenu1->addMenu(QStringLiteral("Допомога"));
     N10 = N3->addAction(QStringLiteral("Програма"));
     N4 = MainMenu1->addAction(QStringLiteral("Вихід"));
     const std::pair<QObject *, const char *> names[] = {
-        {N1, "N1"}, {N2, "N2"},       {N8, "N8"},   {N13, "N13"}, {N5, "N5"},   {N9, "N9"}, {N6, "N6"},
-        {N7, "N7"}, {ache1, "ache1"}, {N11, "N11"}, {N3, "N3"},   {N10, "N10"}, {N4, "N4"},
+        {N1, "N1"}, {N2, "N2"},   {N8, "N8"},       {N13, "N13"}, {N5, "N5"}, {N9, "N9"},   {N6, "N6"},
+        {N7, "N7"}, {N14, "N14"}, {ache1, "ache1"}, {N11, "N11"}, {N3, "N3"}, {N10, "N10"}, {N4, "N4"},
     };
     for (const auto &[item, name] : names)
         item->setObjectName(QLatin1String(name));
@@ -103,6 +105,7 @@ TFormMain::TFormMain(QWidget *parent)
     toolkit::bindHandler(N9, &QAction::triggered, this, &TFormMain::N9Click);
     toolkit::bindHandler(N6, &QAction::triggered, this, &TFormMain::N6Click);
     toolkit::bindHandler(N7, &QAction::triggered, this, &TFormMain::N7Click);
+    toolkit::bindHandler(N14, &QAction::triggered, this, &TFormMain::N14Click);
     toolkit::bindHandler(N11, &QAction::triggered, this, &TFormMain::N11Click);
     toolkit::bindHandler(N10, &QAction::triggered, this, &TFormMain::N10Click);
     toolkit::bindHandler(N4, &QAction::triggered, this, &TFormMain::N4Click);
@@ -132,6 +135,8 @@ void TFormMain::N9Click() { openWindow<TFormKodUst>(FormKodUst); }
 void TFormMain::N6Click() { openWindow<TFormKodPl>(FormKodPl); }
 
 void TFormMain::N7Click() { openWindow<TFormKodOd>(FormKodOd); }
+
+void TFormMain::N14Click() { openWindow<TFormReferenceLists>(FormReferenceLists); }
 
 void TFormMain::N10Click() { openWindow<TFormAbout>(FormAbout); }
 

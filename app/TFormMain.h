@@ -35,6 +35,7 @@ public:
     QAction *N9;
     QAction *N6;
     QAction *N7;
+    QAction *N14;
     QMenu *ache1;
     QAction *N11;
     QMenu *N3;
@@ -47,6 +48,7 @@ public:
     void N9Click();  // the institution details
     void N6Click();  // the payer directory
     void N7Click();  // the payee directory
+    void N14Click(); // the reference lists: banks, budget accounts
     void N10Click(); // About
     // Starts the connection, then runs the event loop again until the program
     // ends: it returns only when the program is ending (or at once, after the

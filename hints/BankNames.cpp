@@ -13,6 +13,13 @@
 
 namespace hints {
 
+AskingMoment askingMoment(const QWidget *window)
+{
+    if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != window->window())
+        return AskingMoment::Later;
+    return dblink::Channel::isOpen() ? AskingMoment::Now : AskingMoment::Not;
+}
+
 BankNames::BankNames(QWidget *window)
     : QObject(window)
     , m_window(window)
@@ -44,12 +51,11 @@ void BankNames::askNow()
 {
     if (m_pending.isEmpty())
         return;
-    if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != m_window->window()) {
-        m_timer.start(); // a handler's question or error box is up: later
-        return;
+    switch (askingMoment(m_window)) {
+    case AskingMoment::Later: m_timer.start(); return; // a handler's question or error box is up
+    case AskingMoment::Not: return;
+    case AskingMoment::Now: break;
     }
-    if (!dblink::Channel::isOpen())
-        return;
     const QSet<QString> codes = std::exchange(m_pending, {});
     try {
         if (!m_directoryLoaded)

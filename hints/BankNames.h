@@ -13,6 +13,13 @@ class QWidget;
 
 namespace hints {
 
+// When a window's marks may ask the server: only from the event loop, while
+// the window is the active modal one (not during a question or an error box
+// of a handler: Later) and while the connection is open (a mark never starts
+// one: Not). Shared by every asker of the marks.
+enum class AskingMoment { Now, Later, Not };
+AskingMoment askingMoment(const QWidget *window);
+
 // What the server's bank directory says of bank codes, asked with the lines
 // BNKN (once) and BNK (once per code) and kept for the life of one window.
 //

@@ -1,12 +1,14 @@
 #include "BoxHints.h"
 
 #include "BankNames.h"
+#include "BudgetAccounts.h"
 #include "CheckMark.h"
 
 #include <checks/Checks.h>
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace hints {
 
@@ -19,6 +21,27 @@ QLineEdit *textOf(QWidget *box)
     if (auto *combo = qobject_cast<QComboBox *>(box))
         return combo->lineEdit();
     return nullptr;
+}
+
+int severity(checks::Kind kind)
+{
+    switch (kind) {
+    case checks::Kind::NotChecked: return 0;
+    case checks::Kind::Valid: return 1;
+    case checks::Kind::Warning: return 2;
+    case checks::Kind::Invalid: return 3;
+    }
+    return 0;
+}
+
+// The account's own verdict with the budget's word on it: a mistyped account
+// keeps its own; otherwise both reasons, the worse of the two kinds.
+checks::Verdict withBudget(const checks::Verdict &account, const checks::Verdict &budget)
+{
+    if (account.kind == checks::Kind::Invalid)
+        return account;
+    const checks::Kind kind = severity(budget.kind) > severity(account.kind) ? budget.kind : account.kind;
+    return {kind, account.reason + QStringLiteral("; ") + budget.reason};
 }
 
 } // namespace
@@ -58,6 +81,49 @@ CheckMark *BoxHints::add(Kind kind, QWidget *box, QWidget *accountBox, std::opti
     return mark;
 }
 
+CheckMark *BoxHints::budget(const BudgetBoxes &boxes, QPoint at, const QString &markName)
+{
+    auto *mark = new CheckMark(m_window);
+    mark->setObjectName(markName);
+    mark->move(at);
+    mark->show();
+    m_budgetAccounts = new BudgetAccounts(m_window);
+    connect(m_budgetAccounts, &BudgetAccounts::answered, this, &BoxHints::refreshAll);
+    m_budget = Budget{textOf(boxes.year),      textOf(boxes.bankCode), textOf(boxes.account),
+                      textOf(boxes.payeeCode), boxes.purpose,          mark};
+    for (QLineEdit *text : {m_budget->year, m_budget->bankCode, m_budget->account, m_budget->payeeCode})
+        connect(text, &QLineEdit::textChanged, this, &BoxHints::refreshAll);
+    connect(boxes.purpose, &QPlainTextEdit::textChanged, this, &BoxHints::refreshAll);
+    refreshAll();
+    return mark;
+}
+
+std::optional<checks::BudgetCheck> BoxHints::budgetCheck()
+{
+    if (!m_budget)
+        return std::nullopt;
+    const QString year = checks::withoutBlanks(m_budget->year->text());
+    const QString account = checks::compactIban(m_budget->account->text());
+    const auto info = m_budgetAccounts->answer(year, account);
+    if (!info) {
+        m_budgetAccounts->request(year, account);
+        return std::nullopt;
+    }
+    return checks::checkBudgetPayment(m_budget->bankCode->text(), m_budget->account->text(),
+                                      m_budget->payeeCode->text(), m_budget->purpose->toPlainText().split(u'\n'), year,
+                                      *info);
+}
+
+void BoxHints::refreshPurpose()
+{
+    if (!m_budget)
+        return;
+    const auto check = budgetCheck();
+    if (!check)
+        return; // the directory's answer comes, and refreshes the marks
+    m_budget->mark->setVerdict(check->isBudget ? check->purpose : check->account);
+}
+
 void BoxHints::refresh(const Hint &hint)
 {
     const QString text = hint.text->text();
@@ -80,6 +146,10 @@ void BoxHints::refresh(const Hint &hint)
         else
             m_banks->request(bankCode);
     }
+    if (m_budget && hint.text == m_budget->account) {
+        if (const auto check = budgetCheck(); check && check->isBudget)
+            verdict = withBudget(verdict, check->account);
+    }
     hint.mark->setVerdict(verdict);
 }
 
@@ -87,6 +157,7 @@ void BoxHints::refreshAll()
 {
     for (const Hint &hint : m_hints)
         refresh(hint);
+    refreshPurpose();
 }
 
 } // namespace hints

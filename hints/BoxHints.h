@@ -1,5 +1,7 @@
 #pragma once
 
+#include <checks/Budget.h>
+
 #include <QObject>
 #include <QPoint>
 
@@ -7,6 +9,7 @@
 #include <vector>
 
 class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace hints {
@@ -19,7 +22,18 @@ inline constexpr int IbanEditWidth = 213;
 inline constexpr int IbanComboWidth = 233;
 
 class BankNames;
+class BudgetAccounts;
 class CheckMark;
+
+// The boxes of an order that make it a payment to the budget or not: the
+// year, the payee's bank code, account and code, and the purpose.
+struct BudgetBoxes {
+    QWidget *year;
+    QWidget *bankCode;
+    QWidget *account; // a box with a mark of account()
+    QWidget *payeeCode;
+    QPlainTextEdit *purpose;
+};
 
 // The marks of one window: each beside a box, following the box's text as it
 // changes (typed, pasted, or set by the window's code) with the verdict of the
@@ -41,6 +55,14 @@ public:
     // bank code makes this mark say so.
     CheckMark *bankCode(QWidget *box, QWidget *accountBox, std::optional<QPoint> at = std::nullopt);
 
+    // The budget check of the order (checks::checkBudgetPayment), with the
+    // year's budget accounts directory asked as the bank directory is. For a
+    // payment to the budget the account box's mark adds the verdict on the
+    // account (the worse of the two shows), and the mark made here, at `at`
+    // and named `markName`, gives the verdict on the purpose; for any other
+    // payment that mark says it is not checked.
+    CheckMark *budget(const BudgetBoxes &boxes, QPoint at, const QString &markName);
+
     BankNames &banks() { return *m_banks; }
 
 private:
@@ -54,9 +76,24 @@ private:
     CheckMark *add(Kind kind, QWidget *box, QWidget *accountBox, std::optional<QPoint> at);
     void refresh(const Hint &hint);
     void refreshAll();
+    // The budget check of the order as the boxes hold it; nullopt while the
+    // directory's answer is awaited or without budget boxes.
+    std::optional<checks::BudgetCheck> budgetCheck();
+    void refreshPurpose();
+
+    struct Budget {
+        QLineEdit *year;
+        QLineEdit *bankCode;
+        QLineEdit *account;
+        QLineEdit *payeeCode;
+        QPlainTextEdit *purpose;
+        CheckMark *mark;
+    };
 
     QWidget *m_window;
     BankNames *m_banks;
+    BudgetAccounts *m_budgetAccounts = nullptr;
+    std::optional<Budget> m_budget;
     std::vector<Hint> m_hints;
 };
 

@@ -39,6 +39,7 @@ TFormPayOrder::TFormPayOrder(QWidget *parent)
     createControls();
     createPaperControls();
     createQrControls();
+    createBudgetControls();
     m_history =
         std::make_unique<payorder::PurposeHistory>(ComboBox6, [this](const QString &text) { Label21->setText(text); });
     bindHandlers();
@@ -129,13 +130,13 @@ void TFormPayOrder::createControls()
     Memo1->setRefusesControlCharacters(true);
 
     // Marks beside the codes, the bank codes and the accounts.
-    auto *marks = new hints::BoxHints(this);
-    marks->code(ComboBox2);
-    marks->bankCode(Edit4, ComboBox3);
-    marks->account(ComboBox3);
-    marks->code(ComboBox4);
-    marks->bankCode(Edit8, ComboBox5);
-    marks->account(ComboBox5);
+    m_marks = new hints::BoxHints(this);
+    m_marks->code(ComboBox2);
+    m_marks->bankCode(Edit4, ComboBox3);
+    m_marks->account(ComboBox3);
+    m_marks->code(ComboBox4);
+    m_marks->bankCode(Edit8, ComboBox5);
+    m_marks->account(ComboBox5);
 }
 
 void TFormPayOrder::bindHandlers()

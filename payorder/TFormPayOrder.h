@@ -21,6 +21,11 @@ class QKeyEvent;
 class QLabel;
 class QPushButton;
 
+namespace hints {
+class BoxHints;
+class CheckMark;
+} // namespace hints
+
 namespace nbuqr {
 struct Payment;
 struct Reading;
@@ -86,6 +91,9 @@ public:
     QLabel *Label17;
     QLabel *Label18;
     QLabel *Label21; // the status line
+    // The mark beside the purpose: its verdict as the purpose of a payment to
+    // the budget (the payee account box's mark gives the account's).
+    hints::CheckMark *Label22;
 
     QPushButton *BitBtn1; // save
     QPushButton *BitBtn2; // delete
@@ -103,6 +111,10 @@ public:
     // "З QR-коду…": the payee, the sum and the purpose from an invoice's
     // payment QR code in a picture or a PDF; Ctrl+Shift+V from the clipboard.
     QPushButton *BitBtn9;
+
+    // "Бюджетний платіж…": the purpose of a payment to the budget from its
+    // payment-type code and additional information (BudgetPaymentDialog).
+    QPushButton *BitBtn8;
 
     // The spreadsheet application, the template's workbook and its sheet
     // "Tivan", as the print attached them. Creating the window connects
@@ -127,6 +139,7 @@ public:
     void BitBtn6Click();
     void BitBtn7Click();
     void BitBtn9Click();
+    void BitBtn8Click();
     void pasteQrCode();
     void ComboBox6Click();
     void ComboBox6Enter();
@@ -158,6 +171,7 @@ private:
     void createControls();
     void createPaperControls();
     void createQrControls();
+    void createBudgetControls();
     void offerQrCodes(const QList<nbuqr::Reading> &readings);
     void fillFromQrCode(const nbuqr::Payment &payment);
     QStringList purposeLines(const QString &purpose) const;
@@ -173,6 +187,7 @@ private:
     void writePrintCells();
     QString printText(const payorder::PrintSource &source) const;
 
+    hints::BoxHints *m_marks = nullptr;
     std::unique_ptr<payorder::PurposeHistory> m_history;
     payorder::ReplaceGuard m_replaceGuard;
 };

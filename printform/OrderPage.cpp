@@ -1,5 +1,6 @@
 #include "OrderPage.h"
 
+#include <checks/Budget.h>
 #include <checks/Checks.h>
 
 #include <QFont>
@@ -185,16 +186,36 @@ constexpr double WordsTop = PayeeTop + PartyHeight + 2;
 constexpr double WordsHeight = 8;
 constexpr double PurposeTop = WordsTop + WordsHeight + 2;
 constexpr double PurposeHeight = 17;
+// A payment to the budget's purpose area: the purpose box, and under it the
+// row of its parts' boxes.
+constexpr double BudgetPurposeHeight = 9;
+constexpr double BudgetRowTop = PurposeTop + BudgetPurposeHeight + 1;
+constexpr double BudgetRowHeight = PurposeTop + PurposeHeight - BudgetRowTop;
+constexpr double PaymentTypeWidth = 12;
+constexpr double InformationCaptionX = ValueX + PaymentTypeWidth + 2;
+constexpr double InformationCaptionWidth = 28;
+constexpr double InformationX = InformationCaptionX + InformationCaptionWidth + 2;
 constexpr double SignHeight = 20;
 constexpr double SignTop = FormHeightMm - SignHeight;
 constexpr double MarksX = 131;
 static_assert(PurposeTop + PurposeHeight + 2 <= SignTop, "the form's rows overlap");
+static_assert(BudgetRowHeight >= 6.5, "the budget payment's row is lower than a code's box");
 
 // The account as the form shows it: an IBAN in groups of four, as banks print
 // it; anything else (an account from before IBAN) as it is stored.
 QString accountForPrint(const QString &account)
 {
     return checks::ibanBankCode(account).isEmpty() ? account : checks::ibanDisplay(account);
+}
+
+// The parts of a payment to the budget's purpose; nothing for any other payment.
+std::optional<checks::BudgetPurpose> budgetParts(const PrintedOrder &order)
+{
+    const checks::BudgetCheck check = checks::checkBudgetPayment(
+        order.payee.bankCode, order.payee.account, order.payee.code, order.purpose.split(u'\n'), QString(), {});
+    if (!check.isBudget || check.parts.typeCode.isEmpty())
+        return std::nullopt;
+    return check.parts;
 }
 
 // Name, code, account, bank and its code, PartyHeight from `top` down.
@@ -252,10 +273,22 @@ Sketch sketch(const PrintedOrder &order)
                  Qt::AlignLeft | Qt::AlignTop);
     form.inBox(QRectF(ValueX, WordsTop, FormWidthMm - ValueX, WordsHeight), Field::SumInWords, order.sumInWords,
                sans(ValuePt), Qt::AlignLeft | Qt::AlignVCenter);
-    form.caption(QRectF(LabelX, PurposeTop, LabelWidth, PurposeHeight), QStringLiteral("Призначення платежу"),
+    const std::optional<checks::BudgetPurpose> budget = budgetParts(order);
+    const double purposeHeight = budget ? BudgetPurposeHeight : PurposeHeight;
+    form.caption(QRectF(LabelX, PurposeTop, LabelWidth, purposeHeight), QStringLiteral("Призначення платежу"),
                  Qt::AlignLeft | Qt::AlignTop);
-    form.inBox(QRectF(ValueX, PurposeTop, FormWidthMm - ValueX, PurposeHeight), Field::Purpose, order.purpose,
+    form.inBox(QRectF(ValueX, PurposeTop, FormWidthMm - ValueX, purposeHeight), Field::Purpose, order.purpose,
                sans(ValuePt - 0.5), Qt::AlignLeft | Qt::AlignTop);
+    if (budget) {
+        form.caption(QRectF(LabelX, BudgetRowTop, LabelWidth, BudgetRowHeight), QStringLiteral("Код виду сплати"));
+        form.inBox(QRectF(ValueX, BudgetRowTop, PaymentTypeWidth, BudgetRowHeight), Field::PaymentType,
+                   budget->typeCode, sans(ValuePt, true));
+        form.caption(QRectF(InformationCaptionX, BudgetRowTop, InformationCaptionWidth, BudgetRowHeight),
+                     QStringLiteral("Додаткова інформація запису"));
+        form.inBox(QRectF(InformationX, BudgetRowTop, FormWidthMm - InformationX, BudgetRowHeight),
+                   Field::PaymentInformation, budget->information, sans(ValuePt - 0.5),
+                   Qt::AlignLeft | Qt::AlignVCenter);
+    }
 
     // The payer's signatures and seal; the bank's marks beside them.
     form.text(QRectF(0, SignTop, 110, 4), QStringLiteral("Підписи платника"), sans(CaptionPt, true),
@@ -421,10 +454,11 @@ QPen pen(double widthMm, Qt::PenStyle style = Qt::SolidLine)
 
 QList<Field> allFields()
 {
-    return {Field::Number,       Field::Date,           Field::PayerName,     Field::PayerCode,  Field::PayerAccount,
-            Field::PayerBank,    Field::PayerBankCode,  Field::Sum,           Field::PayeeName,  Field::PayeeCode,
-            Field::PayeeAccount, Field::PayeeBank,      Field::PayeeBankCode, Field::SumInWords, Field::Purpose,
-            Field::Head,         Field::ChiefAccountant};
+    return {Field::Number,          Field::Date,        Field::PayerName,         Field::PayerCode,
+            Field::PayerAccount,    Field::PayerBank,   Field::PayerBankCode,     Field::Sum,
+            Field::PayeeName,       Field::PayeeCode,   Field::PayeeAccount,      Field::PayeeBank,
+            Field::PayeeBankCode,   Field::SumInWords,  Field::Purpose,           Field::Head,
+            Field::ChiefAccountant, Field::PaymentType, Field::PaymentInformation};
 }
 
 QString fieldName(Field field)
@@ -447,13 +481,22 @@ QString fieldName(Field field)
     case Field::Purpose: return QStringLiteral("призначення платежу");
     case Field::Head: return QStringLiteral("керівник");
     case Field::ChiefAccountant: return QStringLiteral("головний бухгалтер");
+    case Field::PaymentType: return QStringLiteral("код виду сплати");
+    case Field::PaymentInformation: return QStringLiteral("додаткова інформація запису");
     }
     return QString();
 }
 
-QRectF fieldBox(Field field)
+bool isBudgetPayment(const PrintedOrder &order) { return budgetParts(order).has_value(); }
+
+QRectF fieldBox(Field field, bool budgetPayment)
 {
-    for (const TextSpec &spec : sketch(PrintedOrder()).texts) {
+    PrintedOrder order;
+    if (budgetPayment) {
+        order.payee.bankCode = QStringView(checks::treasuryBankCode).toString();
+        order.purpose = QStringLiteral("101 -");
+    }
+    for (const TextSpec &spec : sketch(order).texts) {
         if (spec.field == field)
             return spec.place;
     }

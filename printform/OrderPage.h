@@ -44,6 +44,11 @@ enum class Field {
     Purpose,
     Head,
     ChiefAccountant,
+    // The parts of a payment to the budget's purpose, "<code> <information>",
+    // each in a labelled box under the purpose box: only on the form of such a
+    // payment (isBudgetPayment).
+    PaymentType,
+    PaymentInformation,
 };
 
 // Every field, in the order above.
@@ -52,10 +57,18 @@ QList<Field> allFields();
 // A field as messages name it: "призначення платежу", "назва платника".
 QString fieldName(Field field);
 
-// The box a field's text is set in, in millimetres from the form's top-left
-// corner: whatever the value, every line of it lies inside. No two boxes of
-// the form overlap, the fields' boxes nor those of its own texts.
-QRectF fieldBox(Field field);
+// Whether the form shows the order as a payment to the budget: its payee's
+// bank is the Treasury and its purpose starts with a payment-type code, a blank
+// and the additional information (checks::checkBudgetPayment, without the
+// budget accounts directory, which the form does not read).
+bool isBudgetPayment(const PrintedOrder &order);
+
+// The box a field's text is set in, on the form of an ordinary payment or of
+// a payment to the budget, in millimetres from the form's top-left corner:
+// whatever the value, every line of it lies inside. No two boxes of the form
+// overlap, the fields' boxes nor those of its own texts. The empty rectangle
+// for a field that the form does not have.
+QRectF fieldBox(Field field, bool budgetPayment = false);
 
 // One text of the form as it is set.
 struct SetText {

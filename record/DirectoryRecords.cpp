@@ -60,8 +60,11 @@ QString BudgetListEntry::text() const { return join({QString::number(count), imp
 
 BudgetListEntry BudgetListEntry::read(QStringView record)
 {
-    auto [count, imported] = firstFields<2>(record);
-    return BudgetListEntry{count.toInt(), std::move(imported)};
+    // The time is the last field and keeps its own ':' ("18.12.2026 10:00").
+    const qsizetype separator = record.indexOf(record::separator);
+    if (separator < 0)
+        return BudgetListEntry{record.toInt(), QString()};
+    return BudgetListEntry{record.left(separator).toInt(), record.mid(separator + 1).toString()};
 }
 
 } // namespace record

@@ -61,7 +61,9 @@ struct BudgetAccountEntry {
 };
 
 // A year's budget accounts list as BUDN gives it: count:imported. The empty
-// text when the year has no list.
+// text when the year has no list. The bank directory's list as BNKL gives it
+// has the same form (imported empty when not known). The time may hold ':'
+// itself: it is the rest of the record after the count.
 struct BudgetListEntry {
     int count = 0;
     QString imported;

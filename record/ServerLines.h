@@ -50,9 +50,11 @@ inline const QString USW = QStringLiteral("$$USW^TIVAN(.P0)");
 inline const QString USR = QStringLiteral("D USR^TIVAN(.P0)");
 inline const QString PRNSUM = QStringLiteral("$$PRNSUM^TIVAN(.P0)");
 
-// TIVAN: the bank directory (a bank by its code, how many banks it holds)
+// TIVAN: the bank directory (a bank by its code, how many banks it holds; its
+// list: how many banks and when imported)
 inline const QString BNK = QStringLiteral("$$BNK^TIVAN(.P0)");
 inline const QString BNKN = QStringLiteral("$$BNKN^TIVAN(.P0)");
+inline const QString BNKL = QStringLiteral("$$BNKL^TIVAN(.P0)");
 
 // TIVAN: the budget accounts directory (a year's revenue account, a year's
 // list: how many accounts and when imported; the years that have one)
@@ -70,9 +72,9 @@ inline const QString VersionIntoP0 = QStringLiteral("S P0=$ZV");
 
 // Every line above, in the order above.
 inline const QStringList all{
-    PLRSP,   ODRSP,   PLWSP,  ODWSP, PLWSPK, ODWSPK, PLR,   ODR,   PLDEL,  ODDEL,   DOWR,   DOWN,          DOWSPPL,
-    DOWSPOD, DOWSPPR, DOR,    DORK,  DOWJ,   DOPRN,  DOEXP, DOWJS, DOHIST, DOWSZPR, DOWEND, DOWPUP,        DOWDOWN,
-    USW,     USR,     PRNSUM, BNK,   BNKN,   BUDR,   BUDN,  BUDY,  DR,     DDMR,    DS,     VersionIntoP0,
+    PLRSP,   ODRSP,   PLWSP,  ODWSP, PLWSPK, ODWSPK, PLR,   ODR,   PLDEL,  ODDEL,   DOWR,   DOWN,   DOWSPPL,
+    DOWSPOD, DOWSPPR, DOR,    DORK,  DOWJ,   DOPRN,  DOEXP, DOWJS, DOHIST, DOWSZPR, DOWEND, DOWPUP, DOWDOWN,
+    USW,     USR,     PRNSUM, BNK,   BNKN,   BNKL,   BUDR,  BUDN,  BUDY,   DR,      DDMR,   DS,     VersionIntoP0,
 };
 
 // Whether a line returns a value ("$$..."); a command line ("D ...", "S ...")

@@ -20,4 +20,11 @@ QString bankRecord(Server &server, Registers &r)
 // "0" until a list of banks has been imported.
 QString bankCount(Server &server, Registers &) { return QString::number(server.storage().bankCount()); }
 
+// "count:imported" (the time empty when the list came before it was kept).
+QString bankListRecord(Server &server, Registers &)
+{
+    const storage::BankList list = server.storage().bankList();
+    return record::BudgetListEntry{list.count, list.imported}.text();
+}
+
 } // namespace server::routines

@@ -39,6 +39,7 @@ const QHash<QString, Routine> &table()
         {record::lines::PRNSUM, sumsReport},
         {record::lines::BNK, bankRecord},
         {record::lines::BNKN, bankCount},
+        {record::lines::BNKL, bankListRecord},
         {record::lines::BUDR, budgetAccountRecord},
         {record::lines::BUDN, budgetListRecord},
         {record::lines::BUDY, nextBudgetYear},

@@ -69,6 +69,7 @@ QString bankRecord(Server &server, Registers &r); // BNK
 QString bankCount(Server &server, Registers &r);  // BNKN
 
 // TIVAN: the budget accounts directory
+QString bankListRecord(Server &server, Registers &r);      // BNKL
 QString budgetAccountRecord(Server &server, Registers &r); // BUDR
 QString budgetListRecord(Server &server, Registers &r);    // BUDN
 QString nextBudgetYear(Server &server, Registers &r);      // BUDY

@@ -86,6 +86,10 @@ std::string queryText(Query query, const Dialect &d)
         return d.sql("SELECT code, head_code, short_name, full_name, type, state FROM bank WHERE code = ?");
     case BankCount: return d.sql("SELECT COUNT(*) FROM bank");
     case DeleteAllBanks: return d.sql("DELETE FROM bank");
+    case SelectBankList:
+        return d.sql("SELECT (SELECT COUNT(*) FROM bank), (SELECT imported FROM bank_list WHERE id = 1)");
+    case DeleteBankList: return d.sql("DELETE FROM bank_list");
+    case InsertBankList: return d.sql("INSERT INTO bank_list (id, imported) VALUES (1, ?)");
     case InsertBank:
         return d.sql(
             "INSERT INTO bank (code, head_code, short_name, full_name, type, state) VALUES (?, ?, ?, ?, ?, ?)");

@@ -99,6 +99,12 @@ const char *const steps[] = {
     "  year_key TEXT BYTE_ORDER NOT NULL,"
     "  imported TEXT NOT NULL);"
     "CREATE INDEX budget_list_order ON budget_list (year_key, year);",
+
+    // 6: when the bank directory's list was imported, as a year's budget
+    // accounts list keeps it (one row, none before the first import).
+    "CREATE TABLE bank_list ("
+    "  id INTEGER PRIMARY KEY CHECK (id = 1),"
+    "  imported TEXT NOT NULL);",
 };
 
 } // namespace

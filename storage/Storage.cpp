@@ -534,8 +534,17 @@ int Storage::bankCount()
     return q->next() ? int(q->integer(0)) : 0;
 }
 
-void Storage::replaceBanks(const std::vector<Bank> &banks)
+BankList Storage::bankList()
 {
+    StatementUse q(statement(SelectBankList));
+    if (!q->next())
+        return {};
+    return BankList{int(q->integer(0)), q->text(1)};
+}
+
+void Storage::replaceBanks(const std::vector<Bank> &banks, const QString &imported)
+{
+    requireStorable(u"час імпорту", imported);
     for (const Bank &b : banks) {
         requireKey(u"МФО банку", b.code);
         requireStorable(u"МФО головного банку", b.headCode);
@@ -559,6 +568,13 @@ void Storage::replaceBanks(const std::vector<Bank> &banks)
             q->bind(6, b.state);
             q->run();
         }
+        {
+            StatementUse q(statement(DeleteBankList));
+            q->run();
+        }
+        StatementUse q(statement(InsertBankList));
+        q->bind(1, imported);
+        q->run();
     });
 }
 

@@ -61,6 +61,12 @@ struct Bank {
     QString state;     // N_STAN: "Нормальний", "Ліквідація", ...
 };
 
+// What the bank directory holds.
+struct BankList {
+    int count = 0;
+    QString imported; // when the list was imported, as the importer wrote it; empty when not known
+};
+
 // One revenue account of a year's budget accounts directory. Texts as the
 // published list gives them; the account compact (checks::compactIban).
 struct BudgetAccount {
@@ -195,8 +201,10 @@ public:
     // isEmpty(), the backups and removeEverything() leave it out.
     std::optional<Bank> bank(const QString &code);
     int bankCount();
-    // Replaces the whole directory with these banks (codes unique).
-    void replaceBanks(const std::vector<Bank> &banks);
+    BankList bankList();
+    // Replaces the whole directory with these banks (codes unique) in one
+    // transaction, and marks it imported at `imported`.
+    void replaceBanks(const std::vector<Bank> &banks, const QString &imported);
 
     // The budget accounts directory, one list a year. Reference data like the
     // bank directory: isEmpty(), the backups and removeEverything() leave it out.

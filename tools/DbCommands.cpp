@@ -6,6 +6,7 @@
 #include <admin/DemoOffice.h>
 #include <admin/HiddenCharacters.h>
 #include <admin/OfficeCheck.h>
+#include <admin/ReferenceImport.h>
 #include <dblink/Channel.h>
 #include <dblink/ServerCall.h>
 #include <dblink/TVisM.h>
@@ -181,7 +182,7 @@ int DbCommands::importBanks(const QString &fileName)
         return 1;
     }
     const auto server = server::Server::open(m_settings);
-    const int count = admin::BankDirectory::import(server->storage(), in);
+    const int count = admin::BankDirectory::import(server->storage(), in, admin::importTimeNow());
     print(QCoreApplication::translate("tools", "Банків у довіднику: %1 (%2).").arg(count).arg(server->name()));
     return 0;
 }
@@ -195,8 +196,7 @@ int DbCommands::importBudgetAccounts(const QString &year, const QString &fileNam
         return 1;
     }
     const auto server = server::Server::open(m_settings);
-    const QString imported = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-    const int count = admin::BudgetAccounts::import(server->storage(), year, in, imported);
+    const int count = admin::BudgetAccounts::import(server->storage(), year, in, admin::importTimeNow());
     print(QCoreApplication::translate("tools", "Бюджетних рахунків за %1 рік: %2 (%3).")
               .arg(year)
               .arg(count)

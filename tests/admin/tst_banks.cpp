@@ -1,5 +1,5 @@
 // The bank directory: importing the NBU's list (a small fixture of its shape),
-// the look-up lines BNK and BNKN through the control, and the directory as
+// the look-up lines BNK, BNKN and BNKL through the control, and the directory as
 // reference data beside the office's records.
 #include "../server/ServerFixture.h"
 
@@ -22,12 +22,14 @@ QByteArray fixtureList()
     return file.readAll();
 }
 
-int import(storage::Storage &storage, const QByteArray &json)
+const QString Imported = QStringLiteral("18.12.2026 10:00");
+
+int import(storage::Storage &storage, const QByteArray &json, const QString &imported = Imported)
 {
     QBuffer in;
     in.setData(json);
     in.open(QIODevice::ReadOnly);
-    return admin::BankDirectory::import(storage, in);
+    return admin::BankDirectory::import(storage, in, imported);
 }
 
 } // namespace
@@ -75,12 +77,14 @@ void TestBanks::lookUpAfterImport()
     // Seven records, two of them branches under their bank's code.
     QCOMPARE(import(m_fixture->storage(), fixtureList()), 5);
     QCOMPARE(ServerFixture::call(BNKN), u"5"_qs);
+    QCOMPARE(ServerFixture::call(BNKL), u"5:"_qs + Imported);
     QCOMPARE(ServerFixture::call(BNK, code), record);
 }
 
 void TestBanks::emptyDirectory()
 {
     QCOMPARE(ServerFixture::call(BNKN), u"0"_qs);
+    QCOMPARE(ServerFixture::call(BNKL), u"0:"_qs);
     QCOMPARE(ServerFixture::call(BNK, u"300465"_qs), u""_qs);
 }
 
@@ -89,8 +93,9 @@ void TestBanks::importReplacesTheDirectory()
     QCOMPARE(import(m_fixture->storage(), fixtureList()), 5);
     const QByteArray other =
         R"([{"MFO":"351005","GLMFO":"351005","SHORTNAME":"АТ \"УКРСИББАНК\"","TYP":0,"N_STAN":"Нормальний"}])";
-    QCOMPARE(import(m_fixture->storage(), other), 1);
+    QCOMPARE(import(m_fixture->storage(), other, u"19.12.2026 08:30"_qs), 1);
     QCOMPARE(ServerFixture::call(BNKN), u"1"_qs);
+    QCOMPARE(ServerFixture::call(BNKL), u"1:19.12.2026 08:30"_qs);
     QCOMPARE(ServerFixture::call(BNK, u"300465"_qs), u""_qs);
     // Fields the list leaves out are empty.
     QCOMPARE(ServerFixture::call(BNK, u"351005"_qs), u"351005:АТ \"УКРСИББАНК\":Нормальний"_qs);
@@ -155,12 +160,13 @@ void TestBanks::faultyListChangesNothing()
     QFETCH(QString, message);
     QCOMPARE(import(m_fixture->storage(), fixtureList()), 5);
     try {
-        import(m_fixture->storage(), json);
+        import(m_fixture->storage(), json, u"19.12.2026 08:30"_qs);
         QFAIL("a faulty list was imported");
     } catch (const std::runtime_error &error) {
         QVERIFY2(QString::fromUtf8(error.what()).startsWith(message), error.what());
     }
     QCOMPARE(ServerFixture::call(BNKN), u"5"_qs);
+    QCOMPARE(ServerFixture::call(BNKL), u"5:"_qs + Imported);
     QCOMPARE(ServerFixture::call(BNK, u"300465"_qs), u"300465:АТ \"Ощадбанк\":Нормальний"_qs);
 }
 
@@ -186,6 +192,7 @@ void TestBanks::directoryIsNotAnOfficeRecord()
     copy.open(QIODevice::ReadOnly);
     admin::Backup::load(storage, copy, true);
     QCOMPARE(ServerFixture::call(BNKN), u"5"_qs);
+    QCOMPARE(ServerFixture::call(BNKL), u"5:"_qs + Imported);
 }
 
 QTEST_GUILESS_MAIN(TestBanks)

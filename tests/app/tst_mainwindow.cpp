@@ -323,6 +323,7 @@ private slots:
         QTest::newRow("N9 institution") << QStringLiteral("N9") << QStringLiteral("TFormKodUst");
         QTest::newRow("N6 payers") << QStringLiteral("N6") << QStringLiteral("TFormKodPl");
         QTest::newRow("N7 payees") << QStringLiteral("N7") << QStringLiteral("TFormKodOd");
+        QTest::newRow("N14 reference lists") << QStringLiteral("N14") << QStringLiteral("TFormReferenceLists");
         QTest::newRow("N10 About") << QStringLiteral("N10") << QStringLiteral("TFormAbout");
     }
 
@@ -348,6 +349,17 @@ private slots:
             items << action->objectName() + u' ' + action->text();
         QCOMPARE(items, (QStringList{QStringLiteral("N2 Друк/Редагування/Знищення"),
                                      QStringLiteral("N8 Друк перерахувань"), QStringLiteral("N13 Журнал доручень")}));
+    }
+
+    // The reference lists join the directories menu after the items it had.
+    void directoriesMenuItems()
+    {
+        QStringList items;
+        for (const QAction *action : m_window->N5->actions())
+            items << action->objectName() + u' ' + action->text();
+        QCOMPARE(items, (QStringList{QStringLiteral("N9 Данні про установу"), QStringLiteral("N6 Коди платників"),
+                                     QStringLiteral("N7          одержувачів"),
+                                     QStringLiteral("N14 Банки й бюджетні рахунки")}));
     }
 
     void checkMarkOnN2Stays()

@@ -30,7 +30,8 @@ int main(int argc, char *argv[])
     std::unique_ptr<server::Server> office = server::Server::open(settings);
     office->storage().replaceBanks(
         {{QStringLiteral("322313"), QStringLiteral("322313"), QStringLiteral("АТ «УКРСИББАНК»"),
-          QStringLiteral("АТ «УКРСИББАНК»"), QStringLiteral("0"), QStringLiteral("Нормальний")}});
+          QStringLiteral("АТ «УКРСИББАНК»"), QStringLiteral("0"), QStringLiteral("Нормальний")}},
+        QStringLiteral("05.03.2026 09:00"));
     dblink::TVisM control(std::move(office));
     dblink::Channel::setOverride(&control);
     RecordingMessageBoxes boxes;

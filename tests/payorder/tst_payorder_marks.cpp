@@ -198,8 +198,14 @@ void TestPayOrderMarks::chosenPayerIsNamedAfterTheHandler()
     QTRY_COMPARE(markOf(form.get(), u"ComboBox3"_qs)->toolTip(),
                  u"Правильно: IBAN, банк 899998 — Казначейство України"_qs);
     QCOMPARE(markOf(form.get(), u"Edit4"_qs)->toolTip(), u"Правильно: код банку 899998 — Казначейство України"_qs);
-    const QStringList afterwards{lines::BNKN, lines::BNK};
-    QCOMPARE(fake->linesRun(), handler + afterwards);
+    // The bank directory after the handler; the budget accounts directory
+    // (the payee's side) may be asked then too, never within the handler.
+    QVERIFY(!handler.contains(lines::BUDN) && !handler.contains(lines::BUDR));
+    QStringList afterwards = fake->linesRun().mid(handler.size());
+    afterwards.removeAll(lines::BUDN);
+    afterwards.removeAll(lines::BUDR);
+    QCOMPARE(fake->linesRun().mid(0, handler.size()), handler);
+    QCOMPARE(afterwards, (QStringList{lines::BNKN, lines::BNK}));
 }
 
 void TestPayOrderMarks::typedTextIsMarked_data()

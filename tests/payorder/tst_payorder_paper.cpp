@@ -381,7 +381,8 @@ void TestPayOrderPaper::newControlsInFreeSpaceAfterTheOthers()
                                  form->Edit3,     form->Edit4,     form->ComboBox3, form->Edit6,     form->Edit7,
                                  form->ComboBox4, form->Edit10,    form->Edit8,     form->ComboBox5, form->Edit11,
                                  form->Memo1,     form->ComboBox6, form->BitBtn1,   form->BitBtn3,   form->BitBtn4,
-                                 form->BitBtn5,   form->BitBtn2,   form->CheckBox1, form->BitBtn6,   form->BitBtn7};
+                                 form->BitBtn5,   form->BitBtn2,   form->CheckBox1, form->BitBtn6,   form->BitBtn7,
+                                 form->BitBtn9,   form->BitBtn8};
     QList<QWidget *> chain;
     QWidget *w = form->ComboBox1;
     do {

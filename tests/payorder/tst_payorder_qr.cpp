@@ -78,7 +78,7 @@ private slots:
     void severalCodesAreOffered();
     void whatCannotBeRead_data();
     void whatCannotBeRead();
-    void buttonStandsInFreeSpaceLastInTabOrder();
+    void buttonStandsInFreeSpaceAfterTheOthersInTabOrder();
 
 private:
     bool openWindow();
@@ -106,7 +106,8 @@ void TestPayOrderQr::init()
     std::unique_ptr<server::Server> office = server::Server::open(settings);
     office->clock().setToday([]() { return QDate(2026, 3, 5); });
     office->storage().replaceBanks(
-        {{u"322313"_qs, u"322313"_qs, u"АТ «УКРСИББАНК»"_qs, u"АТ «УКРСИББАНК»"_qs, u"0"_qs, u"Нормальний"_qs}});
+        {{u"322313"_qs, u"322313"_qs, u"АТ «УКРСИББАНК»"_qs, u"АТ «УКРСИББАНК»"_qs, u"0"_qs, u"Нормальний"_qs}},
+        u"05.03.2026 09:00"_qs);
     m_control = std::make_unique<dblink::TVisM>(std::move(office));
     dblink::Channel::setOverride(m_control.get());
     m_boxes = std::make_unique<RecordingMessageBoxes>();
@@ -380,7 +381,7 @@ void TestPayOrderQr::whatCannotBeRead()
     QVERIFY(m_boxes->shown.isEmpty());
 }
 
-void TestPayOrderQr::buttonStandsInFreeSpaceLastInTabOrder()
+void TestPayOrderQr::buttonStandsInFreeSpaceAfterTheOthersInTabOrder()
 {
     QPushButton *button = m_form->BitBtn9;
     QCOMPARE(button->text(), u"З QR-коду…"_qs);
@@ -392,11 +393,16 @@ void TestPayOrderQr::buttonStandsInFreeSpaceLastInTabOrder()
             QVERIFY2(!other->geometry().intersects(button->geometry()), qPrintable(other->objectName()));
     }
     QVERIFY(button->geometry().bottom() < m_form->height());
-    // Last in the tab order: after it the chain comes back to the first control.
-    QWidget *next = button->nextInFocusChain();
-    while (next != m_form->ComboBox1 && !(next->focusPolicy() & Qt::TabFocus && next->isVisible()))
-        next = next->nextInFocusChain();
-    QCOMPARE(next, m_form->ComboBox1);
+    // After every control of the window, followed only by "Бюджетний платіж…":
+    // after that the chain comes back to the first control.
+    const auto nextStop = [this](QWidget *from) {
+        QWidget *next = from->nextInFocusChain();
+        while (next != m_form->ComboBox1 && !(next->focusPolicy() & Qt::TabFocus && next->isVisible()))
+            next = next->nextInFocusChain();
+        return next;
+    };
+    QCOMPARE(nextStop(button), m_form->BitBtn8);
+    QCOMPARE(nextStop(m_form->BitBtn8), m_form->ComboBox1);
 }
 
 QTEST_MAIN(TestPayOrderQr)

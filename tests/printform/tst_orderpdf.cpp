@@ -80,7 +80,28 @@ CutFields write(Device device, const QString &file, const QList<PrintedOrder> &o
     return printform::printOrders(printer, orders, copies);
 }
 
-// The order with one field's value replaced.
+// A payment to the budget: ЄСВ to the tax office's revenue account at the Treasury.
+PrintedOrder budgetOrder()
+{
+    PrintedOrder o = ordinaryOrder();
+    o.payee = {QStringLiteral("ГУК у м. Києві/м. Київ/71010000"), QStringLiteral("37993783"),
+               QStringLiteral("Казначейство України (ЕАП)"), QStringLiteral("899998"),
+               QStringLiteral("UA718999980000031119000000101")};
+    o.purpose = QStringLiteral("101 ЄСВ за грудень 2025 р.");
+    return o;
+}
+
+// The fields whose values an order holds as they are; the budget payment's
+// parts are read from its purpose.
+QList<Field> valueFields()
+{
+    QList<Field> fields = printform::allFields();
+    fields.removeAll(Field::PaymentType);
+    fields.removeAll(Field::PaymentInformation);
+    return fields;
+}
+
+// The order with one field's value replaced (a field of valueFields()).
 PrintedOrder withField(PrintedOrder o, Field field, const QString &value)
 {
     QString *const fields[] = {
@@ -241,7 +262,11 @@ private slots:
     void everyFieldLongAtOnce();
     void cutBetweenCharacters_data();
     void cutBetweenCharacters();
+    void boxesApartInsideTheForm_data();
     void boxesApartInsideTheForm();
+    void budgetPaymentShowsItsParts_data();
+    void budgetPaymentShowsItsParts();
+    void budgetPartsStayInTheirBoxes();
     void unwritableFileFailsWithItsName();
     void failedWriteLeavesTheFileAsItWas();
     void fullDiskIsSaidToBeFull();
@@ -393,7 +418,7 @@ void TestOrderPdf::longFieldStaysInItsBox_data()
     QTest::addColumn<Field>("field");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("cut");
-    for (const Field field : printform::allFields()) {
+    for (const Field field : valueFields()) {
         const QByteArray name = printform::fieldName(field).toUtf8();
         for (const bool words : {true, false}) {
             const char *kind = words ? "words" : "one word";
@@ -450,10 +475,10 @@ void TestOrderPdf::longFieldStaysInItsBox()
 void TestOrderPdf::everyFieldLongAtOnce()
 {
     PrintedOrder order;
-    for (const Field field : printform::allFields())
+    for (const Field field : valueFields())
         order = withField(order, field, longValue(10000, true));
     const QString file = m_dir->filePath(QStringLiteral("all.pdf"));
-    QCOMPARE(printform::writePdf(file, {order}, Copies::Two, QString()), CutFields{printform::allFields()});
+    QCOMPARE(printform::writePdf(file, {order}, Copies::Two, QString()), CutFields{valueFields()});
 
     const OrderLayout layout(order);
     for (const SetText &text : layout.texts()) {
@@ -503,9 +528,20 @@ void TestOrderPdf::cutBetweenCharacters()
 
 // The boxes the texts are set in: each field's is fieldBox's, inside the form,
 // and no two share any room, so no text can stand over another.
+void TestOrderPdf::boxesApartInsideTheForm_data()
+{
+    QTest::addColumn<PrintedOrder>("order");
+    QTest::addColumn<bool>("budget");
+    QTest::newRow("an ordinary payment") << ordinaryOrder() << false;
+    QTest::newRow("a payment to the budget") << budgetOrder() << true;
+}
+
 void TestOrderPdf::boxesApartInsideTheForm()
 {
-    const OrderLayout layout(ordinaryOrder());
+    QFETCH(PrintedOrder, order);
+    QFETCH(bool, budget);
+    QCOMPARE(printform::isBudgetPayment(order), budget);
+    const OrderLayout layout(order);
     const QList<SetText> &texts = layout.texts();
     const QRectF form(0, 0, printform::FormWidthMm, printform::FormHeightMm);
     QList<Field> fields;
@@ -514,13 +550,91 @@ void TestOrderPdf::boxesApartInsideTheForm()
         QVERIFY(form.contains(text.box));
         if (text.field) {
             fields << *text.field;
-            QCOMPARE(text.box, printform::fieldBox(*text.field));
+            QCOMPARE(text.box, printform::fieldBox(*text.field, budget));
         }
         for (qsizetype j = i + 1; j < texts.size(); ++j)
             QVERIFY2(!text.box.intersects(texts.at(j).box), qPrintable(text.drawn + u'/' + texts.at(j).drawn));
     }
     std::sort(fields.begin(), fields.end());
-    QCOMPARE(fields, printform::allFields());
+    QCOMPARE(fields, budget ? printform::allFields() : valueFields());
+}
+
+// A payment to the budget shows its purpose as stored and, in labelled boxes
+// under it, the payment-type code and the additional information; no other
+// payment has those boxes.
+void TestOrderPdf::budgetPaymentShowsItsParts_data()
+{
+    QTest::addColumn<PrintedOrder>("order");
+    QTest::addColumn<QString>("typeCode"); // empty: no boxes
+    QTest::addColumn<QString>("information");
+
+    QTest::newRow("ЄСВ") << budgetOrder() << QStringLiteral("101") << QStringLiteral("ЄСВ за грудень 2025 р.");
+    PrintedOrder twoLines = budgetOrder();
+    twoLines.purpose = QStringLiteral("121 адміністративний штраф за\nпостановою № 17 від 02.12.2025");
+    QTest::newRow("the purpose over two lines")
+        << twoLines << QStringLiteral("121")
+        << QStringLiteral("адміністративний штраф за постановою № 17 від 02.12.2025");
+    PrintedOrder longest = budgetOrder();
+    longest.purpose = QStringLiteral("101 ") + longPurpose().left(191);
+    QTest::newRow("the longest information the window takes")
+        << longest << QStringLiteral("101") << longPurpose().left(191).trimmed();
+    PrintedOrder oldForm = budgetOrder();
+    oldForm.purpose = QStringLiteral("*;101;37993783;ЄСВ за грудень 2025 р.;;;");
+    QTest::newRow("the old form: no parts to show") << oldForm << QString() << QString();
+    PrintedOrder paper = ordinaryOrder();
+    paper.purpose = QStringLiteral("101 шт. паперу А4");
+    QTest::newRow("not to the budget") << paper << QString() << QString();
+}
+
+void TestOrderPdf::budgetPaymentShowsItsParts()
+{
+    QFETCH(PrintedOrder, order);
+    QFETCH(QString, typeCode);
+    QFETCH(QString, information);
+    const QString file = m_dir->filePath(QStringLiteral("budget.pdf"));
+    QCOMPARE(printform::writePdf(file, {order}, Copies::One, QString()), CutFields{{}});
+    const QString page = pdftest::squeezed(pdftest::text(file));
+    for (const QString &value : values(order))
+        QVERIFY2(page.contains(pdftest::squeezed(value)), qPrintable(value));
+    const OrderLayout layout(order);
+    if (typeCode.isEmpty()) {
+        QVERIFY(!page.contains(pdftest::squeezed(QStringLiteral("Код виду сплати"))));
+        QVERIFY(!page.contains(pdftest::squeezed(QStringLiteral("Додаткова інформація запису"))));
+        QCOMPARE(printform::isBudgetPayment(order), false);
+        return;
+    }
+    QVERIFY2(page.contains(pdftest::squeezed(QStringLiteral("Код виду сплати ") + typeCode)), qPrintable(page));
+    QVERIFY2(page.contains(pdftest::squeezed(QStringLiteral("Додаткова інформація запису ") + information)),
+             qPrintable(page));
+    QCOMPARE(textOf(layout, Field::PaymentType).drawn, typeCode);
+    QCOMPARE(textOf(layout, Field::PaymentInformation).drawn, information);
+    QCOMPARE(textOf(layout, Field::Purpose).drawn, order.purpose);
+    const QStringList wrong = wordsOutOfTheirBoxes(
+        file, 1, layout, printform::formPlaces(printform::pdfPageLayout(), printform::PdfResolution, Copies::One),
+        std::nullopt);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+}
+
+// Far too long a purpose: it and its information are cut at the least size,
+// reported, and kept to their boxes; the code is whole.
+void TestOrderPdf::budgetPartsStayInTheirBoxes()
+{
+    PrintedOrder order = budgetOrder();
+    order.purpose = QStringLiteral("101 ") + longValue(10000, true);
+    const QString file = m_dir->filePath(QStringLiteral("budget-long.pdf"));
+    QCOMPARE(printform::writePdf(file, {order}, Copies::Two, QString()),
+             (CutFields{QList<Field>{Field::Purpose, Field::PaymentInformation}}));
+    const OrderLayout layout(order);
+    for (const SetText &text : layout.texts()) {
+        QVERIFY2(text.box.contains(text.extent), qPrintable(text.drawn.left(40)));
+        QVERIFY(text.points >= printform::LeastPt);
+    }
+    QCOMPARE(textOf(layout, Field::PaymentType).drawn, QStringLiteral("101"));
+    QCOMPARE(textOf(layout, Field::PaymentInformation).points, printform::LeastPt);
+    const QStringList wrong = wordsOutOfTheirBoxes(
+        file, 1, layout, printform::formPlaces(printform::pdfPageLayout(), printform::PdfResolution, Copies::Two),
+        std::nullopt);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
 }
 
 void TestOrderPdf::unwritableFileFailsWithItsName()

@@ -77,7 +77,8 @@ void TestPlatizhkaDbQr::init()
     settings.url = QStringLiteral("sqlite:") + m_dir->path();
     const std::unique_ptr<server::Server> office = server::Server::open(settings);
     office->storage().replaceBanks(
-        {{u"322313"_qs, u"322313"_qs, u"АТ «УКРСИББАНК»"_qs, u"АТ «УКРСИББАНК»"_qs, u"0"_qs, u"Нормальний"_qs}});
+        {{u"322313"_qs, u"322313"_qs, u"АТ «УКРСИББАНК»"_qs, u"АТ «УКРСИББАНК»"_qs, u"0"_qs, u"Нормальний"_qs}},
+        u"05.03.2026 09:00"_qs);
 }
 
 TestPlatizhkaDbQr::Run TestPlatizhkaDbQr::run(const QStringList &arguments)
