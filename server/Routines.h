@@ -47,6 +47,7 @@ QString storeOrder(Server &server, Registers &r);       // DOR (command)
 QString removeOrder(Server &server, Registers &r);      // DORK
 QString sumsReport(Server &server, Registers &r);       // PRNSUM
 QString orderJournal(Server &server, Registers &r);     // DOWJ
+QString sameOrder(Server &server, Registers &r);        // DOWSAME
 
 // TIVAN: purpose history pages
 QString historyFirst(Server &server, Registers &r);    // DOWSZPR
