@@ -267,7 +267,7 @@ void TFormJournal::BitBtn3Click() { exportOrders(exchange::Format::BankExchange)
 
 void TFormJournal::BitBtn4Click() { exportOrders(exchange::Format::Csv); }
 
-QList<orders::JournalOrder> TFormJournal::ordersToExport() const
+QList<orders::JournalOrder> TFormJournal::ordersToExport(exchange::Format format) const
 {
     QList<int> rows;
     for (const QModelIndex &index : Table1->selectionModel()->selectedRows())
@@ -276,18 +276,22 @@ QList<orders::JournalOrder> TFormJournal::ordersToExport() const
         for (int row = 0; row < m_filter->rowCount(); ++row)
             rows << row;
     }
+    // The bank file lists documents in number order (the model's own order)
+    // whatever the table is sorted by; a table keeps the order shown.
+    for (int &row : rows)
+        row = format == exchange::Format::BankExchange ? m_filter->sourceRow(row) : row;
     std::sort(rows.begin(), rows.end());
     QList<orders::JournalOrder> orders;
     orders.reserve(rows.size());
     for (const int row : rows)
-        orders << m_model->order(m_filter->sourceRow(row));
+        orders << m_model->order(format == exchange::Format::BankExchange ? row : m_filter->sourceRow(row));
     return orders;
 }
 
 void TFormJournal::exportOrders(exchange::Format format)
 {
     Label4->clear();
-    const QList<orders::JournalOrder> orders = ordersToExport();
+    const QList<orders::JournalOrder> orders = ordersToExport(format);
     if (orders.isEmpty()) {
         toolkit::MessageBoxes::current().errorBox(this, tr("Немає доручень для експорту."));
         return;

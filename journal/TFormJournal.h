@@ -55,9 +55,9 @@ public:
 
     journal::JournalModel &orders() const { return *m_model; }
     journal::JournalFilter &shown() const { return *m_filter; }
-    // What an export takes: the selected orders in the table's order, or,
-    // when none is selected, every one shown.
-    QList<orders::JournalOrder> ordersToExport() const;
+    // What an export takes: the selected orders, or, when none is selected,
+    // every one shown; in the table's order, in number order for the bank file.
+    QList<orders::JournalOrder> ordersToExport(exchange::Format format) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
