@@ -2,6 +2,7 @@
 // and its exit status. The tests with a "backend" column run once on the
 // embedded database and once on the PostgreSQL server that
 // PLATIZHKA_TEST_PG_URL names (skipped without one, but never under CI).
+#include <record/Amount.h>
 #include <support/ExchangeReaders.h>
 
 #include <storage/PgConnection.h>
@@ -814,7 +815,7 @@ void TestPlatizhkaDb::exportChosenNumbersAndCsv()
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows.at(2), (QStringList{QStringLiteral("2"), QStringLiteral("05.03.2026"), QStringLiteral("32855961"),
                                       QStringLiteral("1759013776"), QStringLiteral("ТОВ \"Світанок\"; філія"),
-                                      QStringLiteral("UA973052994369564079521919193"), QStringLiteral("2.00"),
+                                      QStringLiteral("UA973052994369564079521919193"), QStringLiteral("2,00"),
                                       QStringLiteral("Оплата ґ є і ї")}));
 }
 
@@ -1004,8 +1005,12 @@ void TestPlatizhkaDb::pdfOfAYear()
             QCOMPARE(part.exitCode, 0);
             fields << part.out.chopped(1).split(u':');
         }
-        for (const QString &field : fields)
-            QVERIFY2(squeezed.contains(pdftest::squeezed(field)), qPrintable(key + u' ' + field + u'\n' + text));
+        for (const QString &field : fields) {
+            // A sum is printed as people read it ("19 874,05").
+            const auto amount = record::Amount::parse(field);
+            const QString printed = amount && field.contains(u'.') ? amount->display() : field;
+            QVERIFY2(squeezed.contains(pdftest::squeezed(printed)), qPrintable(key + u' ' + field + u'\n' + text));
+        }
     }
 }
 
