@@ -1,6 +1,7 @@
 #include "CounterpartyDirectoryForm.h"
 
 #include "DirectoryPictures.h"
+#include "InvalidDetails.h"
 
 #include <dblink/Fields.h>
 #include <dblink/ServerCall.h>
@@ -166,6 +167,10 @@ void CounterpartyDirectoryForm::ComboBox2Click() { Edit5->setText(ComboBox2->tex
 
 void CounterpartyDirectoryForm::BitBtn1Click()
 {
+    const QStringList invalid = invalidDetails({m_traits.codeLabel, Edit1->text()}, {KodBanku->text(), Edit4->text()},
+                                               {m_traits.accountLabel, Edit5->text()});
+    if (!confirmInvalidDetails(this, invalid))
+        return;
     const QString result = dblink::ServerCall(m_traits.saveLine, recordFromBoxes());
     if (result == QLatin1String("1") && ComboBox1->findExact(Edit1->text()) < 0)
         ComboBox1->addItemSilently(Edit1->text());

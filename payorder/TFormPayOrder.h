@@ -166,6 +166,10 @@ private:
     void bindHandlers();
     void fillNumberList();
     void showPurpose(const record::PurposePart &purpose);
+    // Whether `order` may be stored: another order of its year that is the
+    // same payment (payee code and account, sum, purpose) is named and the
+    // user asked (no unless they say yes).
+    bool confirmNotPaidAlready(const record::PaymentOrderRecord &order);
     void showCopy(const record::PaymentOrderRecord &record);
     bool connectPrint();
     void setUpPrint();

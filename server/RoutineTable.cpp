@@ -30,6 +30,7 @@ const QHash<QString, Routine> &table()
         {record::lines::DOR, storeOrder},
         {record::lines::DORK, removeOrder},
         {record::lines::DOWJ, orderJournal},
+        {record::lines::DOWSAME, sameOrder},
         {record::lines::DOWSZPR, historyFirst},
         {record::lines::DOWEND, historyLast},
         {record::lines::DOWPUP, historyPageUp},

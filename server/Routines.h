@@ -47,6 +47,7 @@ QString storeOrder(Server &server, Registers &r);       // DOR (command)
 QString removeOrder(Server &server, Registers &r);      // DORK
 QString sumsReport(Server &server, Registers &r);       // PRNSUM
 QString orderJournal(Server &server, Registers &r);     // DOWJ
+QString sameOrder(Server &server, Registers &r);        // DOWSAME
 
 // TIVAN: what happened to each order
 QString recordPrinted(Server &server, Registers &r);  // DOPRN (command)

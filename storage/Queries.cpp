@@ -52,10 +52,15 @@ std::string queryText(Query query, const Dialect &d)
         return d.sql("SELECT number, payer_part FROM payment_order"
                      " WHERE year = ? AND number_key > ? ORDER BY number_key LIMIT ?");
     case UpsertOrder:
-        return d.upsert(
-            "payment_order",
-            {"year", "number", "year_key", "number_key", "payer_part", "payee_part", "purpose_part", "has_purpose"},
-            {"year", "number"});
+        return d.upsert("payment_order",
+                        {"year", "number", "year_key", "number_key", "payer_part", "payee_part", "purpose_part",
+                         "has_purpose", "same_key"},
+                        {"year", "number"});
+    case SameOrder:
+        return d.sql("SELECT number, payer_part FROM payment_order WHERE year = ? AND same_key = ? AND number <> ?"
+                     " ORDER BY number_key LIMIT 1");
+    case AllOrderKeys: return d.sql("SELECT year, number, payer_part, payee_part, purpose_part FROM payment_order");
+    case UpdateSameKey: return d.sql("UPDATE payment_order SET same_key = ? WHERE year = ? AND number = ?");
     case DeleteOrder: return d.sql("DELETE FROM payment_order WHERE year = ? AND number = ?");
     case HistorySize: return d.sql("SELECT COUNT(*) FROM payment_order WHERE year = ? AND has_purpose = 1");
     case HistoryBefore:

@@ -1,11 +1,19 @@
 #include "Schema.h"
 
+#include <algorithm>
 #include <iterator>
 #include <stdexcept>
 
 namespace storage::schema {
 
 namespace {
+
+// Each order's key of the same payment (record/SameOrder.h), for the question
+// "is this payment stored already?" answered from an index. The rows stored
+// before the step get theirs in the step's own transaction
+// (Storage::upgrade).
+const char sameOrderStep[] = "ALTER TABLE payment_order ADD COLUMN same_key TEXT NOT NULL DEFAULT '';"
+                             "CREATE INDEX payment_order_same ON payment_order (year, same_key, number_key);";
 
 // Schema steps, applied in order; step n brings version n-1 to n. A released
 // step is never changed: a change is a new step.
@@ -99,6 +107,8 @@ const char *const steps[] = {
     "  year_key TEXT BYTE_ORDER NOT NULL,"
     "  imported TEXT NOT NULL);"
     "CREATE INDEX budget_list_order ON budget_list (year_key, year);",
+    // The key of the same payment beside each order.
+    sameOrderStep,
 };
 
 } // namespace
@@ -106,6 +116,12 @@ const char *const steps[] = {
 const char createVersionTable[] = "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)";
 
 int latestVersion() { return int(std::size(steps)); }
+
+int sameOrderKeyVersion()
+{
+    const auto at = std::find(std::begin(steps), std::end(steps), static_cast<const char *>(sameOrderStep));
+    return int(at - std::begin(steps)) + 1;
+}
 
 const char *step(int version)
 {

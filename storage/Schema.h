@@ -15,6 +15,10 @@ int latestVersion();
 // Dialect::sql() (BYTE_ORDER where a text compares byte by byte).
 const char *step(int version);
 
+// The step that gives each order its key of the same payment: the rows
+// already stored get theirs when it is applied.
+int sameOrderKeyVersion();
+
 // Makes the table that holds the version where it is missing.
 extern const char createVersionTable[];
 

@@ -7,6 +7,8 @@
 #include "StoredText.h"
 #include <record/Fields.h>
 #include <record/KeyOrder.h>
+#include <record/PaymentOrderRecord.h>
+#include <record/SameOrder.h>
 
 #include <QCoreApplication>
 
@@ -67,6 +69,13 @@ constexpr int writeAttempts = 5;
 } // namespace
 
 namespace {
+
+QString sameKey(const PaymentOrder &o)
+{
+    const record::PayeePart payee = record::PayeePart::read(o.payeePart);
+    return record::sameorder::key(payee.code, payee.account, record::PayerPart::read(o.payerPart).sum,
+                                  record::PurposePart::read(o.purposePart));
+}
 
 PaymentOrder orderFrom(SqlStatement &row)
 {
@@ -198,6 +207,8 @@ void Storage::upgrade(int target)
                 return;
             }
             m_connection->execute(m_dialect->sql(schema::step(version + 1)));
+            if (version + 1 == schema::sameOrderKeyVersion())
+                fillSameKeys();
             {
                 StatementUse q(statement(DeleteVersion));
                 q->run();
@@ -342,6 +353,7 @@ void Storage::upsertOrder(const PaymentOrder &o)
     q->bind(6, o.payeePart);
     q->bind(7, o.purposePart);
     q->bind(8, qint64(hasPurpose(o.purposePart) ? 1 : 0));
+    q->bind(9, sameKey(o));
     q->run();
 }
 
@@ -369,6 +381,36 @@ void Storage::storeOrder(const PaymentOrder &o)
 void Storage::restoreOrder(const PaymentOrder &o)
 {
     write([&] { upsertOrder(o); });
+}
+
+void Storage::fillSameKeys()
+{
+    std::vector<PaymentOrder> orders;
+    {
+        StatementUse q(statement(AllOrderKeys));
+        while (q->next())
+            orders.push_back(orderFrom(*q));
+    }
+    for (const PaymentOrder &o : orders) {
+        StatementUse q(statement(UpdateSameKey));
+        q->bind(1, sameKey(o));
+        q->bind(2, o.year);
+        q->bind(3, o.number);
+        q->run();
+    }
+}
+
+std::optional<OrderPayer> Storage::sameOrder(const QString &year, const QString &key, const QString &exceptNumber)
+{
+    if (key.isEmpty())
+        return std::nullopt;
+    StatementUse q(statement(SameOrder));
+    q->bind(1, year);
+    q->bind(2, key);
+    q->bind(3, exceptNumber);
+    if (!q->next())
+        return std::nullopt;
+    return OrderPayer{q->text(0), q->text(1)};
 }
 
 bool Storage::removeOrder(const QString &year, const QString &number)

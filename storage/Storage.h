@@ -175,6 +175,10 @@ public:
     // unless set (a test plays two workstations).
     QString workstationUser() const { return m_user; }
     void setWorkstationUser(const QString &user) { m_user = user; }
+    // The first order of the year, in number order, other than `exceptNumber`
+    // whose key of the same payment (record/SameOrder.h) is `key`; none for
+    // an empty key. Answered from an index.
+    std::optional<OrderPayer> sameOrder(const QString &year, const QString &key, const QString &exceptNumber);
 
     // The purpose history of a year, in number order.
     int historySize(const QString &year);
@@ -236,6 +240,9 @@ public:
 
 private:
     SqlStatement &statement(Query query);
+    // Gives every stored order its key of the same payment (inside the schema
+    // step that adds the column).
+    void fillSameKeys();
     void write(const std::function<void()> &work);
     void runTransaction(const std::function<void()> &work, bool readOnly);
     void upsertOrder(const PaymentOrder &order);

@@ -4,6 +4,7 @@
 #include "Command.h"
 #include "DbCommands.h"
 
+#include <algorithm>
 #include <exchange/Export.h>
 
 #include <QCoreApplication>
@@ -93,6 +94,9 @@ int check(const Invocation &call)
     const QString year = call.options.value(QStringLiteral("year"));
     if (withYear && year.isEmpty())
         throw WrongUse(tr("check: після --year потрібен рік."));
+    // A year is digits: any other text would check no order and say nothing.
+    if (withYear && !std::all_of(year.cbegin(), year.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        throw WrongUse(tr("check: --year «%1» — не рік (лише цифри, наприклад 2026).").arg(year));
     return DbCommands(call.settings).check(year);
 }
 

@@ -285,6 +285,8 @@ int DbCommands::exportOrders(exchange::Format format, const QString &year, const
                               .arg(prepared.refused.size()));
         for (const exchange::Refusal &refusal : prepared.refused)
             printLine(stderr, refusal.text());
+        printLine(stderr, QCoreApplication::translate("tools", "Щоб записати решту, назвіть потрібні доручення: "
+                                                               "--numbers 1,3,..."));
         return 1;
     }
     if (!again && format == exchange::Format::BankExchange) {

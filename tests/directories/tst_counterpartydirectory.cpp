@@ -1,5 +1,6 @@
 #include "DirectoryTestKit.h"
 
+#include <checks/Checks.h>
 #include <record/ServerLines.h>
 #include <support/RecordingMessageBoxes.h>
 
@@ -35,6 +36,8 @@ private slots:
     void choosingAnAccount_copiesItIntoTheAccountBox();
     void save_data();
     void save();
+    void saveWithInvalidDetailsAsks_data();
+    void saveWithInvalidDetailsAsks();
     void remove_data();
     void remove();
     void clear();
@@ -387,6 +390,65 @@ void TestCounterpartyDirectory::save()
     QCOMPARE(boxTexts(edits), fields);
     QCOMPARE(form->ComboBox1->text(), QStringLiteral("інший"));
     QVERIFY(boxes->shown.isEmpty());
+}
+
+void TestCounterpartyDirectory::saveWithInvalidDetailsAsks_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("bankCode");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QStringList>("named"); // the boxes the question names, by caption
+    const QString iban = QStringLiteral("UA213223130000026007233566001");
+    const QString badIban = QStringLiteral("UA213223130000026007233566002");
+    QTest::newRow("payer, all valid") << u"payer"_qs << u"32855961"_qs << u"322313"_qs << iban << QStringList{};
+    QTest::newRow("payer, old account, nothing checked")
+        << u"payer"_qs << QString() << QString() << u"26001"_qs << QStringList{};
+    QTest::newRow("payer, an IBAN one digit off")
+        << u"payer"_qs << u"32855961"_qs << u"322313"_qs << badIban << QStringList{u"Дебет"_qs};
+    QTest::newRow("payee, a bank code the IBAN does not hold")
+        << u"payee"_qs << u"32855961"_qs << u"300465"_qs << iban << QStringList{u"Код банку"_qs};
+    QTest::newRow("payee, a code with a wrong check digit and a bad IBAN")
+        << u"payee"_qs << u"32855962"_qs << u"322313"_qs << badIban << QStringList{u"Код одержувача"_qs, u"Кредит"_qs};
+}
+
+void TestCounterpartyDirectory::saveWithInvalidDetailsAsks()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, code);
+    QFETCH(QString, bankCode);
+    QFETCH(QString, account);
+    QFETCH(QStringList, named);
+    for (const bool yes : {false, true}) {
+        QVERIFY(open(kind));
+        form->Edit1->setText(code);
+        form->Edit2->setText(u"Назва"_qs);
+        form->Edit4->setText(bankCode);
+        form->Edit5->setText(account);
+        boxes->clear();
+        boxes->answerNext(yes);
+        fake->queue(traitsOf(kind).saveLine, {u"1"_qs});
+
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+
+        QStringList expected;
+        for (const QString &caption : named) {
+            const checks::Verdict verdict = caption == u"Код банку"_qs      ? checks::checkBankCode(bankCode, account)
+                                            : caption.startsWith(u"Код"_qs) ? checks::checkPayerCode(code)
+                                                                            : checks::checkAccount(account);
+            QCOMPARE(verdict.kind, checks::Kind::Invalid);
+            expected << caption + u": "_qs + verdict.reason;
+        }
+        QCOMPARE(boxes->log(), named.isEmpty()
+                                   ? QStringList{}
+                                   : QStringList{u"question: "_qs + expected.join(u'\n')
+                                                 + u"\n\nБанк не прийме такого доручення. Записати все одно?"_qs});
+        QCOMPARE(fake->count(traitsOf(kind).saveLine), named.isEmpty() || yes ? 1 : 0);
+        form.reset();
+        fake->clearLog();
+        if (named.isEmpty())
+            break;
+    }
 }
 
 void TestCounterpartyDirectory::remove_data()

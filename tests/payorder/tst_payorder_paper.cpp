@@ -7,6 +7,7 @@
 
 #include <payorder/PrintDialogs.h>
 #include <payorder/TFormPayOrder.h>
+#include <record/Amount.h>
 #include <support/FakeControl.h>
 #include <support/FakeSpreadsheet.h>
 #include <support/PdfText.h>
@@ -205,8 +206,12 @@ void TestPayOrderPaper::pageHoldsTheWindowsTexts()
     QVERIFY2(!text.isNull(), qPrintable(error));
     const QString page = pdftest::squeezed(text);
     QVERIFY(page.contains(pdftest::squeezed(u"ПЛАТІЖНА ІНСТРУКЦІЯ № 2"_qs)));
-    for (const QString &value : expected)
-        QVERIFY2(page.contains(pdftest::squeezed(value)), qPrintable(value + u" is not on the page:\n"_qs + text));
+    for (const QString &value : expected) {
+        // A sum is printed as people read it ("26 390,11").
+        const auto amount = record::Amount::parse(value);
+        const QString printed = amount && value.contains(u'.') ? amount->display() : value;
+        QVERIFY2(page.contains(pdftest::squeezed(printed)), qPrintable(value + u" is not on the page:\n"_qs + text));
+    }
     // Only the signers were asked for and the print recorded: nothing was
     // loaded again, no office reached.
     QCOMPARE(fake->linesRun(), (QStringList{lines::USW, lines::DOPRN}));
