@@ -20,6 +20,12 @@ inline const QString PLR = QStringLiteral("$$PLR^TIVAN(.P0)");
 inline const QString ODR = QStringLiteral("$$ODR^TIVAN(.P0)");
 inline const QString PLDEL = QStringLiteral("$$PLDEL^TIVAN(.P0)");
 inline const QString ODDEL = QStringLiteral("$$ODDEL^TIVAN(.P0)");
+// One account of a code removed: P0 "code:account"; "1" when it was kept.
+inline const QString PLDELK = QStringLiteral("$$PLDELK^TIVAN(.P0)");
+inline const QString ODDELK = QStringLiteral("$$ODDELK^TIVAN(.P0)");
+// The stored orders that name a code, year by year (CounterpartyUse.h).
+inline const QString PLUSE = QStringLiteral("$$PLUSE^TIVAN(.P0)");
+inline const QString ODUSE = QStringLiteral("$$ODUSE^TIVAN(.P0)");
 
 // TIVAN: payment orders
 inline const QString DOWR = QStringLiteral("$$DOWR^TIVAN(.P0)");
@@ -72,9 +78,10 @@ inline const QString VersionIntoP0 = QStringLiteral("S P0=$ZV");
 
 // Every line above, in the order above.
 inline const QStringList all{
-    PLRSP,   ODRSP,   PLWSP, ODWSP,  PLWSPK, ODWSPK,  PLR,   ODR,   PLDEL, ODDEL,  DOWR,    DOWN,   DOWSPPL,
-    DOWSPOD, DOWSPPR, DOR,   DORK,   DOWJ,   DOWSAME, DOPRN, DOEXP, DOWJS, DOHIST, DOWSZPR, DOWEND, DOWPUP,
-    DOWDOWN, USW,     USR,   PRNSUM, BNK,    BNKN,    BUDR,  BUDN,  BUDY,  DR,     DDMR,    DS,     VersionIntoP0,
+    PLRSP,   ODRSP, PLWSP, ODWSP, PLWSPK, ODWSPK,  PLR,     ODR,     PLDEL,   ODDEL,         PLDELK,
+    ODDELK,  PLUSE, ODUSE, DOWR,  DOWN,   DOWSPPL, DOWSPOD, DOWSPPR, DOR,     DORK,          DOWJ,
+    DOWSAME, DOPRN, DOEXP, DOWJS, DOHIST, DOWSZPR, DOWEND,  DOWPUP,  DOWDOWN, USW,           USR,
+    PRNSUM,  BNK,   BNKN,  BUDR,  BUDN,   BUDY,    DR,      DDMR,    DS,      VersionIntoP0,
 };
 
 // Whether a line returns a value ("$$..."); a command line ("D ...", "S ...")

@@ -209,6 +209,8 @@ void Storage::upgrade(int target)
             m_connection->execute(m_dialect->sql(schema::step(version + 1)));
             if (version + 1 == schema::sameOrderKeyVersion())
                 fillSameKeys();
+            if (version + 1 == schema::partyCodesVersion())
+                fillPartyCodes();
             {
                 StatementUse q(statement(DeleteVersion));
                 q->run();
@@ -299,6 +301,40 @@ bool Storage::removeCounterparty(CounterpartyKind kind, const QString &code)
     return removed;
 }
 
+bool Storage::removeAccount(CounterpartyKind kind, const QString &code, const QString &account)
+{
+    bool removed = false;
+    write([&] {
+        {
+            StatementUse q(statement(DeleteAccount));
+            q->bind(1, std::string(kindText(kind)));
+            q->bind(2, code);
+            q->bind(3, account);
+            q->run();
+            removed = q->rowsChanged() > 0;
+        }
+        StatementUse q(statement(ClearRecordAccount));
+        q->bind(1, std::string(kindText(kind)));
+        q->bind(2, code);
+        q->bind(3, account);
+        q->run();
+        removed = removed || q->rowsChanged() > 0;
+    });
+    return removed;
+}
+
+std::vector<YearCount> Storage::ordersNaming(CounterpartyKind kind, const QString &code)
+{
+    std::vector<YearCount> years;
+    if (code.isEmpty())
+        return years;
+    StatementUse q(statement(kind == CounterpartyKind::Payer ? PayerOrderYears : PayeeOrderYears));
+    q->bind(1, code);
+    while (q->next())
+        years.push_back(YearCount{q->text(0), int(q->integer(1))});
+    return years;
+}
+
 QString Storage::nextYear(const QString &after)
 {
     const QString *row = m_readAhead.next(NextYears, {}, after);
@@ -354,6 +390,8 @@ void Storage::upsertOrder(const PaymentOrder &o)
     q->bind(7, o.purposePart);
     q->bind(8, qint64(hasPurpose(o.purposePart) ? 1 : 0));
     q->bind(9, sameKey(o));
+    q->bind(10, record::PayerPart::read(o.payerPart).code);
+    q->bind(11, record::PayeePart::read(o.payeePart).code);
     q->run();
 }
 
@@ -396,6 +434,24 @@ void Storage::fillSameKeys()
         q->bind(1, sameKey(o));
         q->bind(2, o.year);
         q->bind(3, o.number);
+        q->run();
+    }
+}
+
+void Storage::fillPartyCodes()
+{
+    std::vector<PaymentOrder> orders;
+    {
+        StatementUse q(statement(AllOrderKeys));
+        while (q->next())
+            orders.push_back(orderFrom(*q));
+    }
+    for (const PaymentOrder &o : orders) {
+        StatementUse q(statement(UpdatePartyCodes));
+        q->bind(1, record::PayerPart::read(o.payerPart).code);
+        q->bind(2, record::PayeePart::read(o.payeePart).code);
+        q->bind(3, o.year);
+        q->bind(4, o.number);
         q->run();
     }
 }

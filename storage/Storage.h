@@ -45,6 +45,12 @@ struct PaymentOrder {
 };
 
 // An order's number and its payer part.
+// How many of a year's orders.
+struct YearCount {
+    QString year;
+    int count = 0;
+};
+
 struct OrderPayer {
     QString number;
     QString payerPart;
@@ -141,6 +147,12 @@ public:
     void storeCounterparty(const Counterparty &counterparty);
     // Removes the code and its accounts; false when there was no such code.
     bool removeCounterparty(CounterpartyKind kind, const QString &code);
+    // Removes one account of a code; when it is the record's own account, the
+    // record keeps none. False when the code kept no such account.
+    bool removeAccount(CounterpartyKind kind, const QString &code, const QString &account);
+    // How many stored orders name the code as their payer (or payee), year by
+    // year in key order; answered from an index.
+    std::vector<YearCount> ordersNaming(CounterpartyKind kind, const QString &code);
 
     // Payment orders.
     QString nextYear(const QString &after);
@@ -243,6 +255,9 @@ private:
     // Gives every stored order its key of the same payment (inside the schema
     // step that adds the column).
     void fillSameKeys();
+    // Gives every stored order its payer's and payee's code (inside the
+    // schema step that adds the columns).
+    void fillPartyCodes();
     void write(const std::function<void()> &work);
     void runTransaction(const std::function<void()> &work, bool readOnly);
     void upsertOrder(const PaymentOrder &order);

@@ -256,6 +256,12 @@ void TestStorage::upgradesAnOlderSchemaStepByStep()
     const auto found = storage->sameOrder(u"2026"_qs, same, u"3"_qs);
     QVERIFY(found);
     QCOMPARE(found->number, u"2"_qs);
+    // ... and their payer's and payee's codes.
+    const auto naming = storage->ordersNaming(storage::CounterpartyKind::Payee, u"33333333"_qs);
+    QCOMPARE(naming.size(), std::size_t(1));
+    QCOMPARE(naming.front().year, u"2026"_qs);
+    QCOMPARE(naming.front().count, 1);
+    QCOMPARE(storage->ordersNaming(storage::CounterpartyKind::Payer, u"11111111"_qs).size(), std::size_t(1));
 }
 
 void TestStorage::refusesASchemaNewerThanTheProgram()
