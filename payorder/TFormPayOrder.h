@@ -171,6 +171,9 @@ private:
     // user asked (no unless they say yes).
     bool confirmNotPaidAlready(const record::PaymentOrderRecord &order);
     void showCopy(const record::PaymentOrderRecord &record);
+    // True when a bank would take the order on screen, or the user agrees to
+    // print it all the same (asked naming why; "no" by default).
+    bool acceptRefusedOrder(const QString &action);
     bool connectPrint();
     void setUpPrint();
     void attachToOpenTemplate();

@@ -121,6 +121,8 @@ private slots:
     void pdfOfOneOrderInTwoCopies();
     void pdfNamesOrdersWithCutTexts_data() { backendRows(); }
     void pdfNamesOrdersWithCutTexts();
+    void pdfNamesOrdersABankWouldRefuse_data() { backendRows(); }
+    void pdfNamesOrdersABankWouldRefuse();
     void pdfFailures_data();
     void pdfFailures();
     void wrongUseSaysWhy_data();
@@ -1252,6 +1254,57 @@ void TestPlatizhkaDb::pdfNamesOrdersWithCutTexts()
     QCOMPARE(one.exitCode, 0);
     QCOMPARE(named(one), named(year).mid(0, 1));
     QCOMPARE(pdftest::pages(file), 1);
+}
+
+// An order a bank would refuse is printed all the same and named with why;
+// --strict writes nothing then (and leaves an earlier file as it was).
+void TestPlatizhkaDb::pdfNamesOrdersABankWouldRefuse()
+{
+    USE_BACKEND();
+    QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
+    const QString party = QStringLiteral("32855961:%1:322313:UA213223130000026007233566001");
+    saveOrder(QStringLiteral("2026:92"), QStringLiteral("01.02.2026:Платник:") + party.arg(u"ДКСУ"_qs) + u":"_qs,
+              QStringLiteral("Отримувач:32855961:32855961:Банк:322313:UA213223130000026007233566001:"),
+              QStringLiteral("::"));
+    const auto refused = [](const Run &run) {
+        return run.err.split(u'\n').filter(QRegularExpression(QStringLiteral("^Банк не прийме")));
+    };
+    const QString named = u"Банк не прийме платіжної інструкції № 92 за 2026 рік: порожня сума; порожнє призначення "
+                          u"платежу."_qs;
+    const QString file = m_home->filePath(QStringLiteral("year.pdf"));
+    const QStringList year{QStringLiteral("pdf"), QStringLiteral("--year"), QStringLiteral("2026"),
+                           QStringLiteral("--out"), file};
+    const Run all = onOffice(year);
+    QVERIFY2(all.exitCode == 0, qPrintable(all.err));
+    QCOMPARE(refused(all), QStringList{named});
+    const int pages = pdftest::pages(file);
+    QVERIFY(pages > 1);
+
+    const Run strict = onOffice(year + QStringList{QStringLiteral("--strict")});
+    QCOMPARE(strict.exitCode, 1);
+    QCOMPARE(refused(strict), QStringList{named});
+    QVERIFY2(strict.err.contains(u"PDF не записано (--strict): банк не прийме доручень (1)."_qs),
+             qPrintable(strict.err));
+    QCOMPARE(pdftest::pages(file), pages);
+    const QString other = m_home->filePath(QStringLiteral("strict.pdf"));
+    QCOMPARE(
+        onOffice({QStringLiteral("pdf"), QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--number"),
+                  QStringLiteral("92"), QStringLiteral("--strict"), QStringLiteral("--out"), other})
+            .exitCode,
+        1);
+    QVERIFY(!QFile::exists(other));
+    // Only the orders asked for are named: another one goes through strictly.
+    const QString first = onOffice({QStringLiteral("walk"), QStringLiteral("--variant"), QStringLiteral("b"),
+                                    QStringLiteral("$$DOWN^TIVAN(.P0)"), QStringLiteral("2026:")})
+                              .lines()
+                              .value(0)
+                              .section(u':', 1);
+    const Run one =
+        onOffice({QStringLiteral("pdf"), QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--number"),
+                  first, QStringLiteral("--strict"), QStringLiteral("--out"), other});
+    QVERIFY2(one.exitCode == 0, qPrintable(one.err));
+    QCOMPARE(refused(one), QStringList());
+    QCOMPARE(pdftest::pages(other), 1);
 }
 
 void TestPlatizhkaDb::pdfFailures_data()
