@@ -1,6 +1,8 @@
 #include "OfficeCheck.h"
 
 #include <checks/Budget.h>
+#include <exchange/OrderTexts.h>
+#include <record/Amount.h>
 #include <record/DirectoryRecords.h>
 #include <record/OrderKey.h>
 #include <record/PaymentOrderRecord.h>
@@ -73,6 +75,19 @@ public:
     {
         add(record, key, field, value,
             checks::withBank(checks::checkBankCode(value, account), m_banks.of(checks::withoutBlanks(value))));
+    }
+
+    // The order's date and sum, read as the bank file reads them.
+    void dateAndSum(const QString &record, const QString &key, const QString &date, const QString &sum)
+    {
+        if (date.trimmed().isEmpty())
+            add(record, key, tr("дата"), date, {checks::Kind::Invalid, tr("порожня дата")});
+        else if (!exchange::orderDate(date))
+            add(record, key, tr("дата"), date, {checks::Kind::Invalid, tr("не день у вигляді дд.мм.рррр")});
+        if (sum.trimmed().isEmpty())
+            add(record, key, tr("сума"), sum, {checks::Kind::Invalid, tr("порожня сума")});
+        else if (!record::Amount::parse(sum))
+            add(record, key, tr("сума"), sum, {checks::Kind::Invalid, tr("не число")});
     }
 
     void add(const QString &record, const QString &key, const QString &field, const QString &value,
@@ -179,6 +194,7 @@ void checkOrders(Storage &storage, const QString &year, Collector &c)
         const QString key = record::OrderKey(year, number);
         const record::PayerPart payer = record::PayerPart::read(order->payerPart);
         const record::PayeePart payee = record::PayeePart::read(order->payeePart);
+        c.dateAndSum(record, key, payer.date, payer.sum);
         c.code(record, key, tr("код платника"), payer.code);
         c.bankCode(record, key, tr("код банку платника"), payer.bankCode, payer.account);
         c.account(record, key, tr("рахунок платника"), payer.account);

@@ -1,6 +1,7 @@
 #include "CounterpartyDirectoryForm.h"
 
 #include "DirectoryPictures.h"
+#include "InvalidDetails.h"
 
 #include <dblink/Fields.h>
 #include <dblink/ServerCall.h>
@@ -8,12 +9,14 @@
 #include <toolkit/Fonts.h>
 #include <toolkit/FormControls.h>
 #include <toolkit/Handler.h>
+#include <toolkit/MessageBoxes.h>
 #include <toolkit/TComboBox.h>
 #include <toolkit/TEdit.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <record/CounterpartyUse.h>
 #include <record/DirectoryRecords.h>
 #include <record/Fields.h>
 
@@ -82,6 +85,9 @@ void CounterpartyDirectoryForm::buildControls()
     BitBtn2 = place.button(QStringLiteral("BitBtn2"), QStringLiteral("Знищити"), m_traits.deleteLeft, 208, 97,
                            pictures::remove());
     setTextColour(BitBtn2, Qt::red);
+    // Under the account list whose chosen account it removes.
+    BitBtn4 = place.button(QStringLiteral("BitBtn4"), QStringLiteral("Видалити рахунок"), m_traits.comboBoxLeft, 176,
+                           161, pictures::remove());
 
     // Marks beside the code, the bank code and both account boxes.
     auto *marks = new hints::BoxHints(this);
@@ -109,6 +115,7 @@ QWidget *CounterpartyDirectoryForm::control(Control c) const
     case Control::BitBtn1: return BitBtn1;
     case Control::BitBtn2: return BitBtn2;
     case Control::BitBtn3: return BitBtn3;
+    case Control::BitBtn4: return BitBtn4;
     }
     return nullptr;
 }
@@ -123,6 +130,7 @@ void CounterpartyDirectoryForm::bindHandlers()
     toolkit::bindHandler(BitBtn1, &QPushButton::clicked, this, &Form::BitBtn1Click);
     toolkit::bindHandler(BitBtn3, &QPushButton::clicked, this, &Form::BitBtn3Click);
     toolkit::bindHandler(BitBtn2, &QPushButton::clicked, this, &Form::BitBtn2Click);
+    toolkit::bindHandler(BitBtn4, &QPushButton::clicked, this, &Form::BitBtn4Click);
 }
 
 void CounterpartyDirectoryForm::applyFrame()
@@ -166,6 +174,10 @@ void CounterpartyDirectoryForm::ComboBox2Click() { Edit5->setText(ComboBox2->tex
 
 void CounterpartyDirectoryForm::BitBtn1Click()
 {
+    const QStringList invalid = invalidDetails({m_traits.codeLabel, Edit1->text()}, {KodBanku->text(), Edit4->text()},
+                                               {m_traits.accountLabel, Edit5->text()});
+    if (!confirmInvalidDetails(this, invalid))
+        return;
     const QString result = dblink::ServerCall(m_traits.saveLine, recordFromBoxes());
     if (result == QLatin1String("1") && ComboBox1->findExact(Edit1->text()) < 0)
         ComboBox1->addItemSilently(Edit1->text());
@@ -180,13 +192,48 @@ void CounterpartyDirectoryForm::BitBtn3Click()
 
 void CounterpartyDirectoryForm::BitBtn2Click()
 {
-    dblink::ServerCall(m_traits.deleteLine, ComboBox1->text());
+    // The orders keep their own copy of the code's details: deleting it loses
+    // none of them, but the code is then gone from the choices of new ones.
+    const QString code = ComboBox1->text();
+    if (!code.isEmpty()) {
+        const QList<record::counterpartyuse::YearCount> years =
+            record::counterpartyuse::read(dblink::ServerCall(m_traits.useLine, code));
+        if (!years.isEmpty()
+            && !toolkit::MessageBoxes::current().question(
+                this, QStringLiteral("%1 %2 вказано в записаних дорученнях: %3. Знищити все одно?")
+                          .arg(m_traits.whom, code, record::counterpartyuse::describe(years))))
+            return;
+    }
+    dblink::ServerCall(m_traits.deleteLine, code);
     if (ComboBox1->itemIndex() >= 0)
         ComboBox1->removeItemSilently(ComboBox1->itemIndex());
     emptyRecordBoxes();
     ComboBox2->setText(QString());
     ComboBox1->setText(QString());
     ComboBox2->clearList();
+}
+
+void CounterpartyDirectoryForm::BitBtn4Click()
+{
+    // The account list holds the accounts of the code in Edit1 (its last look-up).
+    const QString code = Edit1->text();
+    const QString account = ComboBox2->text();
+    if (code.isEmpty() || account.isEmpty()) {
+        toolkit::MessageBoxes::current().errorBox(
+            this, QStringLiteral("Спершу виберіть код і його рахунок у списку рахунків."));
+        return;
+    }
+    if (dblink::ServerCall(m_traits.removeAccountLine, code + record::separator + account) != QLatin1String("1")) {
+        toolkit::MessageBoxes::current().errorBox(
+            this, QStringLiteral("Рахунку %1 серед рахунків коду %2 немає: нічого не видалено.").arg(account, code));
+        return;
+    }
+    if (const int at = ComboBox2->findExact(account); at >= 0)
+        ComboBox2->removeItemSilently(at);
+    ComboBox2->setText(QString());
+    // The record's own account was that one: it now keeps none.
+    if (Edit5->text() == account)
+        Edit5->clear();
 }
 
 void CounterpartyDirectoryForm::emptyRecordBoxes()

@@ -14,7 +14,8 @@ class TEdit;
 
 // The payer and payee directory windows: pick or type a code to see its
 // record and accounts, fill the five boxes and store them, clear the boxes, or
-// remove a code. The record is Edit1..Edit5 joined by ':' (code, name, bank,
+// remove a code (asking first when stored orders name it) or one of its
+// accounts. The record is Edit1..Edit5 joined by ':' (code, name, bank,
 // bank code, account). Everything in which the two windows differ comes from
 // the traits; TFormKodPl and TFormKodOd only choose them.
 //
@@ -48,6 +49,7 @@ public:
     QPushButton *BitBtn1 = nullptr; // save
     QPushButton *BitBtn2 = nullptr; // delete
     QPushButton *BitBtn3 = nullptr; // clear
+    QPushButton *BitBtn4 = nullptr; // remove the chosen account of the code
 
     // Handlers, bound to the events in the constructor.
     void FormCreate();
@@ -56,6 +58,7 @@ public:
     void BitBtn1Click();
     void BitBtn2Click();
     void BitBtn3Click();
+    void BitBtn4Click();
 
 private:
     QWidget *control(CounterpartyDirectoryTraits::Control control) const;

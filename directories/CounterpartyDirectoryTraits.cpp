@@ -19,13 +19,16 @@ const CounterpartyDirectoryTraits &CounterpartyDirectoryTraits::payers()
         416,
         QColor(Qt::black),
         {C::Edit5, C::BitBtn1, C::BitBtn3, C::Edit1, C::Edit2, C::Edit3, C::Edit4, C::BitBtn2, C::ComboBox1,
-         C::ComboBox2},
+         C::ComboBox2, C::BitBtn4},
         CodeListWalk::ServerAdvanced,
         record::lines::PLRSP,
         record::lines::PLWSP,
         record::lines::PLWSPK,
         record::lines::PLR,
         record::lines::PLDEL,
+        record::lines::PLDELK,
+        record::lines::PLUSE,
+        QStringLiteral("Платника"),
     };
     return traits;
 }
@@ -45,13 +48,16 @@ const CounterpartyDirectoryTraits &CounterpartyDirectoryTraits::payees()
         424,
         std::nullopt,
         {C::ComboBox1, C::Edit2, C::Edit3, C::Edit4, C::Edit5, C::ComboBox2, C::BitBtn1, C::Edit1, C::BitBtn2,
-         C::BitBtn3},
+         C::BitBtn3, C::BitBtn4},
         CodeListWalk::WholeResult,
         record::lines::ODRSP,
         record::lines::ODWSP,
         record::lines::ODWSPK,
         record::lines::ODR,
         record::lines::ODDEL,
+        record::lines::ODDELK,
+        record::lines::ODUSE,
+        QStringLiteral("Одержувача"),
     };
     return traits;
 }

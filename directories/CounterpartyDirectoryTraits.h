@@ -11,7 +11,7 @@
 // rest (controls, handlers, record format) they share.
 struct CounterpartyDirectoryTraits {
     // The controls that take part in the tab order.
-    enum class Control { Edit1, Edit2, Edit3, Edit4, Edit5, ComboBox1, ComboBox2, BitBtn1, BitBtn2, BitBtn3 };
+    enum class Control { Edit1, Edit2, Edit3, Edit4, Edit5, ComboBox1, ComboBox2, BitBtn1, BitBtn2, BitBtn3, BitBtn4 };
 
     // How the code list is read at opening.
     enum class CodeListWalk {
@@ -42,11 +42,14 @@ struct CounterpartyDirectoryTraits {
     QList<Control> tabOrder; // the first has the focus at opening
 
     CodeListWalk codeListWalk;
-    QString codeListLine; // next code after P0
-    QString lookUpLine;   // the record stored under a code
-    QString accountsLine; // the next account of a code
-    QString saveLine;     // stores a record, "1" when stored
-    QString deleteLine;   // removes a code
+    QString codeListLine;      // next code after P0
+    QString lookUpLine;        // the record stored under a code
+    QString accountsLine;      // the next account of a code
+    QString saveLine;          // stores a record, "1" when stored
+    QString deleteLine;        // removes a code
+    QString removeAccountLine; // removes one account of a code, "1" when removed
+    QString useLine;           // the stored orders that name a code, year by year
+    QString whom;              // the question before deleting a used code begins with it
 
     static const CounterpartyDirectoryTraits &payers();
     static const CounterpartyDirectoryTraits &payees();

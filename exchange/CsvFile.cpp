@@ -3,6 +3,8 @@
 #include "JournalColumns.h"
 
 #include <checks/Budget.h>
+#include <record/Amount.h>
+#include <record/Order.h>
 
 namespace exchange {
 
@@ -27,6 +29,26 @@ QString csvField(const QString &field)
     QString quoted = text;
     quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return u'"' + quoted + u'"';
+}
+
+// A column's cell: the sum as a Ukrainian spreadsheet reads a number
+// ("12345,67"), the whole purpose (its lines joined by a blank), the rest as
+// the journal shows them.
+QString csvText(const record::Order &order, Column column)
+{
+    if (column == Column::Sum) {
+        const auto amount = record::Amount::parse(order.sum);
+        return amount ? amount->plain() : order.sum;
+    }
+    if (column == Column::Purpose) {
+        QStringList lines;
+        for (const QString &line : order.purpose) {
+            if (!line.isEmpty())
+                lines << line;
+        }
+        return lines.join(u' ');
+    }
+    return columnText(order, column);
 }
 
 QByteArray csvLine(const QStringList &fields)
@@ -60,7 +82,7 @@ QByteArray csvFile(const QList<record::Order> &orders)
     for (const record::Order &order : orders) {
         QStringList fields;
         for (int c = 0; c < columnCount; ++c)
-            fields << columnText(order, Column(c));
+            fields << csvText(order, Column(c));
         fields << budgetColumns(order);
         bytes += csvLine(fields);
     }

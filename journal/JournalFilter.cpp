@@ -29,12 +29,34 @@ JournalFilter::JournalFilter(JournalModel *model, QObject *parent)
     setSourceModel(model);
 }
 
+QString JournalFilter::sumSearch(const QString &text)
+{
+    // Digits, blanks and at most one decimal point or comma: a sum being typed,
+    // looked for as Amount::plain() writes sums.
+    QString sum;
+    bool separator = false;
+    for (const QChar c : text.trimmed()) {
+        if (c.isDigit() && c.unicode() < 0x80) {
+            sum += c;
+        } else if (c == u'.' || c == u',') {
+            if (separator)
+                return QString();
+            separator = true;
+            sum += u',';
+        } else if (c != u' ' && c != QChar(0x00A0) && c != QChar(0x202F)) {
+            return QString();
+        }
+    }
+    return sum.contains(u',') || sum.size() != text.trimmed().size() ? sum : QString();
+}
+
 void JournalFilter::setSearch(const QString &text)
 {
     if (text == m_search)
         return;
     m_search = text;
     m_foldedSearch = text.toCaseFolded();
+    m_sumSearch = sumSearch(text);
     // Filtered again in one piece: the incremental way reports every range of
     // rows that goes or comes on its own, and a view takes each of them in
     // time that grows with the rows it has.
@@ -92,7 +114,10 @@ bool JournalFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const
         if (!day || (m_from && *day < *m_from) || (m_to && *day > *m_to))
             return false;
     }
-    return m_foldedSearch.isEmpty() || m_model->searchText(sourceRow).contains(m_foldedSearch);
+    if (m_foldedSearch.isEmpty())
+        return true;
+    const QString &text = m_model->searchText(sourceRow);
+    return text.contains(m_foldedSearch) || (!m_sumSearch.isEmpty() && text.contains(m_sumSearch));
 }
 
 bool JournalFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const

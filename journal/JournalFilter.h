@@ -40,9 +40,13 @@ protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
+    // A search that looks like a sum being typed, as Amount::plain() writes
+    // it ("12 345.6" -> "12345,6"); empty for any other search.
+    static QString sumSearch(const QString &text);
     JournalModel *m_model;
     QString m_search;       // as typed
     QString m_foldedSearch; // case-folded
+    QString m_sumSearch;    // the search as a typed sum (sumSearch), or empty
     States m_states = States::All;
     std::optional<qint64> m_from;
     std::optional<qint64> m_to;

@@ -33,10 +33,14 @@ void JournalModel::setOrders(QList<orders::JournalOrder> orders)
                 row.searchText += ColumnBreak;
             row.searchText += row.texts.at(std::size_t(c));
         }
+        row.amount = record::Amount::parse(shown.sum);
+        // The sum once more as JournalFilter writes a typed sum, so that one
+        // typed with a point or a comma, with blanks or without, finds it.
+        if (row.amount)
+            row.searchText += ColumnBreak + row.amount->plain();
         row.searchText = row.searchText.toCaseFolded();
         if (const auto day = exchange::orderDate(shown.date))
             row.day = day->toJulianDay();
-        row.amount = record::Amount::parse(shown.sum);
         row.texts.at(StateColumn) = stateText({});
         m_rows.push_back(std::move(row));
     }

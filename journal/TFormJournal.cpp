@@ -357,7 +357,7 @@ void TFormJournal::BitBtn3Click() { exportOrders(exchange::Format::BankExchange)
 
 void TFormJournal::BitBtn4Click() { exportOrders(exchange::Format::Csv); }
 
-QList<orders::JournalOrder> TFormJournal::ordersToExport() const
+QList<orders::JournalOrder> TFormJournal::ordersToExport(RowOrder order) const
 {
     QList<int> rows;
     for (const QModelIndex &index : Table1->selectionModel()->selectedRows())
@@ -366,18 +366,24 @@ QList<orders::JournalOrder> TFormJournal::ordersToExport() const
         for (int row = 0; row < m_filter->rowCount(); ++row)
             rows << row;
     }
+    // Number order is the model's own order.
+    if (order == RowOrder::Number) {
+        for (int &row : rows)
+            row = m_filter->sourceRow(row);
+    }
     std::sort(rows.begin(), rows.end());
     QList<orders::JournalOrder> orders;
     orders.reserve(rows.size());
     for (const int row : rows)
-        orders << m_model->order(m_filter->sourceRow(row));
+        orders << m_model->order(order == RowOrder::Number ? row : m_filter->sourceRow(row));
     return orders;
 }
 
 void TFormJournal::exportOrders(exchange::Format format)
 {
     Label4->clear();
-    QList<orders::JournalOrder> orders = ordersToExport();
+    QList<orders::JournalOrder> orders =
+        ordersToExport(format == exchange::Format::BankExchange ? RowOrder::Number : RowOrder::Shown);
     if (orders.isEmpty()) {
         toolkit::MessageBoxes::current().errorBox(this, tr("Немає доручень для експорту."));
         return;

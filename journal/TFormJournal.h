@@ -73,9 +73,11 @@ public:
 
     journal::JournalModel &orders() const { return *m_model; }
     journal::JournalFilter &shown() const { return *m_filter; }
-    // What an export or a print takes: the selected orders in the table's
-    // order, or, when none is selected, every one shown.
-    QList<orders::JournalOrder> ordersToExport() const;
+    // What an export or a print takes: the selected orders, or, when none is
+    // selected, every one shown; in the table's order, or in number order
+    // (the bank file lists documents so whatever the table is sorted by).
+    enum class RowOrder { Shown, Number };
+    QList<orders::JournalOrder> ordersToExport(RowOrder order = RowOrder::Shown) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -180,7 +180,14 @@ private:
     void bindHandlers();
     void fillNumberList();
     void showPurpose(const record::PurposePart &purpose);
+    // Whether `order` may be stored: another order of its year that is the
+    // same payment (payee code and account, sum, purpose) is named and the
+    // user asked (no unless they say yes).
+    bool confirmNotPaidAlready(const record::PaymentOrderRecord &order);
     void showCopy(const record::PaymentOrderRecord &record);
+    // True when a bank would take the order on screen, or the user agrees to
+    // print it all the same (asked naming why; "no" by default).
+    bool acceptRefusedOrder(const QString &action);
     bool connectPrint();
     void setUpPrint();
     void attachToOpenTemplate();

@@ -10,6 +10,7 @@
 #include <dblink/ServerCall.h>
 #include <record/DirectoryRecords.h>
 #include <record/Fields.h>
+#include <record/SameOrder.h>
 #include <record/ServerLines.h>
 #include <toolkit/MessageBoxes.h>
 #include <toolkit/TComboBox.h>
@@ -161,12 +162,25 @@ void TFormPayOrder::Edit6Change()
         Edit11->setText(ServerCall(lines::DS, Edit6->text()));
 }
 
+bool TFormPayOrder::confirmNotPaidAlready(const record::PaymentOrderRecord &order)
+{
+    const auto same =
+        record::sameorder::Answer::read(ServerCall(lines::DOWSAME, record::sameorder::Question::of(order).text()));
+    if (!same.found())
+        return true;
+    return toolkit::MessageBoxes::current().question(
+        this,
+        QStringLiteral("Таке саме доручення вже записане: № %1 від %2. Записати ще одне?").arg(same.number, same.date));
+}
+
 void TFormPayOrder::BitBtn1Click()
 {
     const record::PaymentOrderRecord record = currentRecord();
     if (m_replaceGuard.needsConsent(record.key)
         && !toolkit::MessageBoxes::current().question(this,
                                                       ReplaceGuard::question(ComboBox7->text(), ComboBox1->text())))
+        return;
+    if (!confirmNotPaidAlready(record))
         return;
     ServerCall(lines::DOR, record.key, record.payer.text(), record.payee.text(), record.purpose.text());
     m_replaceGuard.saved(record.key);
@@ -177,6 +191,9 @@ void TFormPayOrder::BitBtn1Click()
 
 void TFormPayOrder::BitBtn3Click()
 {
+    // The fields no longer hold the loaded order: a save under its number
+    // replaces a stored order like any other and asks first.
+    m_replaceGuard.forget();
     Edit2->setText(NoParameter);
     ComboBox2->setText(NoParameter);
     Edit3->setText(NoParameter);

@@ -6,6 +6,9 @@
 #include "TFormPayOrder.h"
 
 #include "PrintDialogs.h"
+#include <exchange/Export.h>
+#include <orders/BudgetLookup.h>
+#include <orders/JournalOrders.h>
 #include <orders/OrderHistory.h>
 #include <orders/PrintedOrders.h>
 
@@ -54,6 +57,20 @@ bool acceptCutTexts(QWidget *parent, const printform::PrintedOrder &order, const
 
 } // namespace
 
+bool TFormPayOrder::acceptRefusedOrder(const QString &action)
+{
+    const QString year = ComboBox7->text();
+    orders::BudgetLookup budget(year);
+    const QList<exchange::Refusal> refused = exchange::refusals(
+        {orders::orderOf(orders::JournalOrder{year, ComboBox1->text(), currentRecord()})}, exchange::Format::Csv,
+        exchange::BudgetDirectory{year, [&budget](const QString &account) { return budget.of(account); }});
+    if (refused.isEmpty())
+        return true;
+    return toolkit::MessageBoxes::current().question(
+        this, QStringLiteral("Банк не прийме цього доручення: %1.\n%2")
+                  .arg(refused.first().reasons.join(QStringLiteral("; ")), action));
+}
+
 void TFormPayOrder::createPaperControls()
 {
     // Free space right of the date, above the payer's name: nothing of the
@@ -101,7 +118,8 @@ printform::Copies TFormPayOrder::printedCopies() const
 void TFormPayOrder::BitBtn6Click()
 {
     const printform::PrintedOrder order = printedOrder();
-    if (!acceptCutTexts(this, order, QStringLiteral("Друкувати все одно?")))
+    if (!acceptRefusedOrder(QStringLiteral("Друкувати все одно?"))
+        || !acceptCutTexts(this, order, QStringLiteral("Друкувати все одно?")))
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(printedTitle());
@@ -115,7 +133,8 @@ void TFormPayOrder::BitBtn6Click()
 void TFormPayOrder::BitBtn7Click()
 {
     const printform::PrintedOrder order = printedOrder();
-    if (!acceptCutTexts(this, order, QStringLiteral("Зберегти PDF все одно?")))
+    if (!acceptRefusedOrder(QStringLiteral("Зберегти PDF все одно?"))
+        || !acceptCutTexts(this, order, QStringLiteral("Зберегти PDF все одно?")))
         return;
     const QString file = payorder::PrintDialogs::current().choosePdfFile(this, proposedPdfFile());
     if (file.isEmpty())

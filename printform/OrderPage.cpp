@@ -2,6 +2,7 @@
 
 #include <checks/Budget.h>
 #include <checks/Checks.h>
+#include <record/Amount.h>
 
 #include <QFont>
 #include <QPaintDevice>
@@ -16,6 +17,14 @@
 namespace printform {
 
 namespace {
+
+// A sum as people read it ("12 345,67"); a text that is no amount is printed
+// as typed, so that the form shows what the order holds.
+QString sumForPeople(const QString &sum)
+{
+    const auto amount = record::Amount::parse(sum);
+    return amount ? amount->display() : sum;
+}
 
 // Faces with Cyrillic that scripts/install-deps puts on every machine; the PDF
 // writer embeds the glyphs it uses, so the file reads the same anywhere.
@@ -263,7 +272,8 @@ Sketch sketch(const PrintedOrder &order)
     const double accountTop = PayerTop + NameHeight + RowGap + BoxHeight + RowGap;
     form.caption(QRectF(RightX, accountTop - 4.5, RightWidth, 4.5), QStringLiteral("Сума"),
                  Qt::AlignHCenter | Qt::AlignBottom);
-    form.inBox(QRectF(RightX, accountTop, RightWidth, BoxHeight), Field::Sum, order.sum, sans(ValuePt + 0.5, true));
+    form.inBox(QRectF(RightX, accountTop, RightWidth, BoxHeight), Field::Sum, sumForPeople(order.sum),
+               sans(ValuePt + 0.5, true));
 
     form.rule(0, PayeeTop - PartyGap / 2, FormWidthMm, Qt::DotLine);
     sketchParty(form, PayeeTop, PayeeBlock, order.payee);

@@ -192,7 +192,14 @@ QString Amount::display() const
     // Groups of three from the decimal comma leftwards.
     const qsizetype digitsStart = m_kopecks < 0 ? 1 : 0;
     for (qsizetype at = shown.indexOf(u',') - 3; at > digitsStart; at -= 3)
-        shown.insert(at, u' ');
+        shown.insert(at, QChar(0x00A0));
+    return shown;
+}
+
+QString Amount::plain() const
+{
+    QString shown = text();
+    shown.replace(u'.', u',');
     return shown;
 }
 

@@ -30,9 +30,13 @@ public:
 
     // "1234.56": a point and two decimals, '-' before a negative amount.
     QString text() const;
-    // "1 234,56": thousands grouped by blanks and a decimal comma, as a window
-    // shows a total.
+    // "1 234,56": thousands grouped by no-break spaces (U+00A0), a decimal
+    // comma and always two kopeck digits: the one way a sum is written for
+    // people (the printed form, a window's total).
     QString display() const;
+    // "1234,56": the same without grouping, as a spreadsheet reads a number
+    // (a CSV table).
+    QString plain() const;
     // In Ukrainian words: the hryvnias in words with the first letter
     // capitalised and the form of "гривня" the number takes, then the kopecks
     // as two digits and the form of "копійка", for example

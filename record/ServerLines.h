@@ -20,6 +20,12 @@ inline const QString PLR = QStringLiteral("$$PLR^TIVAN(.P0)");
 inline const QString ODR = QStringLiteral("$$ODR^TIVAN(.P0)");
 inline const QString PLDEL = QStringLiteral("$$PLDEL^TIVAN(.P0)");
 inline const QString ODDEL = QStringLiteral("$$ODDEL^TIVAN(.P0)");
+// One account of a code removed: P0 "code:account"; "1" when it was kept.
+inline const QString PLDELK = QStringLiteral("$$PLDELK^TIVAN(.P0)");
+inline const QString ODDELK = QStringLiteral("$$ODDELK^TIVAN(.P0)");
+// The stored orders that name a code, year by year (CounterpartyUse.h).
+inline const QString PLUSE = QStringLiteral("$$PLUSE^TIVAN(.P0)");
+inline const QString ODUSE = QStringLiteral("$$ODUSE^TIVAN(.P0)");
 
 // TIVAN: payment orders
 inline const QString DOWR = QStringLiteral("$$DOWR^TIVAN(.P0)");
@@ -31,6 +37,8 @@ inline const QString DOR = QStringLiteral("D DOR^TIVAN(.P0,.P1,.P2,.P3)");
 inline const QString DORK = QStringLiteral("$$DORK^TIVAN(.P0)");
 // The orders journal: a year's orders with their three parts (JournalReply.h).
 inline const QString DOWJ = QStringLiteral("$$DOWJ^TIVAN(.P0)");
+// The same payment stored already: P0 and the reply as record/SameOrder.h says.
+inline const QString DOWSAME = QStringLiteral("$$DOWSAME^TIVAN(.P0)");
 
 // TIVAN: what happened to each order (OrderEvents.h): a print and an export
 // recorded, a year's orders' states, an order's history.
@@ -72,9 +80,10 @@ inline const QString VersionIntoP0 = QStringLiteral("S P0=$ZV");
 
 // Every line above, in the order above.
 inline const QStringList all{
-    PLRSP,   ODRSP,   PLWSP,  ODWSP, PLWSPK, ODWSPK, PLR,   ODR,   PLDEL,  ODDEL,   DOWR,   DOWN,   DOWSPPL,
-    DOWSPOD, DOWSPPR, DOR,    DORK,  DOWJ,   DOPRN,  DOEXP, DOWJS, DOHIST, DOWSZPR, DOWEND, DOWPUP, DOWDOWN,
-    USW,     USR,     PRNSUM, BNK,   BNKN,   BNKL,   BUDR,  BUDN,  BUDY,   DR,      DDMR,   DS,     VersionIntoP0,
+    PLRSP,   ODRSP, PLWSP, ODWSP, PLWSPK, ODWSPK,  PLR,     ODR,     PLDEL,   ODDEL, PLDELK,
+    ODDELK,  PLUSE, ODUSE, DOWR,  DOWN,   DOWSPPL, DOWSPOD, DOWSPPR, DOR,     DORK,  DOWJ,
+    DOWSAME, DOPRN, DOEXP, DOWJS, DOHIST, DOWSZPR, DOWEND,  DOWPUP,  DOWDOWN, USW,   USR,
+    PRNSUM,  BNK,   BNKN,  BNKL,  BUDR,   BUDN,    BUDY,    DR,      DDMR,    DS,    VersionIntoP0,
 };
 
 // Whether a line returns a value ("$$..."); a command line ("D ...", "S ...")

@@ -1,7 +1,8 @@
 // TIVAN's counterparty entries: PLRSP/ODRSP, PLWSP/ODWSP, PLWSPK/ODWSPK,
-// PLR/ODR and PLDEL/ODDEL.
+// PLR/ODR, PLDEL/ODDEL, PLDELK/ODDELK and PLUSE/ODUSE.
 #include "Routines.h"
 #include "Server.h"
+#include <record/CounterpartyUse.h>
 #include <record/DirectoryRecords.h>
 #include <record/Fields.h>
 #include <storage/Storage.h>
@@ -58,6 +59,25 @@ QString remove(Server &server, Registers &r, Kind kind)
     return server.storage().removeCounterparty(kind, r.P0) ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+// P0 is "code:account".
+QString removeAccount(Server &server, Registers &r, Kind kind)
+{
+    record::FieldReader reader(r.P0);
+    const QString code = reader.next().toString();
+    const QString account = reader.next().toString();
+    if (code.isEmpty() || account.isEmpty())
+        return QStringLiteral("0");
+    return server.storage().removeAccount(kind, code, account) ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString use(Server &server, Registers &r, Kind kind)
+{
+    QList<record::counterpartyuse::YearCount> years;
+    for (const storage::YearCount &y : server.storage().ordersNaming(kind, r.P0))
+        years.append({y.year, y.count});
+    return record::counterpartyuse::text(years);
+}
+
 } // namespace
 
 QString payerNextCode(Server &server, Registers &r) { return nextCode(server, r, Kind::Payer); }
@@ -70,5 +90,9 @@ QString payerStore(Server &server, Registers &r) { return store(server, r, Kind:
 QString payeeStore(Server &server, Registers &r) { return store(server, r, Kind::Payee); }
 QString payerRemove(Server &server, Registers &r) { return remove(server, r, Kind::Payer); }
 QString payeeRemove(Server &server, Registers &r) { return remove(server, r, Kind::Payee); }
+QString payerRemoveAccount(Server &server, Registers &r) { return removeAccount(server, r, Kind::Payer); }
+QString payeeRemoveAccount(Server &server, Registers &r) { return removeAccount(server, r, Kind::Payee); }
+QString payerUse(Server &server, Registers &r) { return use(server, r, Kind::Payer); }
+QString payeeUse(Server &server, Registers &r) { return use(server, r, Kind::Payee); }
 
 } // namespace server::routines

@@ -1,11 +1,12 @@
 // TIVAN's order entries: DOWR, DOWN, DOWSPPL/DOWSPOD/DOWSPPR, DOR, DORK,
-// PRNSUM, DOWJ, and the institution's USW and USR.
+// PRNSUM, DOWJ, DOWSAME, and the institution's USW and USR.
 #include "Routines.h"
 #include "Server.h"
 #include <record/Fields.h>
 #include <record/JournalReply.h>
 #include <record/OrderKey.h>
 #include <record/PaymentOrderRecord.h>
+#include <record/SameOrder.h>
 #include <storage/Storage.h>
 
 #include <QCoreApplication>
@@ -123,6 +124,18 @@ QString orderJournal(Server &server, Registers &r)
     if (!next)
         return year + record::separator;
     return record::journalReply({year, next->number, next->payerPart, next->payeePart, next->purposePart});
+}
+
+// P0 is a record::sameorder::Question; the reply names the first other order
+// of its year that is the same payment, or is empty.
+QString sameOrder(Server &server, Registers &r)
+{
+    const auto q = record::sameorder::Question::read(r.P0);
+    const auto found = server.storage().sameOrder(
+        q.year, record::sameorder::key(q.payeeCode, q.payeeAccount, q.sum, q.purpose), q.number);
+    if (!found)
+        return QStringLiteral("");
+    return record::sameorder::Answer{found->number, record::PayerPart::read(found->payerPart).date}.text();
 }
 
 QString institution(Server &server, Registers &) { return server.storage().institution(); }

@@ -26,16 +26,20 @@ QStringList acceptedLines();
 QString versionIntoP0(Server &server, Registers &r);
 
 // TIVAN: counterparties
-QString payerNextCode(Server &server, Registers &r);    // PLRSP
-QString payeeNextCode(Server &server, Registers &r);    // ODRSP
-QString payerRecord(Server &server, Registers &r);      // PLWSP
-QString payeeRecord(Server &server, Registers &r);      // ODWSP
-QString payerNextAccount(Server &server, Registers &r); // PLWSPK
-QString payeeNextAccount(Server &server, Registers &r); // ODWSPK
-QString payerStore(Server &server, Registers &r);       // PLR
-QString payeeStore(Server &server, Registers &r);       // ODR
-QString payerRemove(Server &server, Registers &r);      // PLDEL
-QString payeeRemove(Server &server, Registers &r);      // ODDEL
+QString payerNextCode(Server &server, Registers &r);      // PLRSP
+QString payeeNextCode(Server &server, Registers &r);      // ODRSP
+QString payerRecord(Server &server, Registers &r);        // PLWSP
+QString payeeRecord(Server &server, Registers &r);        // ODWSP
+QString payerNextAccount(Server &server, Registers &r);   // PLWSPK
+QString payeeNextAccount(Server &server, Registers &r);   // ODWSPK
+QString payerStore(Server &server, Registers &r);         // PLR
+QString payeeStore(Server &server, Registers &r);         // ODR
+QString payerRemove(Server &server, Registers &r);        // PLDEL
+QString payeeRemove(Server &server, Registers &r);        // ODDEL
+QString payerRemoveAccount(Server &server, Registers &r); // PLDELK
+QString payeeRemoveAccount(Server &server, Registers &r); // ODDELK
+QString payerUse(Server &server, Registers &r);           // PLUSE
+QString payeeUse(Server &server, Registers &r);           // ODUSE
 
 // TIVAN: payment orders
 QString nextYear(Server &server, Registers &r);         // DOWR
@@ -47,6 +51,7 @@ QString storeOrder(Server &server, Registers &r);       // DOR (command)
 QString removeOrder(Server &server, Registers &r);      // DORK
 QString sumsReport(Server &server, Registers &r);       // PRNSUM
 QString orderJournal(Server &server, Registers &r);     // DOWJ
+QString sameOrder(Server &server, Registers &r);        // DOWSAME
 
 // TIVAN: what happened to each order
 QString recordPrinted(Server &server, Registers &r);  // DOPRN (command)

@@ -29,6 +29,16 @@ std::string queryText(Query query, const Dialect &d)
         return d.upsert("counterparty_account", {"kind", "code", "account", "account_key"},
                         {"kind", "code", "account"});
     case DeleteCounterparty: return d.sql("DELETE FROM counterparty WHERE kind = ? AND code = ?");
+    case DeleteAccount: return d.sql("DELETE FROM counterparty_account WHERE kind = ? AND code = ? AND account = ?");
+    case ClearRecordAccount:
+        return d.sql("UPDATE counterparty SET account = '' WHERE kind = ? AND code = ? AND account = ?");
+    // A code's orders, counted year by year from the index on the code.
+    case PayerOrderYears:
+        return d.sql("SELECT year, COUNT(*) FROM payment_order WHERE payer_code = ?"
+                     " GROUP BY year_key, year ORDER BY year_key");
+    case PayeeOrderYears:
+        return d.sql("SELECT year, COUNT(*) FROM payment_order WHERE payee_code = ?"
+                     " GROUP BY year_key, year ORDER BY year_key");
     case NextYears:
         // A year stands on many orders: each step seeks the next year in the
         // index instead of reading through the orders of the one before.
@@ -52,10 +62,17 @@ std::string queryText(Query query, const Dialect &d)
         return d.sql("SELECT number, payer_part FROM payment_order"
                      " WHERE year = ? AND number_key > ? ORDER BY number_key LIMIT ?");
     case UpsertOrder:
-        return d.upsert(
-            "payment_order",
-            {"year", "number", "year_key", "number_key", "payer_part", "payee_part", "purpose_part", "has_purpose"},
-            {"year", "number"});
+        return d.upsert("payment_order",
+                        {"year", "number", "year_key", "number_key", "payer_part", "payee_part", "purpose_part",
+                         "has_purpose", "same_key", "payer_code", "payee_code"},
+                        {"year", "number"});
+    case SameOrder:
+        return d.sql("SELECT number, payer_part FROM payment_order WHERE year = ? AND same_key = ? AND number <> ?"
+                     " ORDER BY number_key LIMIT 1");
+    case AllOrderKeys: return d.sql("SELECT year, number, payer_part, payee_part, purpose_part FROM payment_order");
+    case UpdateSameKey: return d.sql("UPDATE payment_order SET same_key = ? WHERE year = ? AND number = ?");
+    case UpdatePartyCodes:
+        return d.sql("UPDATE payment_order SET payer_code = ?, payee_code = ? WHERE year = ? AND number = ?");
     case DeleteOrder: return d.sql("DELETE FROM payment_order WHERE year = ? AND number = ?");
     case HistorySize: return d.sql("SELECT COUNT(*) FROM payment_order WHERE year = ? AND has_purpose = 1");
     case HistoryBefore:

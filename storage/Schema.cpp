@@ -1,11 +1,27 @@
 #include "Schema.h"
 
+#include <algorithm>
 #include <iterator>
 #include <stdexcept>
 
 namespace storage::schema {
 
 namespace {
+
+// Each order's key of the same payment (record/SameOrder.h), for the question
+// "is this payment stored already?" answered from an index. The rows stored
+// before the step get theirs in the step's own transaction
+// (Storage::upgrade).
+const char sameOrderStep[] = "ALTER TABLE payment_order ADD COLUMN same_key TEXT NOT NULL DEFAULT '';"
+                             "CREATE INDEX payment_order_same ON payment_order (year, same_key, number_key);";
+
+// Each order's payer and payee codes, so that "which stored orders name this
+// code?" is answered from an index. The rows stored before the step get
+// theirs in the step's own transaction (Storage::upgrade).
+const char partyCodesStep[] = "ALTER TABLE payment_order ADD COLUMN payer_code TEXT NOT NULL DEFAULT '';"
+                              "ALTER TABLE payment_order ADD COLUMN payee_code TEXT NOT NULL DEFAULT '';"
+                              "CREATE INDEX payment_order_payer ON payment_order (payer_code, year_key, year);"
+                              "CREATE INDEX payment_order_payee ON payment_order (payee_code, year_key, year);";
 
 // Schema steps, applied in order; step n brings version n-1 to n. A released
 // step is never changed: a change is a new step.
@@ -105,6 +121,10 @@ const char *const steps[] = {
     "CREATE TABLE bank_list ("
     "  id INTEGER PRIMARY KEY CHECK (id = 1),"
     "  imported TEXT NOT NULL);",
+    // The key of the same payment beside each order.
+    sameOrderStep,
+    // The payer's and the payee's code beside each order.
+    partyCodesStep,
 };
 
 } // namespace
@@ -112,6 +132,20 @@ const char *const steps[] = {
 const char createVersionTable[] = "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)";
 
 int latestVersion() { return int(std::size(steps)); }
+
+namespace {
+
+int versionOf(const char *step)
+{
+    const auto at = std::find(std::begin(steps), std::end(steps), step);
+    return int(at - std::begin(steps)) + 1;
+}
+
+} // namespace
+
+int sameOrderKeyVersion() { return versionOf(sameOrderStep); }
+
+int partyCodesVersion() { return versionOf(partyCodesStep); }
 
 const char *step(int version)
 {

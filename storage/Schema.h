@@ -15,6 +15,13 @@ int latestVersion();
 // Dialect::sql() (BYTE_ORDER where a text compares byte by byte).
 const char *step(int version);
 
+// The step that gives each order its key of the same payment: the rows
+// already stored get theirs when it is applied.
+int sameOrderKeyVersion();
+// The step that gives each order its payer's and payee's code: the rows
+// already stored get theirs when it is applied.
+int partyCodesVersion();
+
 // Makes the table that holds the version where it is missing.
 extern const char createVersionTable[];
 

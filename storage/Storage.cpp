@@ -7,6 +7,8 @@
 #include "StoredText.h"
 #include <record/Fields.h>
 #include <record/KeyOrder.h>
+#include <record/PaymentOrderRecord.h>
+#include <record/SameOrder.h>
 
 #include <QCoreApplication>
 
@@ -67,6 +69,13 @@ constexpr int writeAttempts = 5;
 } // namespace
 
 namespace {
+
+QString sameKey(const PaymentOrder &o)
+{
+    const record::PayeePart payee = record::PayeePart::read(o.payeePart);
+    return record::sameorder::key(payee.code, payee.account, record::PayerPart::read(o.payerPart).sum,
+                                  record::PurposePart::read(o.purposePart));
+}
 
 PaymentOrder orderFrom(SqlStatement &row)
 {
@@ -198,6 +207,10 @@ void Storage::upgrade(int target)
                 return;
             }
             m_connection->execute(m_dialect->sql(schema::step(version + 1)));
+            if (version + 1 == schema::sameOrderKeyVersion())
+                fillSameKeys();
+            if (version + 1 == schema::partyCodesVersion())
+                fillPartyCodes();
             {
                 StatementUse q(statement(DeleteVersion));
                 q->run();
@@ -288,6 +301,40 @@ bool Storage::removeCounterparty(CounterpartyKind kind, const QString &code)
     return removed;
 }
 
+bool Storage::removeAccount(CounterpartyKind kind, const QString &code, const QString &account)
+{
+    bool removed = false;
+    write([&] {
+        {
+            StatementUse q(statement(DeleteAccount));
+            q->bind(1, std::string(kindText(kind)));
+            q->bind(2, code);
+            q->bind(3, account);
+            q->run();
+            removed = q->rowsChanged() > 0;
+        }
+        StatementUse q(statement(ClearRecordAccount));
+        q->bind(1, std::string(kindText(kind)));
+        q->bind(2, code);
+        q->bind(3, account);
+        q->run();
+        removed = removed || q->rowsChanged() > 0;
+    });
+    return removed;
+}
+
+std::vector<YearCount> Storage::ordersNaming(CounterpartyKind kind, const QString &code)
+{
+    std::vector<YearCount> years;
+    if (code.isEmpty())
+        return years;
+    StatementUse q(statement(kind == CounterpartyKind::Payer ? PayerOrderYears : PayeeOrderYears));
+    q->bind(1, code);
+    while (q->next())
+        years.push_back(YearCount{q->text(0), int(q->integer(1))});
+    return years;
+}
+
 QString Storage::nextYear(const QString &after)
 {
     const QString *row = m_readAhead.next(NextYears, {}, after);
@@ -342,6 +389,9 @@ void Storage::upsertOrder(const PaymentOrder &o)
     q->bind(6, o.payeePart);
     q->bind(7, o.purposePart);
     q->bind(8, qint64(hasPurpose(o.purposePart) ? 1 : 0));
+    q->bind(9, sameKey(o));
+    q->bind(10, record::PayerPart::read(o.payerPart).code);
+    q->bind(11, record::PayeePart::read(o.payeePart).code);
     q->run();
 }
 
@@ -369,6 +419,54 @@ void Storage::storeOrder(const PaymentOrder &o)
 void Storage::restoreOrder(const PaymentOrder &o)
 {
     write([&] { upsertOrder(o); });
+}
+
+void Storage::fillSameKeys()
+{
+    std::vector<PaymentOrder> orders;
+    {
+        StatementUse q(statement(AllOrderKeys));
+        while (q->next())
+            orders.push_back(orderFrom(*q));
+    }
+    for (const PaymentOrder &o : orders) {
+        StatementUse q(statement(UpdateSameKey));
+        q->bind(1, sameKey(o));
+        q->bind(2, o.year);
+        q->bind(3, o.number);
+        q->run();
+    }
+}
+
+void Storage::fillPartyCodes()
+{
+    std::vector<PaymentOrder> orders;
+    {
+        StatementUse q(statement(AllOrderKeys));
+        while (q->next())
+            orders.push_back(orderFrom(*q));
+    }
+    for (const PaymentOrder &o : orders) {
+        StatementUse q(statement(UpdatePartyCodes));
+        q->bind(1, record::PayerPart::read(o.payerPart).code);
+        q->bind(2, record::PayeePart::read(o.payeePart).code);
+        q->bind(3, o.year);
+        q->bind(4, o.number);
+        q->run();
+    }
+}
+
+std::optional<OrderPayer> Storage::sameOrder(const QString &year, const QString &key, const QString &exceptNumber)
+{
+    if (key.isEmpty())
+        return std::nullopt;
+    StatementUse q(statement(SameOrder));
+    q->bind(1, year);
+    q->bind(2, key);
+    q->bind(3, exceptNumber);
+    if (!q->next())
+        return std::nullopt;
+    return OrderPayer{q->text(0), q->text(1)};
 }
 
 bool Storage::removeOrder(const QString &year, const QString &number)

@@ -45,6 +45,12 @@ struct PaymentOrder {
 };
 
 // An order's number and its payer part.
+// How many of a year's orders.
+struct YearCount {
+    QString year;
+    int count = 0;
+};
+
 struct OrderPayer {
     QString number;
     QString payerPart;
@@ -149,6 +155,12 @@ public:
     void storeCounterparty(const Counterparty &counterparty);
     // Removes the code and its accounts; false when there was no such code.
     bool removeCounterparty(CounterpartyKind kind, const QString &code);
+    // Removes one account of a code; when it is the record's own account, the
+    // record keeps none. False when the code kept no such account.
+    bool removeAccount(CounterpartyKind kind, const QString &code, const QString &account);
+    // How many stored orders name the code as their payer (or payee), year by
+    // year in key order; answered from an index.
+    std::vector<YearCount> ordersNaming(CounterpartyKind kind, const QString &code);
 
     // Payment orders.
     QString nextYear(const QString &after);
@@ -183,6 +195,10 @@ public:
     // unless set (a test plays two workstations).
     QString workstationUser() const { return m_user; }
     void setWorkstationUser(const QString &user) { m_user = user; }
+    // The first order of the year, in number order, other than `exceptNumber`
+    // whose key of the same payment (record/SameOrder.h) is `key`; none for
+    // an empty key. Answered from an index.
+    std::optional<OrderPayer> sameOrder(const QString &year, const QString &key, const QString &exceptNumber);
 
     // The purpose history of a year, in number order.
     int historySize(const QString &year);
@@ -246,6 +262,12 @@ public:
 
 private:
     SqlStatement &statement(Query query);
+    // Gives every stored order its key of the same payment (inside the schema
+    // step that adds the column).
+    void fillSameKeys();
+    // Gives every stored order its payer's and payee's code (inside the
+    // schema step that adds the columns).
+    void fillPartyCodes();
     void write(const std::function<void()> &work);
     void runTransaction(const std::function<void()> &work, bool readOnly);
     void upsertOrder(const PaymentOrder &order);

@@ -4,6 +4,7 @@
 #include "Command.h"
 #include "DbCommands.h"
 
+#include <algorithm>
 #include <exchange/Export.h>
 
 #include <QCoreApplication>
@@ -93,6 +94,9 @@ int check(const Invocation &call)
     const QString year = call.options.value(QStringLiteral("year"));
     if (withYear && year.isEmpty())
         throw WrongUse(tr("check: після --year потрібен рік."));
+    // A year is digits: any other text would check no order and say nothing.
+    if (withYear && !std::all_of(year.cbegin(), year.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        throw WrongUse(tr("check: --year «%1» — не рік (лише цифри, наприклад 2026).").arg(year));
     return DbCommands(call.settings).check(year);
 }
 
@@ -107,7 +111,9 @@ int pdf(const Invocation &call)
     const QString number = call.options.value(QStringLiteral("number"));
     if (call.options.isSet(QStringLiteral("number")) && number.isEmpty())
         throw WrongUse(tr("pdf: після --number потрібен номер."));
-    return DbCommands(call.settings).pdf(year, number, out, call.options.isSet(QStringLiteral("two-copies")));
+    return DbCommands(call.settings)
+        .pdf(year, number, out, call.options.isSet(QStringLiteral("two-copies")),
+             call.options.isSet(QStringLiteral("strict")));
 }
 
 int exportOrders(const Invocation &call)
@@ -228,17 +234,19 @@ const std::vector<Command> &commands()
          {QCommandLineOption(QStringLiteral("year"), tr("перевірити й доручення цього року"), tr("РІК"))},
          check},
         {QStringLiteral("pdf"),
-         tr("--year РІК [--number НОМЕР] [--two-copies] --out ФАЙЛ"),
+         tr("--year РІК [--number НОМЕР] [--two-copies] [--strict] --out ФАЙЛ"),
          tr("платіжні інструкції року (або одна) у PDF, по одній на сторінку"),
          tr("Сторінки йдуть у порядку номерів, як їх обходить клієнт; підписи — з даних установи.\n"
             "Офісний пакет не запускається, дисплей не потрібен. Файл пишеться під тимчасовим іменем\n"
             "і перейменовується, коли готовий; канал, пристрій чи теку не замінює. Текст, що не вміщається\n"
             "на бланку навіть найдрібнішим шрифтом, обрізається («…»): такі інструкції й поля названо\n"
-            "в стандартному потоці помилок."),
+            "в стандартному потоці помилок. Там само названо кожну інструкцію, якої банк не прийме, і чому\n"
+            "(як у export); файл усе одно пишеться, а з --strict — ні (статус 1)."),
          {QCommandLineOption(QStringLiteral("year"), tr("рік платіжних інструкцій"), tr("РІК")),
           QCommandLineOption(QStringLiteral("number"), tr("лише інструкція з цим номером"), tr("НОМЕР")),
           QCommandLineOption(QStringLiteral("out"), tr("файл PDF"), tr("ФАЙЛ")),
-          QCommandLineOption(QStringLiteral("two-copies"), tr("два примірники на сторінці"))},
+          QCommandLineOption(QStringLiteral("two-copies"), tr("два примірники на сторінці")),
+          QCommandLineOption(QStringLiteral("strict"), tr("нічого не писати, якщо банк не прийме якоїсь інструкції"))},
          pdf,
          true},
         {QStringLiteral("export"),

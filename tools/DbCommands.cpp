@@ -218,7 +218,7 @@ int DbCommands::check(const QString &year)
     return invalid ? 1 : 0;
 }
 
-int DbCommands::pdf(const QString &year, const QString &number, const QString &fileName, bool twoCopies)
+int DbCommands::pdf(const QString &year, const QString &number, const QString &fileName, bool twoCopies, bool strict)
 {
     InstalledControl installed(m_settings);
     const QStringList stored = orders::storedNumbers(year);
@@ -239,6 +239,25 @@ int DbCommands::pdf(const QString &year, const QString &number, const QString &f
             return 1;
         }
         numbers << number;
+    }
+    // A payment instruction goes to the bank on paper: what the bank would
+    // refuse is named before anything is written.
+    const QList<orders::JournalOrder> journal = orders::readJournal(year);
+    orders::BudgetLookup budget(year);
+    const QList<exchange::Refusal> refused = exchange::refusals(
+        orders::ordersOf(number.isEmpty() ? journal : orders::ordersNumbered(journal, year, numbers)),
+        exchange::Format::Csv,
+        exchange::BudgetDirectory{year, [&budget](const QString &account) { return budget.of(account); }});
+    for (const exchange::Refusal &r : refused) {
+        printLine(stderr,
+                  QCoreApplication::translate("tools", "Банк не прийме платіжної інструкції № %1 за %2 рік: %3.")
+                      .arg(r.number, year, r.reasons.join(QStringLiteral("; "))));
+    }
+    if (strict && !refused.isEmpty()) {
+        printLine(stderr, QCoreApplication::translate("tools", "PDF не записано (--strict): банк не прийме доручень "
+                                                               "(%1).")
+                              .arg(refused.size()));
+        return 1;
     }
     const orders::Signers signers = orders::Signers::stored();
     QList<printform::PrintedOrder> orders;
@@ -285,6 +304,8 @@ int DbCommands::exportOrders(exchange::Format format, const QString &year, const
                               .arg(prepared.refused.size()));
         for (const exchange::Refusal &refusal : prepared.refused)
             printLine(stderr, refusal.text());
+        printLine(stderr, QCoreApplication::translate("tools", "Щоб записати решту, назвіть потрібні доручення: "
+                                                               "--numbers 1,3,..."));
         return 1;
     }
     if (!again && format == exchange::Format::BankExchange) {

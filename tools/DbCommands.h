@@ -33,7 +33,9 @@ public:
     int check(const QString &year);
     // The stored orders of a year (or the one numbered), one a page in number
     // order, as a PDF file; two copies a page when asked.
-    int pdf(const QString &year, const QString &number, const QString &fileName, bool twoCopies);
+    // Every order a bank would refuse is named on standard error; strict:
+    // then nothing is written and the result is 1.
+    int pdf(const QString &year, const QString &number, const QString &fileName, bool twoCopies, bool strict);
     // The year's orders (or those numbered, in that order) as a bank exchange
     // file or a CSV table, into the file or onto standard output; nothing
     // written, the refused orders listed on standard error and 1 returned when

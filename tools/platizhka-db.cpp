@@ -206,10 +206,21 @@ bool drawsPages(int argc, char *argv[])
     return false;
 }
 
+// Qt's own messages (English, about its platform: "XDG_RUNTIME_DIR not set",
+// a font it lacks) are not the command's: every message the command means
+// for its user is written by it, in Ukrainian. Only what stops the program
+// is still said.
+void keepQtMessagesOut(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtFatalMsg || type == QtCriticalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(keepQtMessagesOut);
     // Drawing pages needs the GUI's fonts and paint engines, but never a
     // display: such a command runs on the offscreen platform.
     std::unique_ptr<QCoreApplication> application;

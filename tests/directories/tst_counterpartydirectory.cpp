@@ -1,5 +1,6 @@
 #include "DirectoryTestKit.h"
 
+#include <checks/Checks.h>
 #include <record/ServerLines.h>
 #include <support/RecordingMessageBoxes.h>
 
@@ -35,8 +36,16 @@ private slots:
     void choosingAnAccount_copiesItIntoTheAccountBox();
     void save_data();
     void save();
+    void saveWithInvalidDetailsAsks_data();
+    void saveWithInvalidDetailsAsks();
     void remove_data();
     void remove();
+    void removeAUsedCodeAsks_data();
+    void removeAUsedCodeAsks();
+    void removeAccount_data();
+    void removeAccount();
+    void removeAccountButtonInFreeSpace_data();
+    void removeAccountButtonInFreeSpace();
     void clear();
     void fieldBoxesRefuseTheSeparator_data();
     void fieldBoxesRefuseTheSeparator();
@@ -389,6 +398,65 @@ void TestCounterpartyDirectory::save()
     QVERIFY(boxes->shown.isEmpty());
 }
 
+void TestCounterpartyDirectory::saveWithInvalidDetailsAsks_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("bankCode");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QStringList>("named"); // the boxes the question names, by caption
+    const QString iban = QStringLiteral("UA213223130000026007233566001");
+    const QString badIban = QStringLiteral("UA213223130000026007233566002");
+    QTest::newRow("payer, all valid") << u"payer"_qs << u"32855961"_qs << u"322313"_qs << iban << QStringList{};
+    QTest::newRow("payer, old account, nothing checked")
+        << u"payer"_qs << QString() << QString() << u"26001"_qs << QStringList{};
+    QTest::newRow("payer, an IBAN one digit off")
+        << u"payer"_qs << u"32855961"_qs << u"322313"_qs << badIban << QStringList{u"Дебет"_qs};
+    QTest::newRow("payee, a bank code the IBAN does not hold")
+        << u"payee"_qs << u"32855961"_qs << u"300465"_qs << iban << QStringList{u"Код банку"_qs};
+    QTest::newRow("payee, a code with a wrong check digit and a bad IBAN")
+        << u"payee"_qs << u"32855962"_qs << u"322313"_qs << badIban << QStringList{u"Код одержувача"_qs, u"Кредит"_qs};
+}
+
+void TestCounterpartyDirectory::saveWithInvalidDetailsAsks()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, code);
+    QFETCH(QString, bankCode);
+    QFETCH(QString, account);
+    QFETCH(QStringList, named);
+    for (const bool yes : {false, true}) {
+        QVERIFY(open(kind));
+        form->Edit1->setText(code);
+        form->Edit2->setText(u"Назва"_qs);
+        form->Edit4->setText(bankCode);
+        form->Edit5->setText(account);
+        boxes->clear();
+        boxes->answerNext(yes);
+        fake->queue(traitsOf(kind).saveLine, {u"1"_qs});
+
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+
+        QStringList expected;
+        for (const QString &caption : named) {
+            const checks::Verdict verdict = caption == u"Код банку"_qs      ? checks::checkBankCode(bankCode, account)
+                                            : caption.startsWith(u"Код"_qs) ? checks::checkPayerCode(code)
+                                                                            : checks::checkAccount(account);
+            QCOMPARE(verdict.kind, checks::Kind::Invalid);
+            expected << caption + u": "_qs + verdict.reason;
+        }
+        QCOMPARE(boxes->log(), named.isEmpty()
+                                   ? QStringList{}
+                                   : QStringList{u"question: "_qs + expected.join(u'\n')
+                                                 + u"\n\nБанк не прийме такого доручення. Записати все одно?"_qs});
+        QCOMPARE(fake->count(traitsOf(kind).saveLine), named.isEmpty() || yes ? 1 : 0);
+        form.reset();
+        fake->clearLog();
+        if (named.isEmpty())
+            break;
+    }
+}
+
 void TestCounterpartyDirectory::remove_data()
 {
     QTest::addColumn<QString>("kind");
@@ -438,14 +506,139 @@ void TestCounterpartyDirectory::remove()
 
     QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
 
-    QCOMPARE(fake->linesRun(), QStringList{t.deleteLine});
-    QCOMPARE(fake->calls.first().p0, expectedP0);
+    // Which orders name the code is asked first (no order names it here).
+    QCOMPARE(fake->linesRun(),
+             (expectedP0.isEmpty() ? QStringList{t.deleteLine} : QStringList{t.useLine, t.deleteLine}));
+    QCOMPARE(fake->calls.last().p0, expectedP0);
     QCOMPARE(form->ComboBox1->items(), expectedCodes);
     QCOMPARE(form->ComboBox1->text(), QString());
     QCOMPARE(boxTexts(recordBoxes(*form)), QStringList(5, QString()));
     QCOMPARE(form->ComboBox2->text(), QString());
     QVERIFY(form->ComboBox2->items().isEmpty());
     QVERIFY(boxes->shown.isEmpty());
+}
+
+void TestCounterpartyDirectory::removeAUsedCodeAsks_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("used"); // the server's reply: year:count...
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("question"); // empty: none asked
+    QTest::newRow("payer used in two years, no")
+        << u"payer"_qs << u"2025:3:2026:12"_qs << false
+        << u"Платника K2 вказано в записаних дорученнях: 2025 р. — 3, 2026 р. — 12. Знищити все одно?"_qs;
+    QTest::newRow("payee used in one year, yes")
+        << u"payee"_qs << u"2026:1"_qs << true
+        << u"Одержувача K2 вказано в записаних дорученнях: 2026 р. — 1. Знищити все одно?"_qs;
+    QTest::newRow("payee not used") << u"payee"_qs << QString() << false << QString();
+}
+
+// The orders keep their copies of the details; the question says what the
+// code is still used by, and only "yes" deletes it.
+void TestCounterpartyDirectory::removeAUsedCodeAsks()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, used);
+    QFETCH(bool, yes);
+    QFETCH(QString, question);
+    const CounterpartyDirectoryTraits &t = traitsOf(kind);
+    const QStringList codes{u"K1"_qs, u"K2"_qs};
+    QVERIFY(open(kind, codes));
+    form->ComboBox1->setFocus();
+    QTest::keyClick(form->ComboBox1, Qt::Key_Down);
+    QTest::keyClick(form->ComboBox1, Qt::Key_Down);
+    form->Edit2->setText(u"Назва"_qs);
+    fake->clearLog();
+    fake->queue(t.useLine, {used});
+    fake->queue(t.deleteLine, {u"1"_qs});
+    boxes->answerNext(yes);
+
+    QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
+
+    QCOMPARE(boxes->log(), question.isEmpty() ? QStringList{} : QStringList{u"question: "_qs + question});
+    QCOMPARE(p0sOf(*fake, t.useLine), QStringList{u"K2"_qs});
+    const bool deleted = question.isEmpty() || yes;
+    QCOMPARE(fake->count(t.deleteLine), deleted ? 1 : 0);
+    QCOMPARE(form->ComboBox1->items(), deleted ? QStringList{u"K1"_qs} : codes);
+    QCOMPARE(form->Edit2->text(), deleted ? QString() : u"Назва"_qs);
+}
+
+void TestCounterpartyDirectory::removeAccount_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("code");    // Edit1
+    QTest::addColumn<QString>("chosen");  // ComboBox2's text
+    QTest::addColumn<QString>("result");  // the server's answer
+    QTest::addColumn<QString>("request"); // P0 sent; empty: nothing sent
+    QTest::addColumn<QStringList>("accountsAfter");
+    QTest::addColumn<QString>("edit5After");
+    QTest::addColumn<QString>("error");
+    const QString a = u"UA213223130000026007233566001"_qs;
+    const QString b = u"UA903004650000026001234567890"_qs;
+    const QStringList both{a, b};
+    QTest::newRow("payer, another account than the record's")
+        << u"payer"_qs << u"K1"_qs << b << u"1"_qs << u"K1:"_qs + b << QStringList{a} << a << QString();
+    QTest::newRow("payee, the record's own account")
+        << u"payee"_qs << u"K1"_qs << a << u"1"_qs << u"K1:"_qs + a << QStringList{b} << QString() << QString();
+    QTest::newRow("not kept any more") << u"payee"_qs << u"K1"_qs << b << u"0"_qs << u"K1:"_qs + b << both << a
+                                       << u"Рахунку "_qs + b + u" серед рахунків коду K1 немає: нічого не видалено."_qs;
+    QTest::newRow("no account chosen") << u"payer"_qs << u"K1"_qs << QString() << QString() << QString() << both << a
+                                       << u"Спершу виберіть код і його рахунок у списку рахунків."_qs;
+    QTest::newRow("no code") << u"payee"_qs << QString() << b << QString() << QString() << both << a
+                             << u"Спершу виберіть код і його рахунок у списку рахунків."_qs;
+}
+
+void TestCounterpartyDirectory::removeAccount()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, code);
+    QFETCH(QString, chosen);
+    QFETCH(QString, result);
+    QFETCH(QString, request);
+    QFETCH(QStringList, accountsAfter);
+    QFETCH(QString, edit5After);
+    QFETCH(QString, error);
+    const CounterpartyDirectoryTraits &t = traitsOf(kind);
+    QVERIFY(open(kind, {u"K1"_qs}));
+    const QString a = u"UA213223130000026007233566001"_qs;
+    form->Edit1->setText(code);
+    form->Edit5->setText(a);
+    form->ComboBox2->addItemsSilently({a, u"UA903004650000026001234567890"_qs});
+    form->ComboBox2->setText(chosen);
+    fake->queue(t.removeAccountLine, {result});
+
+    QTest::mouseClick(form->BitBtn4, Qt::LeftButton);
+
+    QCOMPARE(fake->linesRun(), request.isEmpty() ? QStringList{} : QStringList{t.removeAccountLine});
+    QCOMPARE(p0sOf(*fake, t.removeAccountLine), request.isEmpty() ? QStringList{} : QStringList{request});
+    QCOMPARE(form->ComboBox2->items(), accountsAfter);
+    QCOMPARE(form->ComboBox2->text(), error.isEmpty() ? QString() : chosen);
+    QCOMPARE(form->Edit5->text(), edit5After);
+    QCOMPARE(form->Edit1->text(), code);
+    QCOMPARE(form->ComboBox1->items(), QStringList{u"K1"_qs});
+    QCOMPARE(boxes->log(), error.isEmpty() ? QStringList{} : QStringList{u"error: "_qs + error});
+}
+
+void TestCounterpartyDirectory::removeAccountButtonInFreeSpace_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("payer") << u"payer"_qs;
+    QTest::newRow("payee") << u"payee"_qs;
+}
+
+// The button keeps to space no other control of the window takes.
+void TestCounterpartyDirectory::removeAccountButtonInFreeSpace()
+{
+    QFETCH(QString, kind);
+    QVERIFY(open(kind));
+    const QRect button = form->BitBtn4->geometry();
+    QVERIFY(form->rect().contains(button));
+    QCOMPARE(form->BitBtn4->text(), u"Видалити рахунок"_qs);
+    for (QWidget *other : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other == form->BitBtn4 || !other->isVisibleTo(form.get()))
+            continue;
+        QVERIFY2(!button.intersects(other->geometry()), qPrintable(other->objectName()));
+    }
 }
 
 void TestCounterpartyDirectory::clear()
@@ -513,15 +706,15 @@ void TestCounterpartyDirectory::focusAndTabOrder_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("order");
     QTest::newRow("payer") << QStringLiteral(
-        "payer") << QStringList{QStringLiteral("Edit5"),    QStringLiteral("BitBtn1"), QStringLiteral("BitBtn3"),
-                                QStringLiteral("Edit1"),    QStringLiteral("Edit2"),   QStringLiteral("Edit3"),
-                                QStringLiteral("Edit4"),    QStringLiteral("BitBtn2"), QStringLiteral("ComboBox1"),
-                                QStringLiteral("ComboBox2")};
+        "payer") << QStringList{QStringLiteral("Edit5"),     QStringLiteral("BitBtn1"), QStringLiteral("BitBtn3"),
+                                QStringLiteral("Edit1"),     QStringLiteral("Edit2"),   QStringLiteral("Edit3"),
+                                QStringLiteral("Edit4"),     QStringLiteral("BitBtn2"), QStringLiteral("ComboBox1"),
+                                QStringLiteral("ComboBox2"), QStringLiteral("BitBtn4")};
     QTest::newRow("payee") << QStringLiteral(
-        "payee") << QStringList{QStringLiteral("ComboBox1"), QStringLiteral("Edit2"), QStringLiteral("Edit3"),
-                                QStringLiteral("Edit4"),     QStringLiteral("Edit5"), QStringLiteral("ComboBox2"),
-                                QStringLiteral("BitBtn1"),   QStringLiteral("Edit1"), QStringLiteral("BitBtn2"),
-                                QStringLiteral("BitBtn3")};
+        "payee") << QStringList{QStringLiteral("ComboBox1"), QStringLiteral("Edit2"),  QStringLiteral("Edit3"),
+                                QStringLiteral("Edit4"),     QStringLiteral("Edit5"),  QStringLiteral("ComboBox2"),
+                                QStringLiteral("BitBtn1"),   QStringLiteral("Edit1"),  QStringLiteral("BitBtn2"),
+                                QStringLiteral("BitBtn3"),   QStringLiteral("BitBtn4")};
 }
 
 void TestCounterpartyDirectory::focusAndTabOrder()

@@ -38,7 +38,7 @@ private slots:
     void marksStandInFreeSpace_data();
     void marksStandInFreeSpace();
     void lookedUpRecordIsMarked();
-    void invalidDetailsAreSavedAsBefore();
+    void invalidDetailsAreSavedAfterYes();
 
 private:
     bool open(const QString &window);
@@ -192,7 +192,7 @@ void TestDirectoryMarks::lookedUpRecordIsMarked()
     QCOMPARE(window->Edit4->text(), u"820172"_qs);
 }
 
-void TestDirectoryMarks::invalidDetailsAreSavedAsBefore()
+void TestDirectoryMarks::invalidDetailsAreSavedAfterYes()
 {
     fake->queue(record::lines::PLR, {u"1"_qs});
     QVERIFY(open(u"payer"_qs));
@@ -201,10 +201,15 @@ void TestDirectoryMarks::invalidDetailsAreSavedAsBefore()
     typeInto(window->Edit4, u"82017"_qs);
     typeInto(window->Edit5, Treasury.left(20));
     fake->clearLog();
+    boxes->answerNext(true);
     QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
     QCOMPARE(fake->linesRun(), QStringList{record::lines::PLR});
     QCOMPARE(fake->calls.first().p0, u"32855968:::82017:"_qs + Treasury.left(20));
-    QVERIFY(boxes->shown.isEmpty());
+    // The marks' verdicts are asked about once, and stored as typed after "Так".
+    QCOMPARE(boxes->texts(RecordingMessageBoxes::Kind::Question).size(), 1);
+    QVERIFY(boxes->texts(RecordingMessageBoxes::Kind::Question)
+                .first()
+                .endsWith(u"Банк не прийме такого доручення. Записати все одно?"_qs));
     QCOMPARE(window->ComboBox1->items(), QStringList{u"32855968"_qs});
 }
 

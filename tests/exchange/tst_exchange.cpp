@@ -57,6 +57,8 @@ private slots:
     void csvReadsBackEveryColumn();
     void csvCellNeverStartsAFormula_data();
     void csvCellNeverStartsAFormula();
+    void csvSums_data();
+    void csvSums();
     void refusals_data();
     void refusals();
     void everyReasonOfAnOrderOnOneLine();
@@ -193,11 +195,13 @@ void TestExchange::csvReadsBackEveryColumn()
                                       QStringLiteral("Додаткова інформація запису")}));
     // A text a spreadsheet would run as a formula is written as text (csvCellNeverStartsAFormula).
     const QString cell = text.startsWith(u'=') ? u'\'' + text : text;
+    // The whole purpose, its lines joined by a blank; the sum with a decimal comma.
+    const QString purpose = text.isEmpty() ? u"другий рядок"_qs : cell + u" другий рядок"_qs;
     QCOMPARE(rows.at(1), (QStringList{QStringLiteral("7"), QStringLiteral("05.03.2026"), QStringLiteral("32855961"),
-                                      QStringLiteral("1759013776"), cell, PayeeIban, QStringLiteral("1234.56"), cell,
+                                      QStringLiteral("1759013776"), cell, PayeeIban, QStringLiteral("1234,56"), purpose,
                                       QString(), QString()}));
     QCOMPARE(rows.at(2).at(4), QStringLiteral("Одержувач; \"Два\""));
-    QCOMPARE(rows.at(2).at(7), QStringLiteral("Оплата за папір"));
+    QCOMPARE(rows.at(2).at(7), QStringLiteral("Оплата за папір згідно з рахунком 44"));
 }
 
 void TestExchange::csvCellNeverStartsAFormula_data()
@@ -231,7 +235,35 @@ void TestExchange::csvCellNeverStartsAFormula()
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(1),
              (QStringList{cell, QStringLiteral("05.03.2026"), QStringLiteral("32855961"), QStringLiteral("1759013776"),
-                          cell, PayeeIban, QStringLiteral("1234.56"), cell, QString(), QString()}));
+                          cell, PayeeIban, QStringLiteral("1234,56"), cell, QString(), QString()}));
+}
+
+void TestExchange::csvSums_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("0") << u"0"_qs << u"0,00"_qs;
+    QTest::newRow("0.5") << u"0.5"_qs << u"0,50"_qs;
+    QTest::newRow("2000") << u"2000"_qs << u"2000,00"_qs;
+    QTest::newRow("1 000,5") << u"1 000,5"_qs << u"1000,50"_qs;
+    QTest::newRow("12345.67") << u"12345.67"_qs << u"12345,67"_qs;
+    QTest::newRow("999999999.99") << u"999999999.99"_qs << u"999999999,99"_qs;
+}
+
+// A sum as a Ukrainian spreadsheet reads a number: a decimal comma, no
+// grouping, two kopeck digits; the bank file keeps its point.
+void TestExchange::csvSums()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, cell);
+    Order order = goodOrder(u"1"_qs);
+    order.sum = typed;
+    QList<QStringList> rows;
+    const QString error = readCsv(exchange::csvFile({order}), rows);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(rows.at(1).at(6), cell);
+    const BankFile file = readBankFile(exchange::bankExchangeFile({order}));
+    QCOMPARE(file.documents.at(0).value(QStringLiteral("Сумма")), QString(cell).replace(u',', u'.'));
 }
 
 void TestExchange::refusals_data()

@@ -185,6 +185,13 @@ void TestJournalWindow::filterAndSort_data()
     row("Cyrillic capitals", "ЄВА", Column::Number, up, {"1"});
     row("a date's part", ".12.", Column::Number, up, {"3"});
     row("a sum as typed", "234,5", Column::Number, up, {"1"});
+    // A sum found however it is typed: a point or a comma, blanks or none.
+    row("a sum with a point", "1234.5", Column::Number, up, {"1"});
+    row("a sum with kopecks", "1234,50", Column::Number, up, {"1"});
+    row("a sum grouped, with a point", "1 234.50", Column::Number, up, {"1"});
+    row("a sum with a comma, stored with a point", "99,90", Column::Number, up, {"2"});
+    row("a sum grouped by a no-break space", "100\u00A0000,00", Column::Number, up, {"1а"});
+    row("two decimal separators", "1.234,5", Column::Number, up, {});
     row("an account", "ua97", Column::Number, up, {"1а"});
     row("the payer code", "32855961", Column::Number, up, {"1", "2", "3", "10", "1а"});
     row("a number", "1а", Column::Number, up, {"1а"});
@@ -284,8 +291,9 @@ void TestJournalWindow::opensOnTheCurrentYearInNumberOrder()
              (QStringList{QStringLiteral("2"), QStringLiteral("9"), QStringLiteral("10")}));
     QCOMPARE(m_form->Table1->model()->data(m_form->Table1->model()->index(0, int(Column::PayeeName))).toString(),
              QStringLiteral("ТОВ «Ґрунт»"));
-    QCOMPARE(m_form->Label3->text(),
-             QStringLiteral("Показано доручень: 3 з 3, на суму 1 234,06 грн (не враховано сум, що не є числом: 1)"));
+    QCOMPARE(
+        m_form->Label3->text(),
+        QStringLiteral("Показано доручень: 3 з 3, на суму 1\u00A0234,06 грн (не враховано сум, що не є числом: 1)"));
 
     // A keystroke in the search box narrows the rows and the total at once.
     m_form->Edit1->setFocus();
@@ -441,8 +449,11 @@ void TestJournalWindow::exportListsRefusalsOrWritesTheFile()
                                         "№ 2: порожня сума; порожнє призначення платежу")});
     QVERIFY(QDir(folder.path()).isEmpty());
 
-    // Orders 3 and 1 selected, in the table's order.
+    // Orders 1 and 3 selected in a table sorted by number downwards: the
+    // bank file lists them in number order all the same.
     m_boxes->clear();
+    m_form->Table1->sortByColumn(int(Column::Number), Qt::DescendingOrder);
+    QCOMPARE(m_form->shown().index(0, 0).data().toString(), QStringLiteral("3"));
     m_form->Table1->selectRow(2);
     m_form->Table1->selectionModel()->select(m_form->shown().index(0, 0),
                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);

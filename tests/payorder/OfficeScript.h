@@ -5,6 +5,8 @@
 // from the data at the time of the call, so a test can change the data between
 // actions (another user saving an order, say).
 
+#include <record/PaymentOrderRecord.h>
+#include <record/SameOrder.h>
 #include <record/ServerLines.h>
 #include <support/FakeControl.h>
 
@@ -50,6 +52,7 @@ public:
         fake.respond(lines::DOWSPPL, [this](const FakeControl::Call &c) { return orders.value(c.p0).payer; });
         fake.respond(lines::DOWSPOD, [this](const FakeControl::Call &c) { return orders.value(c.p0).payee; });
         fake.respond(lines::DOWSPPR, [this](const FakeControl::Call &c) { return orders.value(c.p0).purpose; });
+        fake.respond(lines::DOWSAME, [this](const FakeControl::Call &c) { return sameOrder(c.p0); });
         fake.respond(lines::PLWSP, [this](const FakeControl::Call &c) { return payers.value(c.p0); });
         fake.respond(lines::ODWSP, [this](const FakeControl::Call &c) { return payees.value(c.p0); });
         const auto accountWalk = [this](const FakeControl::Call &c) {
@@ -77,6 +80,25 @@ public:
                                  const QString &l3)
     {
         return QStringList{QStringLiteral("h#%1").arg(position), key, l1, l2, l3}.join(u':');
+    }
+
+    // The first other order of the question's year that is the same payment,
+    // as the server answers it.
+    QString sameOrder(const QString &p0) const
+    {
+        namespace same = record::sameorder;
+        const auto q = same::Question::read(p0);
+        const QString key = same::key(q.payeeCode, q.payeeAccount, q.sum, q.purpose);
+        for (auto it = orders.cbegin(); it != orders.cend(); ++it) {
+            const QString year = it.key().section(u':', 0, 0);
+            const QString number = it.key().section(u':', 1);
+            const auto payer = record::PayerPart::read(it->payer);
+            const auto payee = record::PayeePart::read(it->payee);
+            if (!key.isEmpty() && year == q.year && number != q.number
+                && same::key(payee.code, payee.account, payer.sum, record::PurposePart::read(it->purpose)) == key)
+                return same::Answer{number, payer.date}.text();
+        }
+        return QString();
     }
 
 private:

@@ -7,6 +7,7 @@
 
 #include <payorder/PrintDialogs.h>
 #include <payorder/TFormPayOrder.h>
+#include <record/Amount.h>
 #include <support/FakeControl.h>
 #include <support/FakeSpreadsheet.h>
 #include <support/PdfText.h>
@@ -84,6 +85,8 @@ private slots:
     void cancelWritesNothing();
     void cutTextsAskFirst_data();
     void cutTextsAskFirst();
+    void refusedOrderAsksFirst_data();
+    void refusedOrderAsksFirst();
     void unwritableFileShowsItsName();
     void realFileDialogLeavesTheOrderAsItIs();
     void newControlsInFreeSpaceAfterTheOthers();
@@ -120,9 +123,10 @@ void TestPayOrderPaper::init()
     office = std::make_unique<OfficeScript>();
     OfficeScript &o = *office;
     o.numbers[u"2026"_qs] = QStringList{u"1"_qs, u"2"_qs};
+    // An order a bank would take: every code, bank code and IBAN valid.
     o.orders[u"2026:2"_qs] = StoredOrder{
-        u"01.02.2026:Ліцей № 1 Коростенської міської ради:02141567:ДКСУ, м. Київ:820172:UA213052990000026007233566001:26390.11"_qs,
-        u"ТОВ «Житомиргаз збут»:39588280:02141567:АТ «Ощадбанк»:300465:UA903004650000026001234567890:Двадцять шість тисяч триста дев'яносто гривень 11 копійок"_qs,
+        u"01.02.2026:Ліцей № 1 Коростенської міської ради:02141561:ДКСУ, м. Київ:820172:UA938201720000026007233566001:26390.11"_qs,
+        u"ТОВ «Житомиргаз збут»:39588280:02141561:АТ «Ощадбанк»:300465:UA503004650000026001234567890:Двадцять шість тисяч триста дев'яносто гривень 11 копійок"_qs,
         u"Оплата за природний газ за грудень 2025 р.:згідно з рахунком № 1403:у т.ч. ПДВ 20% - 4398.35 грн"_qs};
     o.answer(*fake);
     fake->respond(lines::USW, [](const FakeControl::Call &) { return Institution; });
@@ -147,6 +151,11 @@ bool TestPayOrderPaper::open()
         return false;
     form->ComboBox1->setText(u"2"_qs);
     form->ComboBox1Click();
+    // The marks beside the bank codes ask for the banks' names a moment after
+    // the order is shown: settled first, so that the log holds only what a
+    // command asks. (This server holds no bank directory: one question.)
+    if (!QTest::qWaitFor([this] { return fake->count(lines::BNKN) == 1; }))
+        return false;
     fake->clearLog();
     return form->Edit2->text() == u"Ліцей № 1 Коростенської міської ради"_qs;
 }
@@ -206,11 +215,16 @@ void TestPayOrderPaper::pageHoldsTheWindowsTexts()
     QVERIFY2(!text.isNull(), qPrintable(error));
     const QString page = pdftest::squeezed(text);
     QVERIFY(page.contains(pdftest::squeezed(u"ПЛАТІЖНА ІНСТРУКЦІЯ № 2"_qs)));
-    for (const QString &value : expected)
-        QVERIFY2(page.contains(pdftest::squeezed(value)), qPrintable(value + u" is not on the page:\n"_qs + text));
-    // Only the signers were asked for and the print recorded: nothing was
-    // loaded again, no office reached.
-    QCOMPARE(fake->linesRun(), (QStringList{lines::USW, lines::DOPRN}));
+    for (const QString &value : expected) {
+        // A sum is printed as people read it ("26 390,11").
+        const auto amount = record::Amount::parse(value);
+        const QString printed = amount && value.contains(u'.') ? amount->display() : value;
+        QVERIFY2(page.contains(pdftest::squeezed(printed)), qPrintable(value + u" is not on the page:\n"_qs + text));
+    }
+    // Only the signers and whether the year has a budget accounts list
+    // (for what a bank would refuse) were asked for and the print recorded:
+    // nothing was loaded again, no office reached.
+    QCOMPARE(fake->linesRun(), (QStringList{lines::USW, lines::BUDN, lines::DOPRN}));
     QCOMPARE(spreadsheet->log(), QStringList());
     QCOMPARE(form->Edit2->text(), expected.at(2));
     QCOMPARE(boxes->log(), QStringList());
@@ -310,6 +324,33 @@ void TestPayOrderPaper::cutTextsAskFirst()
     QCOMPARE(form->Edit2->text(), longText);
 }
 
+// An order a bank would refuse: the window says why and asks before any
+// dialog; "no" prints nothing and records nothing.
+void TestPayOrderPaper::refusedOrderAsksFirst_data() { cutTextsAskFirst_data(); }
+
+void TestPayOrderPaper::refusedOrderAsksFirst()
+{
+    QFETCH(Command, command);
+    QFETCH(bool, yes);
+    QVERIFY(open());
+    form->Memo1->clear();
+    form->Edit6->setText(u"12,3,4"_qs);
+    const QString status = form->Label21->text();
+    dialogs->answer = dir->filePath(u"order.pdf"_qs);
+    boxes->answerNext(yes);
+    fake->clearLog();
+    press(command);
+
+    const QString action = command == Command::Print ? u"Друкувати все одно?"_qs : u"Зберегти PDF все одно?"_qs;
+    QCOMPARE(boxes->log(), QStringList{u"question: Банк не прийме цього доручення: сума «12,3,4» — не число; "
+                                       u"порожнє призначення платежу.\n"_qs
+                                       + action});
+    QCOMPARE(dialogs->printerDialogs + dialogs->proposed.size(), yes ? 1 : 0);
+    QCOMPARE(QFile::exists(dialogs->answer), yes);
+    QCOMPARE(form->Label21->text() == status, !yes);
+    QCOMPARE(fake->count(lines::DOPRN), yes ? 1 : 0);
+}
+
 void TestPayOrderPaper::unwritableFileShowsItsName()
 {
     QVERIFY(open());
@@ -357,7 +398,7 @@ void TestPayOrderPaper::realFileDialogLeavesTheOrderAsItIs()
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QVERIFY(testsupport::settled(form.get()));
     QCOMPARE(form->Edit2->text(), edited);
-    QCOMPARE(fake->linesRun(), (QStringList{lines::USW, lines::DOPRN}));
+    QCOMPARE(fake->linesRun(), (QStringList{lines::USW, lines::BUDN, lines::DOPRN}));
     QVERIFY(pdftest::squeezed(pdftest::text(file)).contains(pdftest::squeezed(edited)));
 }
 

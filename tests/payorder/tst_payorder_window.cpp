@@ -86,6 +86,10 @@ private slots:
     void saveOverTheLoadedOrderAsksNothing();
     void saveOverAStoredProposalAsks_data();
     void saveOverAStoredProposalAsks();
+    void replaceQuestion_data();
+    void replaceQuestion();
+    void samePaymentQuestion_data();
+    void samePaymentQuestion();
     void clearFields();
     void deleteOrder();
     void historyKeys_data();
@@ -524,15 +528,20 @@ void TestPayOrderWindow::save()
     const QString key = u"2026:"_qs + number;
     const QString payer = u"05.03.2026:Школа № 1:11111111:АТ Ощадбанк:300465:UA01:100.00"_qs;
     const QString payee = u"Водоканал:33333333:11111111:АТ Укрексімбанк:322313:UA09:слова 100.00"_qs;
-    // Whether an order is stored under the key is asked first (nothing is), then the save: no read after it.
-    QCOMPARE(fake->log, (QStringList{u"P0:="_qs + key, u"Code:="_qs + lines::DOWSPPL, u"ExecFlag:=1"_qs,
-                                     u"ReturnValue?"_qs, u"P0:="_qs + key, u"P1:="_qs + payer, u"P2:="_qs + payee,
-                                     u"P3:="_qs + purpose, u"Code:="_qs + lines::DOR, u"ExecFlag:=1"_qs}));
+    // Whether an order is stored under the key is asked first (nothing is),
+    // then whether the same payment is (it is not), then the save: no read after it.
+    const QString same = key + u":33333333:UA09:100.00:"_qs + purpose;
+    QCOMPARE(fake->log,
+             (QStringList{u"P0:="_qs + key, u"Code:="_qs + lines::DOWSPPL, u"ExecFlag:=1"_qs, u"ReturnValue?"_qs,
+                          u"P0:="_qs + same, u"Code:="_qs + lines::DOWSAME, u"ExecFlag:=1"_qs, u"ReturnValue?"_qs,
+                          u"P0:="_qs + key, u"P1:="_qs + payer, u"P2:="_qs + payee, u"P3:="_qs + purpose,
+                          u"Code:="_qs + lines::DOR, u"ExecFlag:=1"_qs}));
     QCOMPARE(form->ComboBox1->items(), list);
     QCOMPARE(form->ComboBox1->text(), proposal);
     QVERIFY(boxes->shown.isEmpty());
 
-    // A second press stores the same contents under the new proposal.
+    // A second press stores the same contents under the new proposal (the
+    // script keeps no saved order, so nothing is the same payment).
     fake->clearLog();
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
     QCOMPARE(fake->calls.last().line, lines::DOR);
@@ -564,7 +573,10 @@ void TestPayOrderWindow::saveOverTheLoadedOrderAsksNothing()
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
 
     QVERIFY(boxes->shown.isEmpty());
-    QCOMPARE(trace(*fake), QStringList{call(lines::DOR, u"2026:2"_qs)});
+    // The order itself is no other order of the same payment.
+    QCOMPARE(trace(*fake),
+             (QStringList{call(lines::DOWSAME, u"2026:2:33333333:UA09:200.00:Оплата за воду:за січень:рахунок № 7"_qs),
+                          call(lines::DOR, u"2026:2"_qs)}));
     QVERIFY(fake->calls.last().p1.endsWith(u":200.00"_qs));
     QCOMPARE(form->ComboBox1->items(), (QStringList{u"1"_qs, u"2"_qs, u"3"_qs}));
     QCOMPARE(form->ComboBox1->text(), u"4"_qs);
@@ -599,6 +611,123 @@ void TestPayOrderWindow::saveOverAStoredProposalAsks()
     QVERIFY(testsupport::settled(form.get()));
     QCOMPARE(fake->count(lines::DOWSPPL), 1);
     QCOMPARE(form->Edit2->text(), u"Інша школа"_qs);
+}
+
+void TestPayOrderWindow::replaceQuestion_data()
+{
+    // Steps: "load N" types a number (the window loads it), "number N" puts
+    // it in without loading, "clear" presses "Очистити поля", "year Y" types
+    // another year, "save" presses "Записати" (answered no).
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("questions");
+    const QString ask2026 = u"question: Платіжне доручення № 2 за 2026 рік уже записане. Замінити його?"_qs;
+    const QString ask2025 = u"question: Платіжне доручення № 2 за 2025 рік уже записане. Замінити його?"_qs;
+    QTest::newRow("loaded, saved") << QStringList{u"load 2"_qs, u"save"_qs} << QStringList{};
+    QTest::newRow("loaded, cleared, saved")
+        << QStringList{u"load 2"_qs, u"clear"_qs, u"save"_qs} << QStringList{ask2026};
+    QTest::newRow("cleared, loaded again, saved")
+        << QStringList{u"load 2"_qs, u"clear"_qs, u"load 2"_qs, u"save"_qs} << QStringList{};
+    QTest::newRow("loaded, year changed, same number")
+        << QStringList{u"load 2"_qs, u"year 2025"_qs, u"number 2"_qs, u"save"_qs} << QStringList{ask2025};
+    QTest::newRow("proposal, number typed over a stored one")
+        << QStringList{u"number 2"_qs, u"save"_qs} << QStringList{ask2026};
+    QTest::newRow("proposal saved, its number loaded, saved")
+        << QStringList{u"save"_qs, u"load 4"_qs, u"save"_qs} << QStringList{};
+}
+
+void TestPayOrderWindow::replaceQuestion()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, questions);
+    office->orders[u"2025:2"_qs] = office->orders.value(u"2026:2"_qs);
+    // A save stores into the script, as the server would.
+    fake->respond(lines::DOR, [this](const FakeControl::Call &c) {
+        office->orders[c.p0] = StoredOrder{c.p1, c.p2, c.p3};
+        return QString();
+    });
+    QVERIFY(open());
+    for (const QString &step : steps) {
+        const QString argument = step.section(u' ', 1);
+        if (step.startsWith(u"load "_qs)) {
+            form->ComboBox1->setText(QString());
+            typeInto(form->ComboBox1, argument);
+        } else if (step.startsWith(u"number "_qs)) {
+            form->ComboBox1->setText(argument);
+        } else if (step.startsWith(u"year "_qs)) {
+            form->ComboBox7->setFocus();
+            form->ComboBox7->lineEdit()->selectAll();
+            typeInto(form->ComboBox7, argument);
+        } else if (step == u"clear"_qs) {
+            QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
+            form->Edit2->setText(u"Інша школа"_qs);
+        } else if (step == u"save"_qs) {
+            boxes->answerNext(false);
+            QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        } else {
+            QFAIL(qPrintable(u"unknown step "_qs + step));
+        }
+    }
+    QCOMPARE(boxes->log(), questions);
+}
+
+void TestPayOrderWindow::samePaymentQuestion_data()
+{
+    // Order 2 of 2026 is stored: 150.00 to 33333333, account UA09, "Оплата за
+    // воду / за січень / рахунок № 7". The window loads it, then one box is
+    // changed (or none) and it is saved under the proposal, 4.
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("the same order") << QString() << QString() << true;
+    QTest::newRow("the sum written another way") << u"Edit6"_qs << u"150"_qs << true;
+    QTest::newRow("another payer, the same payment") << u"ComboBox2"_qs << u"22222222"_qs << true;
+    QTest::newRow("another sum") << u"Edit6"_qs << u"150.01"_qs << false;
+    QTest::newRow("another payee code") << u"ComboBox4"_qs << u"33333334"_qs << false;
+    QTest::newRow("another payee account") << u"ComboBox5"_qs << u"UA10"_qs << false;
+    QTest::newRow("another purpose") << u"Memo1"_qs << u"Оплата за воду\nза лютий"_qs << false;
+    QTest::newRow("another year") << u"ComboBox7"_qs << u"2025"_qs << false;
+}
+
+void TestPayOrderWindow::samePaymentQuestion()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(bool, asked);
+    QVERIFY(open());
+    form->ComboBox1->setText(QString());
+    typeInto(form->ComboBox1, u"2"_qs);
+    if (box == u"ComboBox7"_qs) {
+        form->ComboBox7->setFocus();
+        form->ComboBox7->lineEdit()->selectAll();
+        typeInto(form->ComboBox7, text);
+    } else if (box == u"Memo1"_qs) {
+        form->Memo1->setPlainText(text);
+    } else if (!box.isEmpty()) {
+        QWidget *w = control(box);
+        QVERIFY(w);
+        if (auto *edit = qobject_cast<toolkit::TEdit *>(w))
+            edit->setText(text);
+        else
+            qobject_cast<toolkit::TComboBox *>(w)->setText(text);
+    }
+    const QString year = form->ComboBox7->text();
+    form->ComboBox1->setText(u"4"_qs);
+
+    for (const bool yes : {false, true}) {
+        boxes->clear();
+        fake->clearLog();
+        boxes->answerNext(yes);
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        QCOMPARE(boxes->log(), asked ? QStringList{u"question: Таке саме доручення вже записане: № 2 від 01.02.2026. "
+                                                   "Записати ще одне?"_qs}
+                                     : QStringList{});
+        QCOMPARE(fake->count(lines::DOR), !asked || yes ? 1 : 0);
+        if (fake->count(lines::DOR) == 1) {
+            QCOMPARE(fake->calls.last().p0, year + u":4"_qs);
+            break;
+        }
+        QCOMPARE(form->ComboBox1->text(), u"4"_qs); // nothing stored, nothing moved on
+    }
 }
 
 void TestPayOrderWindow::clearFields()

@@ -3,6 +3,7 @@
 // writer and the printer alike; whole when it fits its box at the form's least
 // size, else cut with "…" and reported, and in its box at any length.
 #include <printform/OrderDocument.h>
+#include <record/Amount.h>
 #include <support/FullDisk.h>
 #include <support/PdfText.h>
 
@@ -48,7 +49,9 @@ PrintedOrder ordinaryOrder()
 // Every value the order carries, each one a text that must be on the page.
 QStringList values(const PrintedOrder &o)
 {
-    QStringList all{o.number, o.date, o.sum, o.sumInWords, o.head, o.chiefAccountant};
+    // A sum is printed as people read it ("415,20"), a text that is none as typed.
+    const auto amount = record::Amount::parse(o.sum);
+    QStringList all{o.number, o.date, amount ? amount->display() : o.sum, o.sumInWords, o.head, o.chiefAccountant};
     for (const record::Party &p : {o.payer, o.payee})
         all << p.name << p.code << p.account << p.bank << p.bankCode;
     all << o.purpose.split(u'\n');
@@ -253,6 +256,8 @@ private slots:
 
     void everyValueOnThePage_data();
     void everyValueOnThePage();
+    void sumsAsPeopleReadThem_data();
+    void sumsAsPeopleReadThem();
     void accountsAsBanksPrintThem_data();
     void accountsAsBanksPrintThem();
     void oneOrderAPageInTheOrderGiven();
@@ -347,6 +352,35 @@ void TestOrderPdf::everyValueOnThePage()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     // Cyrillic reads back from any machine only with the glyphs in the file.
     QCOMPARE(pdftest::fontsNotEmbedded(file, &error), QStringList());
+}
+
+void TestOrderPdf::sumsAsPeopleReadThem_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("printed"); // a blank stands for the no-break space
+    QTest::newRow("0") << QStringLiteral("0") << QStringLiteral("0,00");
+    QTest::newRow("0.5") << QStringLiteral("0.5") << QStringLiteral("0,50");
+    QTest::newRow("2000") << QStringLiteral("2000") << QStringLiteral("2 000,00");
+    QTest::newRow("1 000,5") << QStringLiteral("1 000,5") << QStringLiteral("1 000,50");
+    QTest::newRow("12345.67") << QStringLiteral("12345.67") << QStringLiteral("12 345,67");
+    QTest::newRow("999999999.99") << QStringLiteral("999999999.99") << QStringLiteral("999 999 999,99");
+    QTest::newRow("not an amount: as typed") << QStringLiteral("12,34,5") << QStringLiteral("12,34,5");
+}
+
+void TestOrderPdf::sumsAsPeopleReadThem()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, printed);
+    PrintedOrder order = ordinaryOrder();
+    order.sum = typed;
+    const QString file = m_dir->filePath(QStringLiteral("sum.pdf"));
+    write(Device::PdfWriter, file, {order}, Copies::One);
+    QString error;
+    const QString text = pdftest::text(file, 0, &error);
+    QVERIFY2(!text.isNull(), qPrintable(error));
+    const QString expected = QString(printed).replace(u' ', QChar(0x00A0));
+    // The no-break space reads back as itself or as a blank, never as nothing.
+    QVERIFY2(text.contains(expected) || text.contains(printed), qPrintable(text));
 }
 
 void TestOrderPdf::accountsAsBanksPrintThem_data()

@@ -16,6 +16,8 @@ private slots:
     void typedSum();
     void writtenTexts_data();
     void writtenTexts();
+    void typedSumsWrittenForPeople_data();
+    void typedSumsWrittenForPeople();
     void totalOfAmounts();
     void wordsOnlyWithinTheRange();
 };
@@ -50,7 +52,7 @@ void TestAmount::writtenTexts_data()
 {
     QTest::addColumn<qint64>("kopecks");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("display"); // a blank stands for the no-break space
 
     QTest::newRow("zero") << qint64(0) << QStringLiteral("0.00") << QStringLiteral("0,00");
     QTest::newRow("kopecks only") << qint64(5) << QStringLiteral("0.05") << QStringLiteral("0,05");
@@ -69,7 +71,38 @@ void TestAmount::writtenTexts()
     QFETCH(QString, display);
     const Amount amount = Amount::fromKopecks(kopecks);
     QCOMPARE(amount.text(), text);
-    QCOMPARE(amount.display(), display);
+    QCOMPARE(amount.display(), QString(display).replace(u' ', QChar(0x00A0)));
+    QCOMPARE(amount.plain(), QString(text).replace(u'.', u','));
+}
+
+// A sum as typed, then as the printed form (display), a CSV table (plain) and
+// the bank file (text) write it.
+void TestAmount::typedSumsWrittenForPeople_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("display"); // a blank stands for the no-break space
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << u"0"_qs << u"0,00"_qs << u"0,00"_qs << u"0.00"_qs;
+    QTest::newRow("0.5") << u"0.5"_qs << u"0,50"_qs << u"0,50"_qs << u"0.50"_qs;
+    QTest::newRow("2000") << u"2000"_qs << u"2 000,00"_qs << u"2000,00"_qs << u"2000.00"_qs;
+    QTest::newRow("1 000,5") << u"1 000,5"_qs << u"1 000,50"_qs << u"1000,50"_qs << u"1000.50"_qs;
+    QTest::newRow("12345.67") << u"12345.67"_qs << u"12 345,67"_qs << u"12345,67"_qs << u"12345.67"_qs;
+    QTest::newRow("999999999.99") << u"999999999.99"_qs << u"999 999 999,99"_qs << u"999999999,99"_qs
+                                  << u"999999999.99"_qs;
+}
+
+void TestAmount::typedSumsWrittenForPeople()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, display);
+    QFETCH(QString, plain);
+    QFETCH(QString, text);
+    const auto amount = Amount::parse(typed);
+    QVERIFY(amount);
+    QCOMPARE(amount->display(), display.replace(u' ', QChar(0x00A0)));
+    QCOMPARE(amount->plain(), plain);
+    QCOMPARE(amount->text(), text);
 }
 
 // A journal's total: amounts added, and the sum written as a window shows it.
@@ -78,7 +111,7 @@ void TestAmount::totalOfAmounts()
     Amount total;
     for (const char *typed : {"999 999 999 999,99", "0,01", "1234.56"})
         total += *Amount::parse(QString::fromLatin1(typed));
-    QCOMPARE(total.display(), QStringLiteral("1 000 000 001 234,56"));
+    QCOMPARE(total.display(), QStringLiteral("1\u00A0000\u00A0000\u00A0001\u00A0234,56"));
     QVERIFY(Amount::fromKopecks(5) < Amount::fromKopecks(6));
     QVERIFY(Amount::fromKopecks(5) == *Amount::parse(QStringLiteral(",05")));
 }

@@ -7,14 +7,14 @@ using namespace record::lines;
 namespace {
 
 struct Lines {
-    QString next, record, accounts, store, remove;
+    QString next, record, accounts, store, remove, removeAccount, use;
 };
 
 Lines linesFor(const QString &kind)
 {
     if (kind == QLatin1String("PL"))
-        return {PLRSP, PLWSP, PLWSPK, PLR, PLDEL};
-    return {ODRSP, ODWSP, ODWSPK, ODR, ODDEL};
+        return {PLRSP, PLWSP, PLWSPK, PLR, PLDEL, PLDELK, PLUSE};
+    return {ODRSP, ODWSP, ODWSPK, ODR, ODDEL, ODDELK, ODUSE};
 }
 
 } // namespace
@@ -39,6 +39,9 @@ private slots:
     void remove_data();
     void remove();
     void directoriesAreSeparate();
+    void removeOneAccount_data();
+    void removeOneAccount();
+    void ordersNamingACode();
 
 private:
     void kinds();
@@ -173,6 +176,68 @@ void TestCounterparties::directoriesAreSeparate()
     QCOMPARE(ServerFixture::walkB(ODWSPK, QStringLiteral("1:")), QStringList{QStringLiteral("1:222")});
     QCOMPARE(ServerFixture::call(PLDEL, QStringLiteral("1")), QStringLiteral("1"));
     QCOMPARE(ServerFixture::walkA(ODRSP), QStringList{QStringLiteral("1")});
+}
+
+void TestCounterparties::removeOneAccount_data() { kinds(); }
+
+void TestCounterparties::removeOneAccount()
+{
+    QFETCH(QString, kind);
+    const Lines l = linesFor(kind);
+    const Lines other = linesFor(kind == QLatin1String("PL") ? u"OD"_qs : u"PL"_qs);
+    ServerFixture::call(l.store, u"1:a:b:c:111"_qs);
+    ServerFixture::call(l.store, u"1:a:b:c:222"_qs);
+    ServerFixture::call(l.store, u"1:a:b:c:333"_qs);
+    ServerFixture::call(other.store, u"1:a:b:c:111"_qs);
+    // Walked past the first, so that a batch read ahead holds the rest.
+    QCOMPARE(ServerFixture::call(l.accounts, u"1:"_qs), u"1:111"_qs);
+
+    QCOMPARE(ServerFixture::call(l.removeAccount, u"1:222"_qs), u"1"_qs);
+    QCOMPARE(ServerFixture::call(l.accounts, u"1:111"_qs), u"1:333"_qs);
+    QCOMPARE(ServerFixture::walkB(l.accounts, u"1:"_qs), (QStringList{u"1:111"_qs, u"1:333"_qs}));
+    // Not the record's account: the record keeps its own.
+    QCOMPARE(ServerFixture::call(l.record, u"1"_qs), u"1:a:b:c:333"_qs);
+    // The record's own account: the record keeps none.
+    QCOMPARE(ServerFixture::call(l.removeAccount, u"1:333"_qs), u"1"_qs);
+    QCOMPARE(ServerFixture::call(l.record, u"1"_qs), u"1:a:b:c:"_qs);
+    QCOMPARE(ServerFixture::walkB(l.accounts, u"1:"_qs), QStringList{u"1:111"_qs});
+    // Nothing to remove.
+    for (const QString &p0 : {u"1:333"_qs, u"1:"_qs, u":111"_qs, u"2:111"_qs, u""_qs})
+        QCOMPARE(ServerFixture::call(l.removeAccount, p0), u"0"_qs);
+    // The other directory's code of the same name keeps its account.
+    QCOMPARE(ServerFixture::walkB(other.accounts, u"1:"_qs), QStringList{u"1:111"_qs});
+    QCOMPARE(ServerFixture::walkA(l.next), QStringList{u"1"_qs});
+}
+
+// Counted from the order's own payer and payee codes, year by year.
+void TestCounterparties::ordersNamingACode()
+{
+    const auto payer = [](const QString &date, const QString &code) {
+        return date + u":Школа:"_qs + code + u":ДКСУ:899998:UA01:10.00"_qs;
+    };
+    const auto payee = [](const QString &code, const QString &payerCode) {
+        return u"Водоканал:"_qs + code + u':' + payerCode + u":Банк:300465:UA02:десять"_qs;
+    };
+    ServerFixture::saveOrder(u"2026:1"_qs, payer(u"01.02.2026"_qs, u"P1"_qs), payee(u"E1"_qs, u"P1"_qs), u"a::"_qs);
+    ServerFixture::saveOrder(u"2026:2"_qs, payer(u"02.02.2026"_qs, u"P1"_qs), payee(u"E2"_qs, u"P1"_qs), u"b::"_qs);
+    ServerFixture::saveOrder(u"2025:7"_qs, payer(u"03.02.2025"_qs, u"P1"_qs), payee(u"E1"_qs, u"P1"_qs), u"c::"_qs);
+    ServerFixture::saveOrder(u"999:1"_qs, payer(u"03.02.999"_qs, u"P2"_qs), payee(u"P1"_qs, u"P2"_qs), u"d::"_qs);
+
+    QCOMPARE(ServerFixture::call(PLUSE, u"P1"_qs), u"2025:1:2026:2"_qs);
+    QCOMPARE(ServerFixture::call(ODUSE, u"E1"_qs), u"2025:1:2026:1"_qs);
+    // Each directory counts its own part: P1 is a payee only in 999.
+    QCOMPARE(ServerFixture::call(ODUSE, u"P1"_qs), u"999:1"_qs);
+    QCOMPARE(ServerFixture::call(PLUSE, u"E1"_qs), u""_qs);
+    QCOMPARE(ServerFixture::call(PLUSE, u""_qs), u""_qs);
+    // A save that changes the payer and a deletion are counted at once.
+    ServerFixture::saveOrder(u"2026:2"_qs, payer(u"02.02.2026"_qs, u"P2"_qs), payee(u"E2"_qs, u"P2"_qs), u"b::"_qs);
+    ServerFixture::call(DORK, u"2025:7"_qs);
+    QCOMPARE(ServerFixture::call(PLUSE, u"P1"_qs), u"2026:1"_qs);
+    QCOMPARE(ServerFixture::call(PLUSE, u"P2"_qs), u"999:1:2026:1"_qs);
+    // Deleting the code from the directory leaves the orders as they are.
+    ServerFixture::call(PLR, u"P1:Школа:ДКСУ:899998:UA01"_qs);
+    QCOMPARE(ServerFixture::call(PLDEL, u"P1"_qs), u"1"_qs);
+    QCOMPARE(ServerFixture::call(PLUSE, u"P1"_qs), u"2026:1"_qs);
 }
 
 QTEST_GUILESS_MAIN(TestCounterparties)

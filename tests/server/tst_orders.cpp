@@ -28,6 +28,8 @@ private slots:
     void journalGivesEveryPartAsStored();
     void journalReplyThatIsDamaged_data();
     void journalReplyThatIsDamaged();
+    void samePayment_data();
+    void samePayment();
     void institution();
 
 private:
@@ -200,6 +202,45 @@ void TestOrders::journalReplyThatIsDamaged()
 {
     QFETCH(QString, reply);
     QVERIFY(!record::readJournalReply(reply));
+}
+
+void TestOrders::samePayment_data()
+{
+    // Stored: 2026:3 and 2026:7 the same payment, 2025:1 too but of 2025. The
+    // question is year:number:payee code:account:sum:three purpose lines.
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("answer");
+    const QString rest = u"33333333:UA09:150.00:Оплата за воду:за січень:"_qs;
+    QTest::newRow("a new order") << u"2026:9:"_qs + rest << u"3:01.02.2026"_qs;
+    QTest::newRow("the first one itself") << u"2026:3:"_qs + rest << u"7:05.02.2026"_qs;
+    QTest::newRow("the sum as typed") << u"2026:9:33333333:UA09: 150,0 :Оплата за воду:за січень:"_qs
+                                      << u"3:01.02.2026"_qs;
+    QTest::newRow("blanks and an account in small letters")
+        << u"2026:9: 33333333 :ua09:150:Оплата  за воду ::за січень"_qs << u"3:01.02.2026"_qs;
+    QTest::newRow("the other year's own") << u"2025:9:"_qs + rest << u"1:01.02.2025"_qs;
+    QTest::newRow("a year without it") << u"2024:9:"_qs + rest << QString();
+    QTest::newRow("another payee") << u"2026:9:33333334:UA09:150.00:Оплата за воду:за січень:"_qs << QString();
+    QTest::newRow("another account") << u"2026:9:33333333:UA10:150.00:Оплата за воду:за січень:"_qs << QString();
+    QTest::newRow("another sum") << u"2026:9:33333333:UA09:150.01:Оплата за воду:за січень:"_qs << QString();
+    QTest::newRow("another purpose") << u"2026:9:33333333:UA09:150.00:Оплата за воду:за лютий:"_qs << QString();
+    QTest::newRow("no payee code") << u"2026:9::UA09:150.00:Оплата за воду:за січень:"_qs << QString();
+    QTest::newRow("no sum") << u"2026:9:33333333:UA09::Оплата за воду:за січень:"_qs << QString();
+    QTest::newRow("a damaged question") << u"2026"_qs << QString();
+}
+
+void TestOrders::samePayment()
+{
+    QFETCH(QString, question);
+    QFETCH(QString, answer);
+    const QString payee = u"Водоканал:33333333:11111111:АТ Укрексімбанк:322313:UA09:Сто п'ятдесят гривень"_qs;
+    const QString purpose = u"Оплата за воду:за січень:"_qs;
+    ServerFixture::saveOrder(u"2026:7"_qs, u"05.02.2026:Школа:11111111:Банк:300465:UA01:150.00"_qs, payee, purpose);
+    ServerFixture::saveOrder(u"2026:3"_qs, u"01.02.2026:Школа:22222222:Банк:300465:UA03:150"_qs, payee, purpose);
+    ServerFixture::saveOrder(u"2025:1"_qs, u"01.02.2025:Школа:11111111:Банк:300465:UA01:150.00"_qs, payee, purpose);
+    ServerFixture::saveOrder(u"2026:8"_qs, u"01.02.2026:Школа:11111111:Банк:300465:UA01:150.00"_qs,
+                             u"Водоканал::11111111:::UA09:"_qs, purpose);
+
+    QCOMPARE(ServerFixture::call(DOWSAME, question), answer.isNull() ? u""_qs : answer);
 }
 
 void TestOrders::institution()

@@ -8,6 +8,8 @@
 #include <admin/OfficeCheck.h>
 #include <dblink/Fields.h>
 #include <record/Fields.h>
+#include <record/KeyOrder.h>
+#include <record/SameOrder.h>
 
 #include <QBuffer>
 #include <QJsonDocument>
@@ -213,9 +215,34 @@ void TestStorage::upgradesAnOlderSchemaStepByStep()
                                     QStringLiteral("Банк"), QStringLiteral("300465"), QStringLiteral("2600")});
         storage->storeCounterparty({storage::CounterpartyKind::Payer, QStringLiteral("9"), QStringLiteral("Інший"),
                                     QString(), QString(), QString()});
-        // The first schema keeps no history: the order as a backup stores it.
-        storage->restoreOrder({QStringLiteral("2026"), QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("b"),
-                               QStringLiteral("c::")});
+    }
+    {
+        // Orders as the first schema holds them (this program writes columns it lacks).
+        std::unique_ptr<storage::SqlConnection> raw;
+        if (fixture.isPostgres()) {
+            raw = std::make_unique<storage::PgConnection>(storage::StorageFactory::postgresAddress(older.url), 10);
+            storage::PgDialect().enterNamespace(*raw, older.nameSpace);
+        } else {
+            raw = std::make_unique<storage::SqliteConnection>(
+                storage::StorageFactory::sqliteFilePath(older.url, older.nameSpace), 10000);
+        }
+        auto insert = raw->prepare("INSERT INTO payment_order (year, number, year_key, number_key, payer_part,"
+                                   " payee_part, purpose_part, has_purpose) VALUES ($1, $2, $3, $4, $5, $6, $7, 1)");
+        const QStringList orders[] = {{u"1"_qs, u"a"_qs, u"b"_qs, u"c::"_qs},
+                                      {u"2"_qs, u"01.02.2026:Школа:11111111:Банк:300465:UA01:150.00"_qs,
+                                       u"Водоканал:33333333:11111111:Банк:322313:UA09:слова"_qs,
+                                       u"Оплата за воду::"_qs}};
+        for (const QStringList &o : orders) {
+            insert->bind(1, u"2026"_qs);
+            insert->bind(2, o.at(0));
+            insert->bind(3, record::keyorder::sortKey(u"2026"_qs));
+            insert->bind(4, record::keyorder::sortKey(o.at(0)));
+            insert->bind(5, o.at(1));
+            insert->bind(6, o.at(2));
+            insert->bind(7, o.at(3));
+            insert->run();
+            insert->reset();
+        }
     }
     auto storage = storage::StorageFactory::open(older);
     QCOMPARE(storage->schemaVersion(), storage::Storage::latestSchemaVersion());
@@ -224,6 +251,17 @@ void TestStorage::upgradesAnOlderSchemaStepByStep()
     QCOMPARE(storage->nextAccount(storage::CounterpartyKind::Payer, QStringLiteral("10"), QString()),
              QStringLiteral("2600"));
     QCOMPARE(storage->order(QStringLiteral("2026"), QStringLiteral("1"))->purposePart, QStringLiteral("c::"));
+    // The orders stored before have their key of the same payment.
+    const QString same = record::sameorder::key(u"33333333"_qs, u"UA09"_qs, u"150"_qs, {u"Оплата за воду"_qs, {}, {}});
+    const auto found = storage->sameOrder(u"2026"_qs, same, u"3"_qs);
+    QVERIFY(found);
+    QCOMPARE(found->number, u"2"_qs);
+    // ... and their payer's and payee's codes.
+    const auto naming = storage->ordersNaming(storage::CounterpartyKind::Payee, u"33333333"_qs);
+    QCOMPARE(naming.size(), std::size_t(1));
+    QCOMPARE(naming.front().year, u"2026"_qs);
+    QCOMPARE(naming.front().count, 1);
+    QCOMPARE(storage->ordersNaming(storage::CounterpartyKind::Payer, u"11111111"_qs).size(), std::size_t(1));
 }
 
 void TestStorage::refusesASchemaNewerThanTheProgram()

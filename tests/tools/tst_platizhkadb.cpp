@@ -3,6 +3,7 @@
 // embedded database and once on the PostgreSQL server that
 // PLATIZHKA_TEST_PG_URL names (skipped without one, but never under CI).
 #include "support/SkipUnlessCi.h"
+#include <record/Amount.h>
 #include <support/ExchangeReaders.h>
 
 #include <storage/PgConnection.h>
@@ -114,11 +115,14 @@ private slots:
     void movingAnOfficeFromSqliteToPostgresql();
     void urlFromTheSettingsFileElseTheEmbeddedDefault();
     void wrongUse();
+    void noQtMessageReachesTheUser();
     void pdfOfAYear_data() { backendRows(); }
     void pdfOfAYear();
     void pdfOfOneOrderInTwoCopies();
     void pdfNamesOrdersWithCutTexts_data() { backendRows(); }
     void pdfNamesOrdersWithCutTexts();
+    void pdfNamesOrdersABankWouldRefuse_data() { backendRows(); }
+    void pdfNamesOrdersABankWouldRefuse();
     void pdfFailures_data();
     void pdfFailures();
     void wrongUseSaysWhy_data();
@@ -385,6 +389,26 @@ void TestPlatizhkaDb::outputPastTheFileSizeLimitKeepsTheEarlierFile_data()
         << bank << QStringLiteral("Не вдалося записати файл на стандартний вивід: ");
 }
 
+// As root without a runtime folder (a service, su): Qt's English warning about
+// it never reaches the user; the command's own Ukrainian lines do.
+void TestPlatizhkaDb::noQtMessageReachesTheUser()
+{
+    QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
+    const QString out = m_home->filePath(QStringLiteral("year.pdf"));
+    const Run run = db(in(m_office)
+                           + QStringList{QStringLiteral("pdf"), QStringLiteral("--year"), QStringLiteral("2026"),
+                                         QStringLiteral("--out"), out},
+                       QByteArray(), [](QProcess &process) {
+                           QProcessEnvironment env = process.processEnvironment();
+                           env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+                           process.setProcessEnvironment(env);
+                       });
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(!run.err.contains(QStringLiteral("XDG_RUNTIME_DIR")), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QStringLiteral("QStandardPaths")), qPrintable(run.err));
+    QVERIFY(QFileInfo(out).size() > 0);
+}
+
 // Every command that writes a file, when the file does not fit (a full disk;
 // here past the largest file the process may write, which fails alike): the
 // command fails saying why and naming the file, and an earlier file under the
@@ -624,6 +648,11 @@ void TestPlatizhkaDb::checkFindsPlantedFaults()
           QStringLiteral("05.01.2026:Школа:43950119:ДКСУ:300465:UA698999980000035418001002451:10.00"),
           QStringLiteral("ТОВ:32855961:43950119:ПриватБанк:305299:UA613052990000026001052314567:десять"),
           QStringLiteral("::")});
+    // A day that does not exist and a sum that is no number, as export refuses them.
+    exec({QStringLiteral("D DOR^TIVAN(.P0,.P1,.P2,.P3)"), QStringLiteral("2026:2"),
+          QStringLiteral("31.02.2026:Школа:43950119:ДКСУ:899998:UA698999980000035418001002451:12,34,5"),
+          QStringLiteral("ТОВ:32855961:43950119:ПриватБанк:305299:UA613052990000026001052314567:десять"),
+          QStringLiteral("::")});
     exec({QStringLiteral("D DOR^TIVAN(.P0,.P1,.P2,.P3)"), QStringLiteral("2025:1"),
           QStringLiteral("05.01.2025:Школа:1:ДКСУ:1:UA00:10.00"), QStringLiteral("ТОВ:2::::UA01:десять"),
           QStringLiteral("::")});
@@ -642,6 +671,8 @@ void TestPlatizhkaDb::checkFindsPlantedFaults()
         QStringLiteral(
             "установа\t-\tрахунок\tUA213223130000026007233566002\tпомилка: IBAN: контрольна сума не збігається"),
         QStringLiteral("доручення\t2026:1\tкод банку платника\t300465\tпомилка: не збігається з IBAN: 899998"),
+        QStringLiteral("доручення\t2026:2\tдата\t31.02.2026\tпомилка: не день у вигляді дд.мм.рррр"),
+        QStringLiteral("доручення\t2026:2\tсума\t12,34,5\tпомилка: не число"),
     };
     const Run check = onOffice({QStringLiteral("check"), QStringLiteral("--year"), QStringLiteral("2026")});
     QCOMPARE(check.lines(), expected);
@@ -855,8 +886,8 @@ void TestPlatizhkaDb::exportChosenNumbersAndCsv()
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows.at(2), (QStringList{QStringLiteral("2"), QStringLiteral("05.03.2026"), QStringLiteral("32855961"),
                                       QStringLiteral("1759013776"), QStringLiteral("ТОВ \"Світанок\"; філія"),
-                                      QStringLiteral("UA973052994369564079521919193"), QStringLiteral("2.00"),
-                                      QStringLiteral("Оплата ґ є і ї"), QString(), QString()}));
+                                      QStringLiteral("UA973052994369564079521919193"), QStringLiteral("2,00"),
+                                      QStringLiteral("Оплата ґ є і ї № 2"), QString(), QString()}));
 }
 
 // An order a bank would refuse keeps the whole file from being written: an
@@ -883,11 +914,13 @@ void TestPlatizhkaDb::exportRefusesAndWritesNothing()
     QCOMPARE(refused.exitCode, 1);
     QCOMPARE(refused.out, QString());
     const QStringList lines = refused.err.split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.size(), 3);
     QCOMPARE(lines.at(0), QStringLiteral("Файл не записано: банк не прийме доручень (1):"));
     QVERIFY2(
         lines.at(1).startsWith(QStringLiteral("№ 2: порожня сума; порожнє призначення платежу; код платника — ЄДРПОУ")),
         qPrintable(lines.at(1)));
+    // The way out is said last.
+    QCOMPARE(lines.at(2), QStringLiteral("Щоб записати решту, назвіть потрібні доручення: --numbers 1,3,..."));
     QFile kept(file);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("earlier"));
@@ -1153,8 +1186,12 @@ void TestPlatizhkaDb::pdfOfAYear()
             QCOMPARE(part.exitCode, 0);
             fields << part.out.chopped(1).split(u':');
         }
-        for (const QString &field : fields)
-            QVERIFY2(squeezed.contains(pdftest::squeezed(field)), qPrintable(key + u' ' + field + u'\n' + text));
+        for (const QString &field : fields) {
+            // A sum is printed as people read it ("19 874,05").
+            const auto amount = record::Amount::parse(field);
+            const QString printed = amount && field.contains(u'.') ? amount->display() : field;
+            QVERIFY2(squeezed.contains(pdftest::squeezed(printed)), qPrintable(key + u' ' + field + u'\n' + text));
+        }
     }
 }
 
@@ -1217,6 +1254,57 @@ void TestPlatizhkaDb::pdfNamesOrdersWithCutTexts()
     QCOMPARE(one.exitCode, 0);
     QCOMPARE(named(one), named(year).mid(0, 1));
     QCOMPARE(pdftest::pages(file), 1);
+}
+
+// An order a bank would refuse is printed all the same and named with why;
+// --strict writes nothing then (and leaves an earlier file as it was).
+void TestPlatizhkaDb::pdfNamesOrdersABankWouldRefuse()
+{
+    USE_BACKEND();
+    QCOMPARE(onOffice({QStringLiteral("demo")}).exitCode, 0);
+    const QString party = QStringLiteral("32855961:%1:322313:UA213223130000026007233566001");
+    saveOrder(QStringLiteral("2026:92"), QStringLiteral("01.02.2026:Платник:") + party.arg(u"ДКСУ"_qs) + u":"_qs,
+              QStringLiteral("Отримувач:32855961:32855961:Банк:322313:UA213223130000026007233566001:"),
+              QStringLiteral("::"));
+    const auto refused = [](const Run &run) {
+        return run.err.split(u'\n').filter(QRegularExpression(QStringLiteral("^Банк не прийме")));
+    };
+    const QString named = u"Банк не прийме платіжної інструкції № 92 за 2026 рік: порожня сума; порожнє призначення "
+                          u"платежу."_qs;
+    const QString file = m_home->filePath(QStringLiteral("year.pdf"));
+    const QStringList year{QStringLiteral("pdf"), QStringLiteral("--year"), QStringLiteral("2026"),
+                           QStringLiteral("--out"), file};
+    const Run all = onOffice(year);
+    QVERIFY2(all.exitCode == 0, qPrintable(all.err));
+    QCOMPARE(refused(all), QStringList{named});
+    const int pages = pdftest::pages(file);
+    QVERIFY(pages > 1);
+
+    const Run strict = onOffice(year + QStringList{QStringLiteral("--strict")});
+    QCOMPARE(strict.exitCode, 1);
+    QCOMPARE(refused(strict), QStringList{named});
+    QVERIFY2(strict.err.contains(u"PDF не записано (--strict): банк не прийме доручень (1)."_qs),
+             qPrintable(strict.err));
+    QCOMPARE(pdftest::pages(file), pages);
+    const QString other = m_home->filePath(QStringLiteral("strict.pdf"));
+    QCOMPARE(
+        onOffice({QStringLiteral("pdf"), QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--number"),
+                  QStringLiteral("92"), QStringLiteral("--strict"), QStringLiteral("--out"), other})
+            .exitCode,
+        1);
+    QVERIFY(!QFile::exists(other));
+    // Only the orders asked for are named: another one goes through strictly.
+    const QString first = onOffice({QStringLiteral("walk"), QStringLiteral("--variant"), QStringLiteral("b"),
+                                    QStringLiteral("$$DOWN^TIVAN(.P0)"), QStringLiteral("2026:")})
+                              .lines()
+                              .value(0)
+                              .section(u':', 1);
+    const Run one =
+        onOffice({QStringLiteral("pdf"), QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--number"),
+                  first, QStringLiteral("--strict"), QStringLiteral("--out"), other});
+    QVERIFY2(one.exitCode == 0, qPrintable(one.err));
+    QCOMPARE(refused(one), QStringList());
+    QCOMPARE(pdftest::pages(other), 1);
 }
 
 void TestPlatizhkaDb::pdfFailures_data()
@@ -1302,6 +1390,9 @@ void TestPlatizhkaDb::wrongUseSaysWhy_data()
     QTest::newRow("history without a number")
         << QStringList{QStringLiteral("history"), QStringLiteral("--number=")} + year
         << QStringLiteral("history: після --number потрібен номер.");
+    QTest::newRow("check of a year that is not one")
+        << QStringList{QStringLiteral("check"), QStringLiteral("--year"), QStringLiteral("abc")}
+        << QStringLiteral("check: --year «abc» — не рік (лише цифри, наприклад 2026).");
     QTest::newRow("export without a year") << QStringList{QStringLiteral("export"), QStringLiteral("--format=1c")}
                                            << QStringLiteral("export: потрібен --year РІК.");
     QTest::newRow("export of an empty number")
