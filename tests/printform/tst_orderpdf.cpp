@@ -211,6 +211,9 @@ QStringList fieldWordsOutOfTheirBoxes(const QString &file, int page, const Order
                                       const QList<QPointF> &places)
 {
     constexpr double Slack = 0.005; // as wordsOutOfTheirBoxes
+    // Sums are grouped with no-break spaces, which pdftotext may or may not
+    // take for the end of a word: both sides are cut at every kind of blank.
+    static const QRegularExpression blanks(QStringLiteral("[\\s\\x{00A0}\\x{202F}]+"));
     QString error;
     const QList<pdftest::Word> words = pdftest::words(file, page, &error);
     if (words.isEmpty())
@@ -219,15 +222,14 @@ QStringList fieldWordsOutOfTheirBoxes(const QString &file, int page, const Order
     for (const SetText &text : layout.texts()) {
         if (!text.field)
             continue;
-        for (const QString &token : text.drawn.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        for (const QString &token : text.drawn.split(blanks, Qt::SkipEmptyParts)) {
             bool inOwnBox = false;
             for (const pdftest::Word &word : words) {
-                for (const QPointF &place : places) {
-                    inOwnBox =
-                        inOwnBox
-                        || (word.text == token
-                            && text.box.translated(place).adjusted(-Slack, -Slack, Slack, Slack).contains(word.box));
-                }
+                if (!word.text.split(blanks, Qt::SkipEmptyParts).contains(token))
+                    continue;
+                for (const QPointF &place : places)
+                    inOwnBox = inOwnBox
+                               || text.box.translated(place).adjusted(-Slack, -Slack, Slack, Slack).contains(word.box);
             }
             if (!inOwnBox)
                 wrong
