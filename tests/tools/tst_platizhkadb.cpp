@@ -98,6 +98,8 @@ private slots:
     void checkFindsPlantedFaults_data() { backendRows(); }
     void checkFindsPlantedFaults();
     void checkEscapesControlCharacters_data() { backendRows(); }
+    void checkWarnsOfASignatureWithNoName_data() { backendRows(); }
+    void checkWarnsOfASignatureWithNoName();
     void checkEscapesControlCharacters();
     void faultyBankListChangesNothing();
     void budgetPaymentsOfTheDemo_data() { backendRows(); }
@@ -361,7 +363,7 @@ void TestPlatizhkaDb::loadRefusesACutDumpAndWarnsOfAnOldOne()
     QCOMPARE(onCopy({QStringLiteral("dump")}).lines().size(), 2); // nothing but the heading and the closing line
 
     QStringList earlier = lines.mid(0, lines.size() - 1);
-    earlier.first().replace(QStringLiteral("\"version\":2"), QStringLiteral("\"version\":1"));
+    earlier.first().replace(QStringLiteral("\"version\":3"), QStringLiteral("\"version\":1"));
     const Run old = onCopy({QStringLiteral("load")}, (earlier.join(u'\n') + u'\n').toUtf8());
     QVERIFY2(old.exitCode == 0, qPrintable(old.err));
     QVERIFY2(old.err.startsWith(QStringLiteral("Попередження: копію записала старіша версія програми")),
@@ -690,6 +692,41 @@ void TestPlatizhkaDb::checkFindsPlantedFaults()
     const Run warnings = onCopy({QStringLiteral("check")});
     QCOMPARE(warnings.lines(), expected.mid(1, 2));
     QCOMPARE(warnings.exitCode, 0);
+}
+
+// A payer's printed orders carry its own head and chief accountant where it
+// names them, the institution's otherwise: where neither names one, check
+// warns, naming the payer and the signature (warnings alone: exit 0).
+void TestPlatizhkaDb::checkWarnsOfASignatureWithNoName()
+{
+    USE_BACKEND();
+    const auto exec = [this](const QString &where, const QString &line, const QString &p0) {
+        const Run run = db(in(where) + QStringList{QStringLiteral("exec"), line, p0});
+        QVERIFY2(run.exitCode == 0 && run.out != QStringLiteral("0\n"), qPrintable(line + u' ' + p0 + run.err));
+    };
+    const QString store = QStringLiteral("$$PLR^TIVAN(.P0)");
+    const QString sign = QStringLiteral("$$PLRPS^TIVAN(.P0)");
+    // The institution names its head only.
+    exec(m_office, QStringLiteral("D USR^TIVAN(.P0)"), QStringLiteral("Установа:Савчук Олена:::::"));
+    for (const char *code : {"02141561", "20405325", "32855961", "43950119"})
+        exec(m_office, store, QLatin1String(code) + QStringLiteral(":Школа:::"));
+    exec(m_office, QStringLiteral("$$ODR^TIVAN(.P0)"), QStringLiteral("32855961:Одержувач:::"));
+    exec(m_office, sign, QStringLiteral("02141561:Іваненко Іван:Петренко Ольга"));
+    exec(m_office, sign, QStringLiteral("20405325: : "));
+    exec(m_office, sign, QStringLiteral("32855961::Петренко Ольга"));
+    const QString why = QStringLiteral("\tпопередження: платіжні інструкції платника вийдуть без імені: його немає ні "
+                                       "в довіднику платників, ні в реквізитах установи");
+    const Run check = onOffice({QStringLiteral("check")});
+    QCOMPARE(check.lines(), (QStringList{QStringLiteral("платник\t20405325\tголовний бухгалтер\t ") + why,
+                                         QStringLiteral("платник\t43950119\tголовний бухгалтер\t") + why}));
+    QCOMPARE(check.exitCode, 0);
+    QCOMPARE(check.err, QString());
+
+    // An office without its details: a payer of no signers of its own has neither.
+    exec(m_copy, store, QStringLiteral("43950119:Школа:::"));
+    QCOMPARE(onCopy({QStringLiteral("check")}).lines(),
+             (QStringList{QStringLiteral("платник\t43950119\tкерівник\t") + why,
+                          QStringLiteral("платник\t43950119\tголовний бухгалтер\t") + why}));
 }
 
 // Values another writer stored with control characters in them: each
