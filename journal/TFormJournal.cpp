@@ -464,7 +464,7 @@ void TFormJournal::printOrders(bool toPdf)
         return;
     }
     const QString year = ComboBox1->text();
-    const orders::Signers signers = orders::Signers::stored();
+    orders::SignerBook signers;
     QList<printform::PrintedOrder> printed;
     QStringList numbers;
     for (const orders::JournalOrder &order : chosen) {

@@ -658,6 +658,9 @@ void TestJournalWindow::printsSeveralOrdersAndShowsTheirHistory()
     saveOrder(QStringLiteral("2026:1"), QStringLiteral("5.00"), QStringLiteral("Перша::"));
     saveOrder(QStringLiteral("2026:2"), QStringLiteral("6.00"), QStringLiteral("Друга::"));
     saveOrder(QStringLiteral("2026:3"), QStringLiteral("7.00"), QStringLiteral("Третя::"));
+    // The payer signs with its own head; the institution names none.
+    QCOMPARE(ServerFixture::call(record::lines::PLR, QStringLiteral("32855961:Ліцей № 1:::")), QStringLiteral("1"));
+    QCOMPARE(ServerFixture::call(record::lines::PLRPS, QStringLiteral("32855961:Іваненко Іван:")), QStringLiteral("1"));
     m_form = std::make_unique<TFormJournal>();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -678,6 +681,8 @@ void TestJournalWindow::printsSeveralOrdersAndShowsTheirHistory()
     QVERIFY2(pdftest::text(dialogs.answer, 1).contains(QStringLiteral("Перша")),
              qPrintable(pdftest::text(dialogs.answer, 1)));
     QVERIFY(pdftest::text(dialogs.answer, 2).contains(QStringLiteral("Третя")));
+    for (int page = 1; page <= 2; ++page)
+        QVERIFY(pdftest::squeezed(pdftest::text(dialogs.answer, page)).contains(QStringLiteral("ІваненкоІван")));
     QCOMPARE(
         shownStates(m_form->shown(), m_form->orders()),
         (QStringList{QStringLiteral("1: надруковане"), QStringLiteral("2: нове"), QStringLiteral("3: надруковане")}));

@@ -1,6 +1,7 @@
 // The payment order window's printed form: "Друк…" (Ctrl+P) and "Зберегти
 // PDF…" (Ctrl+Shift+S) draw the order on screen as a payment instruction, its
-// texts as the window holds them, the signers from the server, with no office
+// texts as the window holds them, the signers from the server (the payer's own
+// where it has them, the institution's otherwise), with no office
 // involved and the order on screen left as it is. Dialogs are answered by a
 // recording stand-in, and once by driving the real file dialog.
 #include "OfficeScript.h"
@@ -78,6 +79,8 @@ private slots:
 
     void pageHoldsTheWindowsTexts_data();
     void pageHoldsTheWindowsTexts();
+    void signedAsThePayerSigns_data();
+    void signedAsThePayerSigns();
     void twoCopiesOnOnePage();
     void proposedFileName_data();
     void proposedFileName();
@@ -221,14 +224,60 @@ void TestPayOrderPaper::pageHoldsTheWindowsTexts()
         const QString printed = amount && value.contains(u'.') ? amount->display() : value;
         QVERIFY2(page.contains(pdftest::squeezed(printed)), qPrintable(value + u" is not on the page:\n"_qs + text));
     }
-    // Only the signers and whether the year has a budget accounts list
-    // (for what a bank would refuse) were asked for and the print recorded:
-    // nothing was loaded again, no office reached.
-    QCOMPARE(fake->linesRun(), (QStringList{lines::USW, lines::BUDN, lines::DOPRN}));
+    // Only the signers (the payer's own, none here, then the institution's)
+    // and whether the year has a budget accounts list (for what a bank would
+    // refuse) were asked for and the print recorded: nothing was loaded
+    // again, no office reached.
+    QCOMPARE(fake->linesRun(), (QStringList{lines::PLWPS, lines::USW, lines::BUDN, lines::DOPRN}));
+    QCOMPARE(fake->calls.first().p0, u"02141561"_qs);
     QCOMPARE(spreadsheet->log(), QStringList());
     QCOMPARE(form->Edit2->text(), expected.at(2));
     QCOMPARE(boxes->log(), QStringList());
     QVERIFY(form->Label21->text().contains(command == Command::SavePdf ? dialogs->answer : u"№ 2"_qs));
+}
+
+// The payer's own head and chief accountant where the payer directory
+// names them, each on its own, the institution's otherwise; the payer is
+// the one the window shows.
+void TestPayOrderPaper::signedAsThePayerSigns_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("own"); // what the payer directory gives for the payer
+    QTest::addColumn<QStringList>("signers");
+    QTest::addColumn<bool>("institutionAsked"); // only for a signature the payer leaves to it
+    QTest::newRow("print, both its own") << Command::Print << u"02141561:Іваненко Іван:Петренко Ольга"_qs
+                                         << QStringList{u"Іваненко Іван"_qs, u"Петренко Ольга"_qs} << false;
+    QTest::newRow("PDF, its own head only") << Command::SavePdf << u"02141561:Іваненко Іван:"_qs
+                                            << QStringList{u"Іваненко Іван"_qs, u"Гнатюк Тетяна Петрівна"_qs} << true;
+    QTest::newRow("PDF, none of its own")
+        << Command::SavePdf << QString() << QStringList{u"Савчук Олена Миколаївна"_qs, u"Гнатюк Тетяна Петрівна"_qs}
+        << true;
+}
+
+void TestPayOrderPaper::signedAsThePayerSigns()
+{
+    QFETCH(Command, command);
+    QFETCH(QString, own);
+    QFETCH(QStringList, signers);
+    QFETCH(bool, institutionAsked);
+    fake->respond(lines::PLWPS,
+                  [own](const FakeControl::Call &call) { return call.p0 == u"02141561"_qs ? own : QString(); });
+    QVERIFY(open());
+    dialogs->answer = dir->filePath(u"order.pdf"_qs);
+    press(command);
+
+    const QString page = pdftest::squeezed(pdftest::text(dialogs->answer));
+    const QStringList everyone{u"Іваненко Іван"_qs, u"Петренко Ольга"_qs, u"Савчук Олена Миколаївна"_qs,
+                               u"Гнатюк Тетяна Петрівна"_qs};
+    for (const QString &name : everyone)
+        QVERIFY2(page.contains(pdftest::squeezed(name)) == signers.contains(name), qPrintable(name));
+    QStringList asked;
+    for (const FakeControl::Call &call : fake->calls) {
+        if (call.line == lines::PLWPS)
+            asked << call.p0;
+    }
+    QCOMPARE(asked, QStringList{u"02141561"_qs});
+    QCOMPARE(fake->count(lines::USW), institutionAsked ? 1 : 0);
 }
 
 void TestPayOrderPaper::twoCopiesOnOnePage()
@@ -398,7 +447,7 @@ void TestPayOrderPaper::realFileDialogLeavesTheOrderAsItIs()
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QVERIFY(testsupport::settled(form.get()));
     QCOMPARE(form->Edit2->text(), edited);
-    QCOMPARE(fake->linesRun(), (QStringList{lines::USW, lines::BUDN, lines::DOPRN}));
+    QCOMPARE(fake->linesRun(), (QStringList{lines::PLWPS, lines::USW, lines::BUDN, lines::DOPRN}));
     QVERIFY(pdftest::squeezed(pdftest::text(file)).contains(pdftest::squeezed(edited)));
 }
 

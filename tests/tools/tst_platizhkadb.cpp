@@ -121,6 +121,8 @@ private slots:
     void pdfOfAYear_data() { backendRows(); }
     void pdfOfAYear();
     void pdfOfOneOrderInTwoCopies();
+    void pdfSignsAsEachPayerSigns_data() { backendRows(); }
+    void pdfSignsAsEachPayerSigns();
     void pdfNamesOrdersWithCutTexts_data() { backendRows(); }
     void pdfNamesOrdersWithCutTexts();
     void pdfNamesOrdersABankWouldRefuse_data() { backendRows(); }
@@ -1188,8 +1190,8 @@ void TestPlatizhkaDb::wrongUse()
 }
 
 // The year's orders, one a page in the order of their numbers, each page
-// holding every field of its stored order and the institution's signers, all
-// read back through the same server lines.
+// holding every field of its stored order and its payer's signers, all read
+// back through the same server lines.
 void TestPlatizhkaDb::pdfOfAYear()
 {
     USE_BACKEND();
@@ -1217,12 +1219,18 @@ void TestPlatizhkaDb::pdfOfAYear()
         const QString squeezed = pdftest::squeezed(text);
         QVERIFY2(squeezed.contains(pdftest::squeezed(QStringLiteral("ПЛАТІЖНА ІНСТРУКЦІЯ № ") + key.section(u':', 1))),
                  qPrintable(text));
-        QStringList fields{institution.at(1), institution.at(3)};
+        QStringList fields;
         for (const char *line : {"$$DOWSPPL^TIVAN(.P0)", "$$DOWSPOD^TIVAN(.P0)", "$$DOWSPPR^TIVAN(.P0)"}) {
             const Run part = onOffice({QStringLiteral("exec"), QLatin1String(line), key});
             QCOMPARE(part.exitCode, 0);
             fields << part.out.chopped(1).split(u':');
         }
+        // Signed by the payer's own head and chief accountant where it has them.
+        const QStringList own = onOffice({QStringLiteral("exec"), QStringLiteral("$$PLWPS^TIVAN(.P0)"), fields.at(2)})
+                                    .out.chopped(1)
+                                    .split(u':');
+        fields << (own.value(1).isEmpty() ? institution.at(1) : own.value(1))
+               << (own.value(2).isEmpty() ? institution.at(3) : own.value(2));
         for (const QString &field : fields) {
             // A sum is printed as people read it ("19 874,05").
             const auto amount = record::Amount::parse(field);
@@ -1247,6 +1255,54 @@ void TestPlatizhkaDb::pdfOfOneOrderInTwoCopies()
     const QString page = pdftest::squeezed(pdftest::text(file));
     QCOMPARE(page.count(pdftest::squeezed(QStringLiteral("ПЛАТІЖНА ІНСТРУКЦІЯ № 12"))), 2);
     QCOMPARE(page.count(pdftest::squeezed(payee)), 2);
+}
+
+// Each order is signed by its payer's own head and chief accountant where
+// the payer directory names them, each signature on its own, and by the
+// institution's otherwise.
+void TestPlatizhkaDb::pdfSignsAsEachPayerSigns()
+{
+    USE_BACKEND();
+    const auto exec = [this](const QStringList &arguments) {
+        const Run run = onOffice(QStringList{QStringLiteral("exec")} + arguments);
+        QVERIFY2(run.exitCode == 0 && run.out != QStringLiteral("0\n"), qPrintable(arguments.join(u' ') + run.err));
+    };
+    exec({QStringLiteral("D USR^TIVAN(.P0)"), QStringLiteral("Установа:Савчук Олена Миколаївна:2934801560:Гнатюк "
+                                                             "Тетяна Петрівна:3017205846:UA01:43950119")});
+    const QString both = QStringLiteral("32855961"), headOnly = QStringLiteral("02141561"),
+                  none = QStringLiteral("43950119");
+    for (const QString &code : {both, headOnly, none})
+        exec({QStringLiteral("$$PLR^TIVAN(.P0)"), code + QStringLiteral(":Школа:ДКСУ:899998:")});
+    exec({QStringLiteral("$$PLRPS^TIVAN(.P0)"),
+          both + QStringLiteral(":Іваненко Іван Іванович:Петренко Ольга Василівна")});
+    exec({QStringLiteral("$$PLRPS^TIVAN(.P0)"), headOnly + QStringLiteral(":Коваль Ганна Петрівна:")});
+    const QStringList payers{both, headOnly, none, both};
+    for (int number = 1; number <= payers.size(); ++number) {
+        saveOrder(QStringLiteral("2026:%1").arg(number),
+                  QStringLiteral("05.01.2026:Школа:%1:ДКСУ:899998:UA01:10.00").arg(payers.at(number - 1)),
+                  QStringLiteral("ТОВ:1759013776::Банк:300465:UA02:десять"), QStringLiteral("Оплата::"));
+    }
+    const QString file = m_home->filePath(QStringLiteral("signed.pdf"));
+    const Run run = onOffice(
+        {QStringLiteral("pdf"), QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--out"), file});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+
+    const QStringList names{QStringLiteral("Іваненко Іван Іванович"), QStringLiteral("Петренко Ольга Василівна"),
+                            QStringLiteral("Коваль Ганна Петрівна"), QStringLiteral("Савчук Олена Миколаївна"),
+                            QStringLiteral("Гнатюк Тетяна Петрівна")};
+    const QList<QStringList> signers{
+        {names.at(0), names.at(1)}, {names.at(2), names.at(4)}, {names.at(3), names.at(4)}, {names.at(0), names.at(1)}};
+    QString error;
+    QCOMPARE(pdftest::pages(file, &error), int(signers.size()));
+    for (int page = 1; page <= signers.size(); ++page) {
+        const QString text = pdftest::text(file, page, &error);
+        QVERIFY2(!text.isNull(), qPrintable(error));
+        const QString squeezed = pdftest::squeezed(text);
+        for (const QString &name : names) {
+            QVERIFY2(squeezed.contains(pdftest::squeezed(name)) == signers.at(page - 1).contains(name),
+                     qPrintable(QStringLiteral("page %1, %2:\n").arg(page).arg(name) + text));
+        }
+    }
 }
 
 // Orders with texts that the form cannot hold whole even at its least size
