@@ -126,7 +126,7 @@ void TFormPayOrder::BitBtn6Click()
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(printedTitle());
-    if (!payorder::PrintDialogs::current().choosePrinter(this, printer))
+    if (!payorder::PrintDialogs::current().choosePrinter(this, printer, proposedPdfFile()))
         return;
     printform::printOrders(printer, {order}, printedCopies());
     orders::recordPrinted(ComboBox7->text(), {ComboBox1->text()}, record::history::onPaper, QString());

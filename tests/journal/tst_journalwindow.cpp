@@ -84,16 +84,22 @@ public:
     AnsweringPrintDialogs &operator=(const AnsweringPrintDialogs &) = delete;
 
     QString answer;
+    QStringList proposed; // by either dialog, in order
 
-    bool choosePrinter(QWidget *, QPrinter &printer) override
+    bool choosePrinter(QWidget *, QPrinter &printer, const QString &proposedFile) override
     {
+        proposed << proposedFile;
         if (answer.isEmpty())
             return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(answer);
         return true;
     }
-    QString choosePdfFile(QWidget *, const QString &) override { return answer; }
+    QString choosePdfFile(QWidget *, const QString &offered) override
+    {
+        proposed << offered;
+        return answer;
+    }
 };
 
 // The state column's text of each row shown, as "number: state".
@@ -687,10 +693,18 @@ void TestJournalWindow::printsSeveralOrdersAndShowsTheirHistory()
         shownStates(m_form->shown(), m_form->orders()),
         (QStringList{QStringLiteral("1: надруковане"), QStringLiteral("2: нове"), QStringLiteral("3: надруковане")}));
 
-    dialogs.answer = folder.filePath(QStringLiteral("printer.pdf"));
+    // The same order proposes the same file for printing into one as for its PDF.
     m_form->Table1->clearSelection();
     m_form->Table1->selectRow(1);
+    dialogs.answer.clear();
+    dialogs.proposed.clear();
+    m_form->BitBtn7->click();
+    dialogs.answer = folder.filePath(QStringLiteral("printer.pdf"));
     m_form->BitBtn6->click();
+    QCOMPARE(dialogs.proposed.size(), 2);
+    QCOMPARE(dialogs.proposed.at(1), dialogs.proposed.at(0));
+    QCOMPARE(QFileInfo(dialogs.proposed.at(0)).fileName(), QStringLiteral("Платіжна-2026-2.pdf"));
+    QCOMPARE(QFileInfo(dialogs.proposed.at(0)).absolutePath(), folder.path());
     QCOMPARE(pdftest::pages(dialogs.answer), 1);
     QCOMPARE(shownStates(m_form->shown(), m_form->orders()).at(1), QStringLiteral("2: надруковане"));
 
