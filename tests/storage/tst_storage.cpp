@@ -689,6 +689,9 @@ void TestStorage::demoOffice()
         orders += ServerFixture::walkB(DOWN, year + u':').size();
     QVERIFY(orders >= 30);
     QCOMPARE(ServerFixture::call(USW).count(u':'), 6);
+    // Two schools sign with their own: one with both, one with its head only.
+    QCOMPARE(fixture.storage().allPayerSigners().size(), std::size_t(2));
+    QCOMPARE(record::field(3, ServerFixture::call(PLWPS, u"02141578"_qs)), QString());
     // More than one page of history in a year.
     QCOMPARE(ServerFixture::walkC(DOWSZPR, years.first() + u':').size(), 12);
     // Sums in words come from the same routine as DS.
