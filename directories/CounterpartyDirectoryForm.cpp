@@ -239,8 +239,8 @@ void CounterpartyDirectoryForm::storeSigners()
     const QString code = Edit1->text();
     QString why;
     try {
-        const QString result = dblink::ServerCall(
-            m_traits.storeSignersLine, record::PayerSigners{code, Edit6->text(), Edit7->text()}.text());
+        const QString result = dblink::ServerCall(m_traits.storeSignersLine,
+                                                  record::PayerSigners{code, Edit6->text(), Edit7->text()}.text());
         if (result != QLatin1String("1"))
             why = QStringLiteral("платника з кодом %1 на сервері вже немає.").arg(code);
     } catch (const std::exception &error) {

@@ -836,8 +836,8 @@ void TestCounterpartyDirectory::fieldBoxesRefuseTheSeparator_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("paste");
     for (const QString &kind : {QStringLiteral("payer"), QStringLiteral("payee")}) {
-        QStringList names{QStringLiteral("Edit1"), QStringLiteral("Edit2"),     QStringLiteral("Edit3"),
-                          QStringLiteral("Edit4"), QStringLiteral("Edit5"),     QStringLiteral("ComboBox1"),
+        QStringList names{QStringLiteral("Edit1"),    QStringLiteral("Edit2"), QStringLiteral("Edit3"),
+                          QStringLiteral("Edit4"),    QStringLiteral("Edit5"), QStringLiteral("ComboBox1"),
                           QStringLiteral("ComboBox2")};
         if (traitsOf(kind).hasSigners())
             names << QStringLiteral("Edit6") << QStringLiteral("Edit7");
