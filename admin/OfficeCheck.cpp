@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <utility>
 
 namespace admin {
 
@@ -121,8 +120,8 @@ void checkCounterparties(Storage &storage, Collector &c)
     // Who signs each payer's orders where it names no one of its own.
     const record::Institution institution = record::Institution::read(storage.institution());
     QHash<QString, storage::PayerSigners> signers;
-    for (storage::PayerSigners &s : storage.allPayerSigners())
-        signers.insert(s.code, std::move(s));
+    for (const storage::PayerSigners &s : storage.allPayerSigners())
+        signers.insert(s.code, s);
     // Every account a code keeps, the record's own first.
     std::map<std::pair<int, QString>, QStringList> accounts;
     for (const CounterpartyAccount &a : storage.allAccounts())
