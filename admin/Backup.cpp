@@ -1,5 +1,6 @@
 #include "Backup.h"
 
+#include <record/DirectoryRecords.h>
 #include <record/Fields.h>
 #include <storage/Storage.h>
 #include <storage/StoredText.h>
@@ -20,14 +21,17 @@ using storage::Counterparty;
 using storage::CounterpartyAccount;
 using storage::CounterpartyKind;
 using storage::OrderEvent;
+using storage::PayerSigners;
 using storage::PaymentOrder;
 using storage::Storage;
 
 namespace {
 
 const QString formatName = QStringLiteral("platizhka-dump");
-constexpr int formatVersion = 2;
-// The version earlier programs wrote: the same records, no closing line.
+constexpr int formatVersion = 3;
+// The versions earlier programs wrote: 2 without the payers' own signers, 1
+// without the closing line either.
+constexpr int unsignedVersion = 2;
 constexpr int unclosedVersion = 1;
 
 QString kindText(CounterpartyKind kind)
@@ -100,6 +104,22 @@ QString joinedMember(const QJsonObject &object, const char *name, int lineNumber
     return value;
 }
 
+// A signer's name: printed on one line of the form, at most as long as the
+// payer directory's boxes take.
+QString nameMember(const QJsonObject &object, const char *name, int lineNumber)
+{
+    QString value = joinedMember(object, name, lineNumber);
+    if (const QString why = storage::storedtext::controlCharacter(value); !why.isEmpty())
+        badField(lineNumber, name, why);
+    if (value.size() > record::PayerSigners::maxNameLength) {
+        badField(lineNumber, name,
+                 QCoreApplication::translate("server", "має %1 символів, а ім'я — не більше %2")
+                     .arg(value.size())
+                     .arg(record::PayerSigners::maxNameLength));
+    }
+    return value;
+}
+
 CounterpartyKind kindMember(const QJsonObject &object, int lineNumber)
 {
     const QString kind = member(object, "kind", lineNumber);
@@ -113,7 +133,7 @@ CounterpartyKind kindMember(const QJsonObject &object, int lineNumber)
 struct Institution {
     QString text;
 };
-using Item = std::variant<Institution, Counterparty, CounterpartyAccount, PaymentOrder, OrderEvent>;
+using Item = std::variant<Institution, Counterparty, CounterpartyAccount, PayerSigners, PaymentOrder, OrderEvent>;
 
 // What identifies a record in the namespace (the primary key it is stored
 // under), and how a message names it.
@@ -133,6 +153,10 @@ std::pair<QString, QString> identity(const Item &item)
         return {QStringLiteral("account") + gap + kindText(a->kind) + gap + a->code + gap + a->account,
                 QCoreApplication::translate("server", "Рахунок «%1» коду «%2» (%3)")
                     .arg(a->account, a->code, kindText(a->kind))};
+    }
+    if (const auto *s = std::get_if<PayerSigners>(&item)) {
+        return {QStringLiteral("signers") + gap + s->code,
+                QCoreApplication::translate("server", "Підписанти платника з кодом «%1»").arg(s->code)};
     }
     const auto &o = std::get<PaymentOrder>(item);
     return {QStringLiteral("order") + gap + o.year + gap + o.number,
@@ -203,6 +227,13 @@ int Backup::dump(Storage &storage, QIODevice &out)
                                        {QStringLiteral("account"), a.account}});
             ++count;
         }
+        for (const PayerSigners &s : storage.allPayerSigners()) {
+            writeLine(out, QJsonObject{{QStringLiteral("record"), QStringLiteral("signers")},
+                                       {QStringLiteral("code"), s.code},
+                                       {QStringLiteral("head"), s.head},
+                                       {QStringLiteral("chiefAccountant"), s.chiefAccountant}});
+            ++count;
+        }
         for (const PaymentOrder &o : storage.allOrders()) {
             writeLine(out, QJsonObject{{QStringLiteral("record"), QStringLiteral("order")},
                                        {QStringLiteral("year"), o.year},
@@ -224,6 +255,8 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace, const std::funct
     // Each record's key, with the line that held it: a key given twice would
     // silently keep one of the two records.
     QHash<QString, int> keyLines;
+    // The lines of the payers' own signers, in order: each payer must be in the copy too.
+    std::vector<std::pair<int, QString>> signersLines;
     int lineNumber = 0;
     bool headingSeen = false;
     int version = 0;
@@ -253,7 +286,7 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace, const std::funct
             if (object.value(QStringLiteral("format")).toString() != formatName)
                 badLine(lineNumber, QCoreApplication::translate("server", "немає заголовка копії Platizhka."));
             version = object.value(QStringLiteral("version")).toInt();
-            if (version != formatVersion && version != unclosedVersion)
+            if (version != formatVersion && version != unsignedVersion && version != unclosedVersion)
                 badLine(lineNumber, QCoreApplication::translate("server", "невідома версія копії."));
             headingSeen = true;
             continue;
@@ -287,6 +320,13 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace, const std::funct
             items.emplace_back(CounterpartyAccount{kindMember(object, lineNumber),
                                                    joinedMember(object, "code", lineNumber),
                                                    joinedMember(object, "account", lineNumber, true)});
+        } else if (kind == QLatin1String("signers")) {
+            const QString code = keyMember(object, "code", lineNumber);
+            if (code.isEmpty() || code.contains(record::separator))
+                badLine(lineNumber, QCoreApplication::translate("server", "код порожній або містить «:»."));
+            items.emplace_back(PayerSigners{code, nameMember(object, "head", lineNumber),
+                                            nameMember(object, "chiefAccountant", lineNumber)});
+            signersLines.emplace_back(lineNumber, code);
         } else if (kind == QLatin1String("order")) {
             PaymentOrder o{keyMember(object, "year", lineNumber), keyMember(object, "number", lineNumber),
                            member(object, "payerPart", lineNumber), member(object, "payeePart", lineNumber),
@@ -323,6 +363,14 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace, const std::funct
                                      .arg(lineNumber)
                                      .toStdString());
     }
+    // Signers of a payer the copy does not hold would have no one to sign for.
+    for (const auto &[line, code] : signersLines) {
+        if (!keyLines.contains(identity(Counterparty{CounterpartyKind::Payer, code, {}, {}, {}, {}}).first)) {
+            badLine(line,
+                    QCoreApplication::translate("server", "підписанти платника з кодом «%1», якого в копії немає.")
+                        .arg(code));
+        }
+    }
     if (closingLine == 0 && warn) {
         warn(QCoreApplication::translate("server", "Попередження: копію записала старіша версія програми, без "
                                                    "завершального рядка, тож не перевірити, чи вона повна."));
@@ -342,7 +390,10 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace, const std::funct
             }
             storage.removeEverything();
         }
+        // The signers after every payer, whatever order the copy gives them in.
         for (const Item &item : items) {
+            if (std::holds_alternative<PayerSigners>(item))
+                continue;
             if (const auto *i = std::get_if<Institution>(&item))
                 storage.storeInstitution(i->text);
             else if (const auto *c = std::get_if<Counterparty>(&item))
@@ -353,6 +404,10 @@ int Backup::load(Storage &storage, QIODevice &in, bool replace, const std::funct
                 storage.restoreOrderEvent(*e);
             else
                 storage.restoreOrder(std::get<PaymentOrder>(item));
+        }
+        for (const Item &item : items) {
+            if (const auto *s = std::get_if<PayerSigners>(&item))
+                storage.storePayerSigners(*s);
         }
     });
     return int(items.size());

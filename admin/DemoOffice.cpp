@@ -72,6 +72,19 @@ const std::vector<Party> payers = {
      {"35413001002567", "35418001002567", "35426001002567"}},
 };
 
+// Schools that sign their orders with their own head and chief accountant;
+// an empty name is left to the office's (the institution's details).
+struct OwnSigners {
+    const char *code;
+    const char *head;
+    const char *chiefAccountant;
+};
+
+const std::vector<OwnSigners> ownSigners = {
+    {"02141561", "Ткаченко Ірина Василівна", "Бондар Людмила Олегівна"},
+    {"02141578", "Мороз Андрій Степанович", ""},
+};
+
 const std::vector<Party> payees = {
     {"39588280", "ТОВ «Житомиргаз збут»", "АТ «Ощадбанк»", "300465", {"26034300123451"}},
     {"03344088", "КП «Коростеньводоканал»", "АТ КБ «ПриватБанк»", "305299", {"26001052314567", "26003052314567"}},
@@ -421,6 +434,8 @@ void DemoOffice::fill(Storage &storage)
         };
         storeParties(payers, CounterpartyKind::Payer);
         storeParties(payees, CounterpartyKind::Payee);
+        for (const OwnSigners &s : ownSigners)
+            storage.storePayerSigners({text(s.code), text(s.head), text(s.chiefAccountant)});
 
         for (const Order &o : orders) {
             const Party &payer = payers.at(std::size_t(o.payer));

@@ -77,6 +77,18 @@ public:
             checks::withBank(checks::checkBankCode(value, account), m_banks.of(checks::withoutBlanks(value))));
     }
 
+    // A payer's signature on its printed orders: its own name, else the
+    // institution's; a form that would carry neither is worth a warning.
+    void signer(const QString &record, const QString &key, const QString &field, const QString &own,
+                const QString &institutions)
+    {
+        if (!record::holdsSignerName(record::signerName(own, institutions))) {
+            add(record, key, field, own,
+                {checks::Kind::Warning, tr("платіжні інструкції платника вийдуть без імені: його немає ні в "
+                                           "довіднику платників, ні в реквізитах установи")});
+        }
+    }
+
     // The order's date and sum, read as the bank file reads them.
     void dateAndSum(const QString &record, const QString &key, const QString &date, const QString &sum)
     {
@@ -105,6 +117,11 @@ private:
 
 void checkCounterparties(Storage &storage, Collector &c)
 {
+    // Who signs each payer's orders where it names no one of its own.
+    const record::Institution institution = record::Institution::read(storage.institution());
+    QHash<QString, storage::PayerSigners> signers;
+    for (const storage::PayerSigners &s : storage.allPayerSigners())
+        signers.insert(s.code, s);
     // Every account a code keeps, the record's own first.
     std::map<std::pair<int, QString>, QStringList> accounts;
     for (const CounterpartyAccount &a : storage.allAccounts())
@@ -123,6 +140,11 @@ void checkCounterparties(Storage &storage, Collector &c)
             kept.prepend(p.account);
         for (const QString &account : kept)
             c.account(record, p.code, tr("рахунок"), account);
+        if (p.kind == CounterpartyKind::Payer) {
+            const storage::PayerSigners own = signers.value(p.code);
+            c.signer(record, p.code, tr("керівник"), own.head, institution.head);
+            c.signer(record, p.code, tr("головний бухгалтер"), own.chiefAccountant, institution.chiefAccountant);
+        }
     }
 }
 

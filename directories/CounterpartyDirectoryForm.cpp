@@ -20,6 +20,8 @@
 #include <record/DirectoryRecords.h>
 #include <record/Fields.h>
 
+#include <exception>
+
 using namespace directories;
 using toolkit::chainTabOrder;
 using toolkit::setTextColour;
@@ -89,6 +91,9 @@ void CounterpartyDirectoryForm::buildControls()
     BitBtn4 = place.button(QStringLiteral("BitBtn4"), QStringLiteral("Видалити рахунок"), m_traits.comboBoxLeft, 176,
                            161, pictures::remove());
 
+    if (m_traits.hasSigners())
+        buildSignerControls(place);
+
     // Marks beside the code, the bank code and both account boxes.
     auto *marks = new hints::BoxHints(this);
     marks->code(Edit1);
@@ -102,6 +107,25 @@ void CounterpartyDirectoryForm::buildControls()
     chainTabOrder(order);
 }
 
+void CounterpartyDirectoryForm::buildSignerControls(const toolkit::Placement &place)
+{
+    // Under the buttons, in the height the window grew by: the head's box as
+    // wide as the save button above it, the chief accountant's from the clear
+    // button's left edge to the code list's right one.
+    Edit6 = place.box<toolkit::TEdit>(QStringLiteral("Edit6"), 8, 264, 225);
+    Edit7 = place.box<toolkit::TEdit>(QStringLiteral("Edit7"), 280, 264, 233);
+    Kerivnyk = place.labelAbove(QStringLiteral("Kerivnyk"), QStringLiteral("Керівник"), 8, 264);
+    HolBukh = place.labelAbove(QStringLiteral("HolBukh"), QStringLiteral("Головний бухгалтер"), 280, 264);
+    const QString whyEmpty = QStringLiteral("Порожнє — у платіжних інструкціях платника підпише %1 установи.");
+    Edit6->setToolTip(whyEmpty.arg(QStringLiteral("керівник")));
+    Edit7->setToolTip(whyEmpty.arg(QStringLiteral("головний бухгалтер")));
+    for (toolkit::TEdit *edit : {Edit6, Edit7}) {
+        edit->setRefusedCharacters(QString(record::separator));
+        edit->setRefusesControlCharacters(true);
+        edit->setMaxLength(record::PayerSigners::maxNameLength);
+    }
+}
+
 QWidget *CounterpartyDirectoryForm::control(Control c) const
 {
     switch (c) {
@@ -110,6 +134,8 @@ QWidget *CounterpartyDirectoryForm::control(Control c) const
     case Control::Edit3: return Edit3;
     case Control::Edit4: return Edit4;
     case Control::Edit5: return Edit5;
+    case Control::Edit6: return Edit6;
+    case Control::Edit7: return Edit7;
     case Control::ComboBox1: return ComboBox1;
     case Control::ComboBox2: return ComboBox2;
     case Control::BitBtn1: return BitBtn1;
@@ -161,6 +187,11 @@ void CounterpartyDirectoryForm::ComboBox1Click()
     Edit3->setText(party.bank);
     Edit4->setText(party.bankCode);
     Edit5->setText(party.account);
+    // No other payer's signers stay beside this record, should a call below fail.
+    for (toolkit::TEdit *box : {Edit6, Edit7}) {
+        if (box)
+            box->clear();
+    }
     ComboBox2->clearList();
     ComboBox2->setText(QString());
     ComboBox2->addItemsFrom([this](const auto &add) {
@@ -168,6 +199,19 @@ void CounterpartyDirectoryForm::ComboBox1Click()
             add(dblink::TakeField(2, reply, QString(record::separator)));
         });
     });
+    if (m_traits.hasSigners())
+        showSigners();
+}
+
+// The signers of the code in Edit1, as the look-up left it.
+void CounterpartyDirectoryForm::showSigners()
+{
+    if (Edit1->text().isEmpty())
+        return;
+    const record::PayerSigners signers =
+        record::PayerSigners::read(dblink::ServerCall(m_traits.signersLine, Edit1->text()));
+    Edit6->setText(signers.head);
+    Edit7->setText(signers.chiefAccountant);
 }
 
 void CounterpartyDirectoryForm::ComboBox2Click() { Edit5->setText(ComboBox2->text()); }
@@ -179,8 +223,35 @@ void CounterpartyDirectoryForm::BitBtn1Click()
     if (!confirmInvalidDetails(this, invalid))
         return;
     const QString result = dblink::ServerCall(m_traits.saveLine, recordFromBoxes());
-    if (result == QLatin1String("1") && ComboBox1->findExact(Edit1->text()) < 0)
+    if (result != QLatin1String("1"))
+        return;
+    if (ComboBox1->findExact(Edit1->text()) < 0)
         ComboBox1->addItemSilently(Edit1->text());
+    if (m_traits.hasSigners())
+        storeSigners();
+}
+
+// After the record was stored: the signers go under its code. Their store is
+// a transaction of its own; when it fails, the user learns that the record
+// was stored and the signers were not.
+void CounterpartyDirectoryForm::storeSigners()
+{
+    const QString code = Edit1->text();
+    QString why;
+    try {
+        const QString result = dblink::ServerCall(m_traits.storeSignersLine,
+                                                  record::PayerSigners{code, Edit6->text(), Edit7->text()}.text());
+        if (result != QLatin1String("1"))
+            why = QStringLiteral("платника з кодом %1 на сервері вже немає.").arg(code);
+    } catch (const std::exception &error) {
+        why = QString::fromUtf8(error.what());
+    }
+    if (why.isEmpty())
+        return;
+    toolkit::MessageBoxes::current().errorBox(
+        this, QStringLiteral("Запис платника %1 збережено, а керівника й головного бухгалтера — ні: на сервері "
+                             "вони лишилися такими, як були.\n%2")
+                  .arg(code, why));
 }
 
 void CounterpartyDirectoryForm::BitBtn3Click()
@@ -236,10 +307,13 @@ void CounterpartyDirectoryForm::BitBtn4Click()
         Edit5->clear();
 }
 
+// The record's boxes, and the signers' where the window has them.
 void CounterpartyDirectoryForm::emptyRecordBoxes()
 {
-    for (toolkit::TEdit *box : {Edit1, Edit2, Edit3, Edit4, Edit5})
-        box->clear();
+    for (toolkit::TEdit *box : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7}) {
+        if (box)
+            box->clear();
+    }
 }
 
 QString CounterpartyDirectoryForm::recordFromBoxes() const

@@ -8,6 +8,7 @@ class QLabel;
 class QPushButton;
 
 namespace toolkit {
+class Placement;
 class TComboBox;
 class TEdit;
 } // namespace toolkit
@@ -16,8 +17,11 @@ class TEdit;
 // record and accounts, fill the five boxes and store them, clear the boxes, or
 // remove a code (asking first when stored orders name it) or one of its
 // accounts. The record is Edit1..Edit5 joined by ':' (code, name, bank,
-// bank code, account). Everything in which the two windows differ comes from
-// the traits; TFormKodPl and TFormKodOd only choose them.
+// bank code, account). The payer window also keeps the payer's own signers
+// of its orders (Edit6, Edit7), a record of their own by the payer's code,
+// looked up with the record and stored after it. Everything in which the two
+// windows differ comes from the traits; TFormKodPl and TFormKodOd only choose
+// them.
 //
 // The code list is read when the window is created. The window keeps nothing
 // but the texts and lists of its controls.
@@ -41,6 +45,13 @@ public:
     toolkit::TEdit *Edit4 = nullptr;
     toolkit::TEdit *Edit5 = nullptr;
 
+    // The payer's own signers, printed on its orders in place of the
+    // institution's (payer window only; nullptr in the payee window).
+    QLabel *Kerivnyk = nullptr;
+    QLabel *HolBukh = nullptr;
+    toolkit::TEdit *Edit6 = nullptr; // the head
+    toolkit::TEdit *Edit7 = nullptr; // the chief accountant
+
     // The code list (its text is the code to look up or delete) and the
     // accounts of the code last looked up.
     toolkit::TComboBox *ComboBox1 = nullptr;
@@ -63,10 +74,13 @@ public:
 private:
     QWidget *control(CounterpartyDirectoryTraits::Control control) const;
     void buildControls();
+    void buildSignerControls(const toolkit::Placement &place);
     void bindHandlers();
     void applyFrame();
     void emptyRecordBoxes();
     QString recordFromBoxes() const;
+    void showSigners();
+    void storeSigners();
 
     const CounterpartyDirectoryTraits &m_traits;
 };

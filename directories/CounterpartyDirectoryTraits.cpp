@@ -9,7 +9,9 @@ const CounterpartyDirectoryTraits &CounterpartyDirectoryTraits::payers()
     static const CounterpartyDirectoryTraits traits{
         QStringLiteral("Заведеня довідника \"Коди платників\""),
         Frame::ResizableOuter,
-        QSize(633, 272), // wide enough for an account list that shows a whole IBAN
+        // Wide enough for an account list that shows a whole IBAN; high enough
+        // for the signers' boxes under the buttons.
+        QSize(633, 328),
         QStringLiteral("Код платника"),
         QStringLiteral("Платник"),
         QStringLiteral("Дебет"),
@@ -19,7 +21,7 @@ const CounterpartyDirectoryTraits &CounterpartyDirectoryTraits::payers()
         416,
         QColor(Qt::black),
         {C::Edit5, C::BitBtn1, C::BitBtn3, C::Edit1, C::Edit2, C::Edit3, C::Edit4, C::BitBtn2, C::ComboBox1,
-         C::ComboBox2, C::BitBtn4},
+         C::ComboBox2, C::BitBtn4, C::Edit6, C::Edit7},
         CodeListWalk::ServerAdvanced,
         record::lines::PLRSP,
         record::lines::PLWSP,
@@ -29,6 +31,8 @@ const CounterpartyDirectoryTraits &CounterpartyDirectoryTraits::payers()
         record::lines::PLDELK,
         record::lines::PLUSE,
         QStringLiteral("Платника"),
+        record::lines::PLWPS,
+        record::lines::PLRPS,
     };
     return traits;
 }
@@ -58,6 +62,8 @@ const CounterpartyDirectoryTraits &CounterpartyDirectoryTraits::payees()
         record::lines::ODDELK,
         record::lines::ODUSE,
         QStringLiteral("Одержувача"),
+        QString(),
+        QString(),
     };
     return traits;
 }

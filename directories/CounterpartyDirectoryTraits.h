@@ -11,7 +11,21 @@
 // rest (controls, handlers, record format) they share.
 struct CounterpartyDirectoryTraits {
     // The controls that take part in the tab order.
-    enum class Control { Edit1, Edit2, Edit3, Edit4, Edit5, ComboBox1, ComboBox2, BitBtn1, BitBtn2, BitBtn3, BitBtn4 };
+    enum class Control {
+        Edit1,
+        Edit2,
+        Edit3,
+        Edit4,
+        Edit5,
+        Edit6,
+        Edit7,
+        ComboBox1,
+        ComboBox2,
+        BitBtn1,
+        BitBtn2,
+        BitBtn3,
+        BitBtn4
+    };
 
     // How the code list is read at opening.
     enum class CodeListWalk {
@@ -50,6 +64,13 @@ struct CounterpartyDirectoryTraits {
     QString removeAccountLine; // removes one account of a code, "1" when removed
     QString useLine;           // the stored orders that name a code, year by year
     QString whom;              // the question before deleting a used code begins with it
+    // The payer's own signers of its orders, in the boxes Edit6 and Edit7:
+    // the line that reads them and the one that stores them; both empty where
+    // the window has no such boxes.
+    QString signersLine;
+    QString storeSignersLine;
+
+    bool hasSigners() const { return !signersLine.isEmpty(); }
 
     static const CounterpartyDirectoryTraits &payers();
     static const CounterpartyDirectoryTraits &payees();

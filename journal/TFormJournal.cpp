@@ -464,7 +464,7 @@ void TFormJournal::printOrders(bool toPdf)
         return;
     }
     const QString year = ComboBox1->text();
-    const orders::Signers signers = orders::Signers::stored();
+    orders::SignerBook signers;
     QList<printform::PrintedOrder> printed;
     QStringList numbers;
     for (const orders::JournalOrder &order : chosen) {
@@ -473,10 +473,11 @@ void TFormJournal::printOrders(bool toPdf)
     }
     const QString title = chosen.size() == 1 ? tr("Платіжна інструкція № %1 за %2 рік").arg(numbers.first(), year)
                                              : tr("Платіжні інструкції за %1 рік").arg(year);
+    // Offered by the file dialog, and by the print dialog for printing into a file.
+    const QString proposed = QDir(m_exportFolder)
+                                 .filePath(chosen.size() == 1 ? tr("Платіжна-%1-%2.pdf").arg(year, numbers.first())
+                                                              : tr("Платіжні-%1.pdf").arg(year));
     if (toPdf) {
-        const QString proposed = QDir(m_exportFolder)
-                                     .filePath(chosen.size() == 1 ? tr("Платіжна-%1-%2.pdf").arg(year, numbers.first())
-                                                                  : tr("Платіжні-%1.pdf").arg(year));
         const QString file = payorder::PrintDialogs::current().choosePdfFile(this, proposed);
         if (file.isEmpty())
             return;
@@ -487,7 +488,7 @@ void TFormJournal::printOrders(bool toPdf)
     } else {
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(title);
-        if (!payorder::PrintDialogs::current().choosePrinter(this, printer))
+        if (!payorder::PrintDialogs::current().choosePrinter(this, printer, proposed))
             return;
         printform::printOrders(printer, printed, printform::Copies::One);
         orders::recordPrinted(year, numbers, record::history::onPaper, QString());

@@ -19,6 +19,29 @@ Signers Signers::stored()
     return Signers{institution.head, institution.chiefAccountant};
 }
 
+Signers Signers::ofPayer(const QString &payerCode)
+{
+    const record::PayerSigners own = record::PayerSigners::read(dblink::ServerCall(lines::PLWPS, payerCode));
+    return Signers{own.head, own.chiefAccountant};
+}
+
+Signers SignerBook::forPayer(const QString &payerCode)
+{
+    Signers own;
+    if (!payerCode.isEmpty()) {
+        auto known = m_own.constFind(payerCode);
+        if (known == m_own.constEnd())
+            known = m_own.insert(payerCode, Signers::ofPayer(payerCode));
+        own = *known;
+    }
+    if (record::holdsSignerName(own.head) && record::holdsSignerName(own.chiefAccountant))
+        return own;
+    if (!m_institution)
+        m_institution = Signers::stored();
+    return Signers{record::signerName(own.head, m_institution->head),
+                   record::signerName(own.chiefAccountant, m_institution->chiefAccountant)};
+}
+
 printform::PrintedOrder printedOrderOf(const QString &number, const record::PaymentOrderRecord &record,
                                        const QString &purpose, const Signers &signers)
 {
@@ -65,10 +88,10 @@ record::PaymentOrderRecord storedRecord(const QString &year, const QString &numb
     return record;
 }
 
-printform::PrintedOrder storedPrintedOrder(const QString &year, const QString &number, const Signers &signers)
+printform::PrintedOrder storedPrintedOrder(const QString &year, const QString &number, SignerBook &signers)
 {
     const record::PaymentOrderRecord record = storedRecord(year, number);
-    return printedOrderOf(number, record, purposeParagraphs(record.purpose), signers);
+    return printedOrderOf(number, record, purposeParagraphs(record.purpose), signers.forPayer(record.payer.code));
 }
 
 } // namespace orders

@@ -4,21 +4,40 @@
 
 #include <printform/PrintedOrder.h>
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // Orders as the printed form shows them, from what the server stores or from
 // what the payment order window holds.
 namespace orders {
 
-// Who signs the institution's orders: fields 2 (the head) and 4 (the chief
-// accountant) of the institution's details.
+// Who signs an order: a head and a chief accountant.
 struct Signers {
     QString head;
     QString chiefAccountant;
 
-    // Read through the institution's server line; empty names when nothing is stored.
+    // The institution's: fields 2 and 4 of its details, read through its
+    // server line; empty names when nothing is stored.
     static Signers stored();
+    // A payer's own, read through its server line (PLWPS); empty names where
+    // it has none.
+    static Signers ofPayer(const QString &payerCode);
+};
+
+// Who signs each payer's orders: for each signature, the payer's own name
+// where the payer directory holds one, the institution's otherwise
+// (record::signerName). Each payer is read once, and the institution at most
+// once, however many orders are printed.
+class SignerBook {
+public:
+    Signers forPayer(const QString &payerCode);
+
+private:
+    std::optional<Signers> m_institution;
+    QHash<QString, Signers> m_own;
 };
 
 // The form's texts of an order: its number, the record's fields as they
@@ -38,7 +57,7 @@ QStringList storedNumbers(const QString &year);
 // lines; a number with nothing stored gives a record of empty fields.
 record::PaymentOrderRecord storedRecord(const QString &year, const QString &number);
 
-// The stored order, ready for the form.
-printform::PrintedOrder storedPrintedOrder(const QString &year, const QString &number, const Signers &signers);
+// The stored order, ready for the form, signed as its payer signs.
+printform::PrintedOrder storedPrintedOrder(const QString &year, const QString &number, SignerBook &signers);
 
 } // namespace orders

@@ -19,7 +19,10 @@ public:
     virtual ~PrintDialogs() = default;
 
     // Lets the user choose the printer and its settings; false when cancelled.
-    virtual bool choosePrinter(QWidget *parent, QPrinter &printer) = 0;
+    // Printing into a file is offered as `proposedFile`, the file that
+    // choosePdfFile() offers for the same print; the printer the system
+    // prints on by default stays the one chosen at first.
+    virtual bool choosePrinter(QWidget *parent, QPrinter &printer, const QString &proposedFile) = 0;
     // The file to write the PDF into, offered as `proposed`; the empty text
     // when cancelled.
     virtual QString choosePdfFile(QWidget *parent, const QString &proposed) = 0;

@@ -149,7 +149,8 @@ public:
     QString orderKey() const;
     record::PaymentOrderRecord currentRecord() const;
     // The order as the printed form shows it: the controls' texts, the whole
-    // purpose, the signers from the server.
+    // purpose, the signers from the server (the payer's own where the payer
+    // directory names them, the institution's otherwise).
     printform::PrintedOrder printedOrder() const;
     // Where "Зберегти PDF…" proposes to write: Платіжна-<year>-<number>.pdf in the documents folder.
     QString proposedPdfFile() const;

@@ -1,7 +1,8 @@
 // Printing an order without an office: the order on screen drawn as a payment
 // instruction, on a printer chosen in the print dialog or into a PDF file.
 // The texts are the window's as they stand (edits not yet saved included);
-// the signers come from the institution's details on the server.
+// the signers are the payer's own from the payer directory where it names
+// them, the institution's otherwise.
 
 #include "TFormPayOrder.h"
 
@@ -95,7 +96,9 @@ void TFormPayOrder::createPaperControls()
 
 printform::PrintedOrder TFormPayOrder::printedOrder() const
 {
-    return orders::printedOrderOf(ComboBox1->text(), currentRecord(), Memo1->toPlainText(), orders::Signers::stored());
+    const record::PaymentOrderRecord record = currentRecord();
+    return orders::printedOrderOf(ComboBox1->text(), record, Memo1->toPlainText(),
+                                  orders::SignerBook().forPayer(record.payer.code));
 }
 
 QString TFormPayOrder::printedTitle() const
@@ -123,7 +126,7 @@ void TFormPayOrder::BitBtn6Click()
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(printedTitle());
-    if (!payorder::PrintDialogs::current().choosePrinter(this, printer))
+    if (!payorder::PrintDialogs::current().choosePrinter(this, printer, proposedPdfFile()))
         return;
     printform::printOrders(printer, {order}, printedCopies());
     orders::recordPrinted(ComboBox7->text(), {ComboBox1->text()}, record::history::onPaper, QString());

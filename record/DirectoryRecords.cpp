@@ -36,6 +36,21 @@ Institution Institution::read(QStringView record)
                        std::move(code)};
 }
 
+QString PayerSigners::text() const { return join({code, head, chiefAccountant}); }
+
+PayerSigners PayerSigners::read(QStringView record)
+{
+    auto [code, head, chiefAccountant] = firstFields<fieldCount>(record);
+    return PayerSigners{std::move(code), std::move(head), std::move(chiefAccountant)};
+}
+
+bool holdsSignerName(const QString &name) { return !name.trimmed().isEmpty(); }
+
+QString signerName(const QString &own, const QString &institutions)
+{
+    return holdsSignerName(own) ? own : institutions;
+}
+
 QString BankEntry::text() const { return join({code, shortName, state}); }
 
 BankEntry BankEntry::read(QStringView record)

@@ -37,6 +37,30 @@ struct Institution {
     static Institution read(QStringView record);
 };
 
+// A payer's own signers of its orders, by the payer's code, as PLWPS gives
+// them and PLRPS stores them: code:head:chiefAccountant. A name left empty
+// leaves that signature to the institution's (signerName()).
+struct PayerSigners {
+    enum Field : int { Code = 1, Head, ChiefAccountant };
+    static constexpr int fieldCount = ChiefAccountant;
+    // The longest name the server keeps and the payer directory's boxes take.
+    static constexpr int maxNameLength = 100;
+
+    QString code;
+    QString head;
+    QString chiefAccountant;
+
+    QString text() const;
+    static PayerSigners read(QStringView record);
+};
+
+// Whether a signer's box holds a name: anything but blanks.
+bool holdsSignerName(const QString &name);
+// The name that signs an order: the payer's own where it holds one, the
+// institution's otherwise. Each signature is chosen on its own: a payer with
+// only its own head signs with the institution's chief accountant.
+QString signerName(const QString &own, const QString &institutions);
+
 // A bank of the bank directory as BNK gives it: code:shortName:state.
 struct BankEntry {
     QString code;      // МФО

@@ -26,6 +26,11 @@ inline const QString ODDELK = QStringLiteral("$$ODDELK^TIVAN(.P0)");
 // The stored orders that name a code, year by year (CounterpartyUse.h).
 inline const QString PLUSE = QStringLiteral("$$PLUSE^TIVAN(.P0)");
 inline const QString ODUSE = QStringLiteral("$$ODUSE^TIVAN(.P0)");
+// A payer's own signers (DirectoryRecords.h, PayerSigners): PLWPS gives them
+// for the code in P0 (the empty text when it has none); PLRPS stores P0,
+// "1" when stored, "0" when P0 is no such record or no payer has its code.
+inline const QString PLWPS = QStringLiteral("$$PLWPS^TIVAN(.P0)");
+inline const QString PLRPS = QStringLiteral("$$PLRPS^TIVAN(.P0)");
 
 // TIVAN: payment orders
 inline const QString DOWR = QStringLiteral("$$DOWR^TIVAN(.P0)");
@@ -80,10 +85,10 @@ inline const QString VersionIntoP0 = QStringLiteral("S P0=$ZV");
 
 // Every line above, in the order above.
 inline const QStringList all{
-    PLRSP,   ODRSP, PLWSP, ODWSP, PLWSPK, ODWSPK,  PLR,     ODR,     PLDEL,   ODDEL, PLDELK,
-    ODDELK,  PLUSE, ODUSE, DOWR,  DOWN,   DOWSPPL, DOWSPOD, DOWSPPR, DOR,     DORK,  DOWJ,
-    DOWSAME, DOPRN, DOEXP, DOWJS, DOHIST, DOWSZPR, DOWEND,  DOWPUP,  DOWDOWN, USW,   USR,
-    PRNSUM,  BNK,   BNKN,  BNKL,  BUDR,   BUDN,    BUDY,    DR,      DDMR,    DS,    VersionIntoP0,
+    PLRSP,   ODRSP, PLWSP, ODWSP, PLWSPK, ODWSPK,  PLR,     ODR,     PLDEL,   ODDEL,         PLDELK, ODDELK,
+    PLUSE,   ODUSE, PLWPS, PLRPS, DOWR,   DOWN,    DOWSPPL, DOWSPOD, DOWSPPR, DOR,           DORK,   DOWJ,
+    DOWSAME, DOPRN, DOEXP, DOWJS, DOHIST, DOWSZPR, DOWEND,  DOWPUP,  DOWDOWN, USW,           USR,    PRNSUM,
+    BNK,     BNKN,  BNKL,  BUDR,  BUDN,   BUDY,    DR,      DDMR,    DS,      VersionIntoP0,
 };
 
 // Whether a line returns a value ("$$..."); a command line ("D ...", "S ...")

@@ -1,5 +1,6 @@
 // TIVAN's counterparty entries: PLRSP/ODRSP, PLWSP/ODWSP, PLWSPK/ODWSPK,
-// PLR/ODR, PLDEL/ODDEL, PLDELK/ODDELK and PLUSE/ODUSE.
+// PLR/ODR, PLDEL/ODDEL, PLDELK/ODDELK, PLUSE/ODUSE, and the payers' own
+// signers PLWPS and PLRPS.
 #include "Routines.h"
 #include "Server.h"
 #include <record/CounterpartyUse.h>
@@ -94,5 +95,27 @@ QString payerRemoveAccount(Server &server, Registers &r) { return removeAccount(
 QString payeeRemoveAccount(Server &server, Registers &r) { return removeAccount(server, r, Kind::Payee); }
 QString payerUse(Server &server, Registers &r) { return use(server, r, Kind::Payer); }
 QString payeeUse(Server &server, Registers &r) { return use(server, r, Kind::Payee); }
+
+// P0 is the payer's code.
+QString payerSigners(Server &server, Registers &r)
+{
+    const auto found = server.storage().payerSigners(r.P0);
+    if (!found)
+        return QStringLiteral("");
+    return record::PayerSigners{found->code, found->head, found->chiefAccountant}.text();
+}
+
+// P0 is the record PayerSigners, its code that of a stored payer.
+QString storePayerSigners(Server &server, Registers &r)
+{
+    if (record::fieldCount(r.P0) != record::PayerSigners::fieldCount)
+        return QStringLiteral("0");
+    const record::PayerSigners signers = record::PayerSigners::read(r.P0);
+    if (signers.code.isEmpty())
+        return QStringLiteral("0");
+    return server.storage().storePayerSigners({signers.code, signers.head, signers.chiefAccountant})
+               ? QStringLiteral("1")
+               : QStringLiteral("0");
+}
 
 } // namespace server::routines

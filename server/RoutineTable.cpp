@@ -26,6 +26,8 @@ const QHash<QString, Routine> &table()
         {record::lines::ODDELK, payeeRemoveAccount},
         {record::lines::PLUSE, payerUse},
         {record::lines::ODUSE, payeeUse},
+        {record::lines::PLWPS, payerSigners},
+        {record::lines::PLRPS, storePayerSigners},
         {record::lines::DOWR, nextYear},
         {record::lines::DOWN, nextNumber},
         {record::lines::DOWSPPL, orderPayerPart},

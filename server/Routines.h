@@ -40,6 +40,8 @@ QString payerRemoveAccount(Server &server, Registers &r); // PLDELK
 QString payeeRemoveAccount(Server &server, Registers &r); // ODDELK
 QString payerUse(Server &server, Registers &r);           // PLUSE
 QString payeeUse(Server &server, Registers &r);           // ODUSE
+QString payerSigners(Server &server, Registers &r);       // PLWPS
+QString storePayerSigners(Server &server, Registers &r);  // PLRPS
 
 // TIVAN: payment orders
 QString nextYear(Server &server, Registers &r);         // DOWR

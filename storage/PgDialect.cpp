@@ -28,9 +28,9 @@ void PgDialect::lockAgainstWriters(SqlConnection &connection) const
     // EXCLUSIVE conflicts with the ROW EXCLUSIVE lock that every INSERT,
     // UPDATE and DELETE takes, and not with the reads' ACCESS SHARE. The
     // tables in the order every writer reaches them (a counterparty before its
-    // accounts), so that no writer waits in a circle with this one.
-    connection.execute(
-        "LOCK TABLE counterparty, counterparty_account, payment_order, order_event, institution IN EXCLUSIVE MODE");
+    // accounts and its signers), so that no writer waits in a circle with this one.
+    connection.execute("LOCK TABLE counterparty, counterparty_account, payer_signer, payment_order, order_event,"
+                       " institution IN EXCLUSIVE MODE");
 }
 
 std::string PgDialect::tableCountQuery() const

@@ -39,6 +39,11 @@ std::string queryText(Query query, const Dialect &d)
     case PayeeOrderYears:
         return d.sql("SELECT year, COUNT(*) FROM payment_order WHERE payee_code = ?"
                      " GROUP BY year_key, year ORDER BY year_key");
+    case SelectPayerSigners:
+        return d.sql("SELECT code, head, chief_accountant FROM payer_signer WHERE kind = ? AND code = ?");
+    case UpsertPayerSigners:
+        return d.upsert("payer_signer", {"kind", "code", "head", "chief_accountant"}, {"kind", "code"});
+    case DeletePayerSigners: return d.sql("DELETE FROM payer_signer WHERE kind = ? AND code = ?");
     case NextYears:
         // A year stands on many orders: each step seeks the next year in the
         // index instead of reading through the orders of the one before.
@@ -87,7 +92,8 @@ std::string queryText(Query query, const Dialect &d)
     case UpsertInstitution: return d.upsert("institution", {"id", "record"}, {"id"});
     case AnyRecord:
         return d.sql("SELECT 1 FROM counterparty UNION ALL SELECT 1 FROM payment_order"
-                     " UNION ALL SELECT 1 FROM institution UNION ALL SELECT 1 FROM order_event LIMIT 1");
+                     " UNION ALL SELECT 1 FROM institution UNION ALL SELECT 1 FROM order_event"
+                     " UNION ALL SELECT 1 FROM payer_signer LIMIT 1");
     case AllCounterparties:
         return d.sql("SELECT kind, code, name, bank, bank_code, account FROM counterparty ORDER BY kind, code_key");
     case AllAccounts:
@@ -96,6 +102,11 @@ std::string queryText(Query query, const Dialect &d)
     case AllOrders:
         return d.sql("SELECT year, number, payer_part, payee_part, purpose_part FROM payment_order"
                      " ORDER BY year_key, number_key");
+    // In the order of the payers' codes, as the counterparties are listed.
+    case AllPayerSigners:
+        return d.sql("SELECT s.code, s.head, s.chief_accountant FROM payer_signer s"
+                     " JOIN counterparty c ON c.kind = s.kind AND c.code = s.code ORDER BY c.code_key");
+    case DeleteAllPayerSigners: return d.sql("DELETE FROM payer_signer");
     case DeleteAllCounterparties: return d.sql("DELETE FROM counterparty");
     case DeleteAllOrders: return d.sql("DELETE FROM payment_order");
     case DeleteInstitution: return d.sql("DELETE FROM institution");

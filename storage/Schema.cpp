@@ -125,6 +125,18 @@ const char *const steps[] = {
     sameOrderStep,
     // The payer's and the payee's code beside each order.
     partyCodesStep,
+
+    // 9: a payer's own signers of its orders. The kind is always 'PL': it is
+    // there for the key that ties the signers to their payer, so that the
+    // payer's deletion takes them in the same statement, and no signers are
+    // kept for a code the directory does not hold.
+    "CREATE TABLE payer_signer ("
+    "  kind TEXT NOT NULL CHECK (kind = 'PL'),"
+    "  code TEXT NOT NULL,"
+    "  head TEXT NOT NULL,"
+    "  chief_accountant TEXT NOT NULL,"
+    "  PRIMARY KEY (kind, code),"
+    "  FOREIGN KEY (kind, code) REFERENCES counterparty (kind, code) ON DELETE CASCADE);",
 };
 
 } // namespace

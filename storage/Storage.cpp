@@ -5,6 +5,7 @@
 #include "Schema.h"
 #include "SqlConnection.h"
 #include "StoredText.h"
+#include <record/DirectoryRecords.h>
 #include <record/Fields.h>
 #include <record/KeyOrder.h>
 #include <record/PaymentOrderRecord.h>
@@ -52,6 +53,19 @@ void requireKey(QStringView field, QStringView key)
     if (const QString why = storedtext::tooLong(key); !why.isEmpty())
         refuseField(field, why);
     requireStorable(field, key);
+}
+
+// A name that a form prints on one line: storable, no control character, not
+// longer than the form's boxes are meant for.
+void requireName(QStringView field, QStringView name)
+{
+    requireStorable(field, name);
+    if (const QString why = storedtext::controlCharacter(name); !why.isEmpty())
+        refuseField(field, why);
+    if (name.size() > record::PayerSigners::maxNameLength)
+        refuseField(field, QCoreApplication::translate("server", "має %1 символів, а ім'я — не більше %2")
+                               .arg(name.size())
+                               .arg(record::PayerSigners::maxNameLength));
 }
 
 QString systemUserName()
@@ -333,6 +347,49 @@ std::vector<YearCount> Storage::ordersNaming(CounterpartyKind kind, const QStrin
     while (q->next())
         years.push_back(YearCount{q->text(0), int(q->integer(1))});
     return years;
+}
+
+std::optional<PayerSigners> Storage::payerSigners(const QString &code)
+{
+    StatementUse q(statement(SelectPayerSigners));
+    q->bind(1, std::string(kindText(CounterpartyKind::Payer)));
+    q->bind(2, code);
+    if (!q->next())
+        return std::nullopt;
+    return PayerSigners{q->text(0), q->text(1), q->text(2)};
+}
+
+bool Storage::storePayerSigners(const PayerSigners &s)
+{
+    requireKey(u"код", s.code);
+    requireName(u"керівник", s.head);
+    requireName(u"головний бухгалтер", s.chiefAccountant);
+    const std::string kind = kindText(CounterpartyKind::Payer);
+    bool stored = false;
+    write([&] {
+        {
+            StatementUse q(statement(SelectCounterparty));
+            q->bind(1, kind);
+            q->bind(2, s.code);
+            stored = q->next();
+        }
+        if (!stored)
+            return;
+        if (s.head.isEmpty() && s.chiefAccountant.isEmpty()) {
+            StatementUse q(statement(DeletePayerSigners));
+            q->bind(1, kind);
+            q->bind(2, s.code);
+            q->run();
+            return;
+        }
+        StatementUse q(statement(UpsertPayerSigners));
+        q->bind(1, kind);
+        q->bind(2, s.code);
+        q->bind(3, s.head);
+        q->bind(4, s.chiefAccountant);
+        q->run();
+    });
+    return stored;
 }
 
 QString Storage::nextYear(const QString &after)
@@ -770,10 +827,20 @@ std::vector<PaymentOrder> Storage::allOrders()
     return result;
 }
 
+std::vector<PayerSigners> Storage::allPayerSigners()
+{
+    std::vector<PayerSigners> result;
+    StatementUse q(statement(AllPayerSigners));
+    while (q->next())
+        result.push_back(PayerSigners{q->text(0), q->text(1), q->text(2)});
+    return result;
+}
+
 void Storage::removeEverything()
 {
     write([&] {
-        for (Query query : {DeleteAllOrders, DeleteAllOrderEvents, DeleteAllCounterparties, DeleteInstitution}) {
+        for (Query query : {DeleteAllOrders, DeleteAllOrderEvents, DeleteAllPayerSigners, DeleteAllCounterparties,
+                            DeleteInstitution}) {
             StatementUse q(statement(query));
             q->run();
         }

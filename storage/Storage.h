@@ -36,6 +36,13 @@ struct CounterpartyAccount {
     QString account;
 };
 
+// A payer's own signers of its orders (record/DirectoryRecords.h, PayerSigners).
+struct PayerSigners {
+    QString code;
+    QString head;
+    QString chiefAccountant;
+};
+
 struct PaymentOrder {
     QString year;
     QString number;
@@ -161,6 +168,13 @@ public:
     // How many stored orders name the code as their payer (or payee), year by
     // year in key order; answered from an index.
     std::vector<YearCount> ordersNaming(CounterpartyKind kind, const QString &code);
+    // A payer's own signers; nothing when it has none (or there is no such payer).
+    std::optional<PayerSigners> payerSigners(const QString &code);
+    // Stores the payer's own signers in place of earlier ones; with both names
+    // empty it keeps none. False, and nothing stored, when no payer has the
+    // code. A name must be one line of at most record::PayerSigners::maxNameLength
+    // characters. Deleting the payer deletes its signers in the same statement.
+    bool storePayerSigners(const PayerSigners &signers);
 
     // Payment orders.
     QString nextYear(const QString &after);
@@ -239,6 +253,8 @@ public:
     std::vector<Counterparty> allCounterparties();
     std::vector<CounterpartyAccount> allAccounts();
     std::vector<PaymentOrder> allOrders();
+    // In the order of the payers' codes.
+    std::vector<PayerSigners> allPayerSigners();
     // Inside a transaction the caller holds (see transaction()).
     void removeEverything();
     // Inside a write transaction the caller holds: every other writer of the

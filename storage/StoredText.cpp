@@ -55,15 +55,22 @@ QString tooLong(QStringView key)
     return tr("має %1 символів, а ключ — не більше %2").arg(key.size()).arg(maxKeyLength);
 }
 
+QString controlCharacter(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.category() == QChar::Other_Control && !c.isNull())
+            return tr("містить керівний символ %1 на позиції %2").arg(codePoint(c.unicode())).arg(i + 1);
+    }
+    return QString();
+}
+
 QString badKey(QStringView key)
 {
     if (const QString why = tooLong(key); !why.isEmpty())
         return why;
-    for (qsizetype i = 0; i < key.size(); ++i) {
-        const QChar c = key.at(i);
-        if (c.category() == QChar::Other_Control && !c.isNull())
-            return tr("містить керівний символ %1 на позиції %2").arg(codePoint(c.unicode())).arg(i + 1);
-    }
+    if (const QString why = controlCharacter(key); !why.isEmpty())
+        return why;
     return unstorable(key);
 }
 

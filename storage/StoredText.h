@@ -27,6 +27,11 @@ QString unstorable(QStringView text);
 // Why the key is too long to be stored (more than maxKeyLength), or the empty text.
 QString tooLong(QStringView key);
 
+// Why the text is not one line of printable text: the first control
+// character it holds and where ("містить керівний символ U+0009 на позиції
+// 3"); the empty text when it holds none.
+QString controlCharacter(QStringView text);
+
 // Why the key is no key to take in from outside (a backup): one that cannot be
 // stored, is too long, or holds a control character (a key is one line that a
 // list shows and a walk gives back); the empty text when it is one.

@@ -259,7 +259,7 @@ int DbCommands::pdf(const QString &year, const QString &number, const QString &f
                               .arg(refused.size()));
         return 1;
     }
-    const orders::Signers signers = orders::Signers::stored();
+    orders::SignerBook signers;
     QList<printform::PrintedOrder> orders;
     for (const QString &n : numbers)
         orders << orders::storedPrintedOrder(year, n, signers);

@@ -187,7 +187,8 @@ void TestBanks::directoryIsNotAnOfficeRecord()
     // The heading, the office's records (the orders' history too), the
     // closing line and nothing else.
     QCOMPARE(copy.data().count('\n'), int(1 + storage.allCounterparties().size() + storage.allAccounts().size()
-                                          + storage.allOrders().size() + storage.allOrderEvents().size() + 1 + 1));
+                                          + storage.allPayerSigners().size() + storage.allOrders().size()
+                                          + storage.allOrderEvents().size() + 1 + 1));
     copy.close();
     copy.open(QIODevice::ReadOnly);
     admin::Backup::load(storage, copy, true);

@@ -1,12 +1,14 @@
 #include "DirectoryTestKit.h"
 
 #include <checks/Checks.h>
+#include <hints/BoxHints.h>
 #include <record/ServerLines.h>
 #include <support/RecordingMessageBoxes.h>
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QWindow>
@@ -33,9 +35,13 @@ private slots:
     void lookUp_putsEveryFieldInItsBox_data();
     void lookUp_putsEveryFieldInItsBox();
     void lookUp_failingAccountWalkKeepsWhatWasSet();
+    void lookUp_showsThePayersSigners_data();
+    void lookUp_showsThePayersSigners();
     void choosingAnAccount_copiesItIntoTheAccountBox();
     void save_data();
     void save();
+    void saveStoresThePayersSigners_data();
+    void saveStoresThePayersSigners();
     void saveWithInvalidDetailsAsks_data();
     void saveWithInvalidDetailsAsks();
     void remove_data();
@@ -44,8 +50,9 @@ private slots:
     void removeAUsedCodeAsks();
     void removeAccount_data();
     void removeAccount();
-    void removeAccountButtonInFreeSpace_data();
-    void removeAccountButtonInFreeSpace();
+    void newControlsInFreeSpace_data();
+    void newControlsInFreeSpace();
+    void clear_data();
     void clear();
     void fieldBoxesRefuseTheSeparator_data();
     void fieldBoxesRefuseTheSeparator();
@@ -186,8 +193,11 @@ void TestCounterpartyDirectory::choosingFromTheList_looksUpTwice()
         QTRY_VERIFY(!view->isVisible());
     }
 
-    // Click, then change: the same look-up and account walk twice.
-    const QStringList once{t.lookUpLine, t.accountsLine, t.accountsLine, t.accountsLine, t.accountsLine};
+    // Click, then change: the same look-up and account walk twice (and in the
+    // payer window the payer's signers after them).
+    QStringList once{t.lookUpLine, t.accountsLine, t.accountsLine, t.accountsLine, t.accountsLine};
+    if (t.hasSigners())
+        once << t.signersLine;
     QCOMPARE(fake->linesRun(), once + once);
     const QStringList walk{QStringLiteral("K2:"), QStringLiteral("K2:26001"), QStringLiteral("K2:26002"),
                            QStringLiteral("K2:26003")};
@@ -310,6 +320,47 @@ void TestCounterpartyDirectory::lookUp_failingAccountWalkKeepsWhatWasSet()
     QVERIFY(form->ComboBox2->items().isEmpty());
 }
 
+void TestCounterpartyDirectory::lookUp_showsThePayersSigners_data()
+{
+    QTest::addColumn<QString>("record");  // what the look-up gives
+    QTest::addColumn<QString>("signers"); // what the payer's signers line gives
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("asked");
+    const QString record = u"Q:Школа:ДКСУ:899998:UA01"_qs;
+    QTest::newRow("both") << record << u"Q:Іваненко Іван:Петренко Ольга"_qs
+                          << QStringList{u"Іваненко Іван"_qs, u"Петренко Ольга"_qs} << true;
+    QTest::newRow("the chief accountant only")
+        << record << u"Q::Петренко Ольга"_qs << QStringList{QString(), u"Петренко Ольга"_qs} << true;
+    QTest::newRow("none") << record << QString() << QStringList(2, QString()) << true;
+    // An unknown code empties Edit1: no code, nothing to ask.
+    QTest::newRow("unknown code") << QString() << QString() << QStringList(2, QString()) << false;
+}
+
+// The look-up shows the payer's own signers beside its record, in place of
+// whatever the boxes held.
+void TestCounterpartyDirectory::lookUp_showsThePayersSigners()
+{
+    QFETCH(QString, record);
+    QFETCH(QString, signers);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, asked);
+    const CounterpartyDirectoryTraits &t = traitsOf(u"payer"_qs);
+    QVERIFY(open(u"payer"_qs));
+    form->Edit6->setText(u"старий керівник"_qs);
+    form->Edit7->setText(u"старий бухгалтер"_qs);
+    fake->queue(t.lookUpLine, {record});
+    fake->queue(t.signersLine, {signers});
+
+    typeInto(form->ComboBox1, u"Q"_qs);
+
+    QCOMPARE(boxTexts({form->Edit6, form->Edit7}), shown);
+    QCOMPARE(p0sOf(*fake, t.signersLine), asked ? QStringList{u"Q"_qs} : QStringList{});
+    // After the record and its accounts.
+    if (asked)
+        QCOMPARE(fake->linesRun().last(), t.signersLine);
+    QVERIFY(boxes->shown.isEmpty());
+}
+
 void TestCounterpartyDirectory::choosingAnAccount_copiesItIntoTheAccountBox()
 {
     const CounterpartyDirectoryTraits &t = traitsOf(QStringLiteral("payer"));
@@ -386,16 +437,72 @@ void TestCounterpartyDirectory::save()
         edits.at(i)->setText(fields.at(i));
     form->ComboBox1->setText(QStringLiteral("інший"));
     fake->queue(traitsOf(kind).saveLine, {result});
+    fake->queue(record::lines::PLRPS, {u"1"_qs});
 
     QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
 
-    QCOMPARE(fake->log,
-             (QStringList{QStringLiteral("P0:=") + expectedRecord, QStringLiteral("Code:=") + traitsOf(kind).saveLine,
-                          QStringLiteral("ExecFlag:=1"), QStringLiteral("ReturnValue?")}));
+    QStringList expectedLog{QStringLiteral("P0:=") + expectedRecord, QStringLiteral("Code:=") + traitsOf(kind).saveLine,
+                            QStringLiteral("ExecFlag:=1"), QStringLiteral("ReturnValue?")};
+    // A payer stored: then its signers (none typed here), under its code.
+    if (kind == u"payer"_qs && result == u"1"_qs) {
+        expectedLog << u"P0:="_qs + fields.first() + u"::"_qs << u"Code:="_qs + record::lines::PLRPS
+                    << u"ExecFlag:=1"_qs << u"ReturnValue?"_qs;
+    }
+    QCOMPARE(fake->log, expectedLog);
     QCOMPARE(form->ComboBox1->items(), expectedCodes);
     QCOMPARE(boxTexts(edits), fields);
     QCOMPARE(form->ComboBox1->text(), QStringLiteral("інший"));
     QVERIFY(boxes->shown.isEmpty());
+}
+
+void TestCounterpartyDirectory::saveStoresThePayersSigners_data()
+{
+    QTest::addColumn<QString>("saved");   // the record's store answers
+    QTest::addColumn<QString>("signers"); // the signers' store answers; empty: it fails
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("both stored") << u"1"_qs << u"1"_qs << true << QString();
+    QTest::newRow("the record not stored: the signers not sent") << u"0"_qs << u"1"_qs << false << QString();
+    const QString said = u"Запис платника 32855961 збережено, а керівника й головного бухгалтера — ні: на сервері "
+                         u"вони лишилися такими, як були.\n"_qs;
+    QTest::newRow("the signers refused") << u"1"_qs << QString() << true
+                                         << said + u"Не записано: поле «керівник» має 101 символів."_qs;
+    QTest::newRow("the payer gone in between")
+        << u"1"_qs << u"0"_qs << true << said + u"платника з кодом 32855961 на сервері вже немає."_qs;
+}
+
+// "Записати" stores the payer's signers under its code once the record is
+// stored; when they are not stored, the user learns what was and what was not.
+void TestCounterpartyDirectory::saveStoresThePayersSigners()
+{
+    QFETCH(QString, saved);
+    QFETCH(QString, signers);
+    QFETCH(bool, sent);
+    QFETCH(QString, error);
+    const CounterpartyDirectoryTraits &t = traitsOf(u"payer"_qs);
+    QVERIFY(open(u"payer"_qs, {u"K1"_qs}));
+    const QStringList record{u"32855961"_qs, u"Школа № 3"_qs, u"ДКСУ, м. Київ"_qs, u"899998"_qs, QString()};
+    const QList<toolkit::TEdit *> edits = recordBoxes(*form);
+    for (int i = 0; i < edits.size(); ++i)
+        edits.at(i)->setText(record.at(i));
+    form->Edit6->setText(u"Іваненко Іван"_qs);
+    form->Edit7->setText(u"Петренко Ольга"_qs);
+    fake->queue(t.saveLine, {saved});
+    if (signers.isEmpty())
+        fake->failNext(t.storeSignersLine, u"Не записано: поле «керівник» має 101 символів."_qs);
+    else
+        fake->queue(t.storeSignersLine, {signers});
+
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+
+    QCOMPARE(fake->linesRun(), (sent ? QStringList{t.saveLine, t.storeSignersLine} : QStringList{t.saveLine}));
+    if (sent)
+        QCOMPARE(fake->calls.last().p0, u"32855961:Іваненко Іван:Петренко Ольга"_qs);
+    QCOMPARE(boxes->log(), error.isEmpty() ? QStringList{} : QStringList{u"error: "_qs + error});
+    // The record was stored either way when it answered "1": its code is listed.
+    QCOMPARE(form->ComboBox1->items(),
+             (saved == u"1"_qs ? QStringList{u"K1"_qs, u"32855961"_qs} : QStringList{u"K1"_qs}));
+    QCOMPARE(boxTexts({form->Edit6, form->Edit7}), (QStringList{u"Іваненко Іван"_qs, u"Петренко Ольга"_qs}));
 }
 
 void TestCounterpartyDirectory::saveWithInvalidDetailsAsks_data()
@@ -434,6 +541,7 @@ void TestCounterpartyDirectory::saveWithInvalidDetailsAsks()
         boxes->clear();
         boxes->answerNext(yes);
         fake->queue(traitsOf(kind).saveLine, {u"1"_qs});
+        fake->queue(record::lines::PLRPS, {u"1"_qs});
 
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
 
@@ -499,6 +607,10 @@ void TestCounterpartyDirectory::remove()
     // Edit1 differs from the code box: the code box's text is what goes.
     for (toolkit::TEdit *box : recordBoxes(*form))
         box->setText(QStringLiteral("щось"));
+    if (t.hasSigners()) {
+        form->Edit6->setText(u"Іваненко"_qs);
+        form->Edit7->setText(u"Петренко"_qs);
+    }
     form->ComboBox2->addItemSilently(QStringLiteral("26001"));
     form->ComboBox2->setText(QStringLiteral("26001"));
     fake->clearLog();
@@ -513,6 +625,8 @@ void TestCounterpartyDirectory::remove()
     QCOMPARE(form->ComboBox1->items(), expectedCodes);
     QCOMPARE(form->ComboBox1->text(), QString());
     QCOMPARE(boxTexts(recordBoxes(*form)), QStringList(5, QString()));
+    if (t.hasSigners())
+        QCOMPARE(boxTexts({form->Edit6, form->Edit7}), QStringList(2, QString()));
     QCOMPARE(form->ComboBox2->text(), QString());
     QVERIFY(form->ComboBox2->items().isEmpty());
     QVERIFY(boxes->shown.isEmpty());
@@ -548,6 +662,8 @@ void TestCounterpartyDirectory::removeAUsedCodeAsks()
     QTest::keyClick(form->ComboBox1, Qt::Key_Down);
     QTest::keyClick(form->ComboBox1, Qt::Key_Down);
     form->Edit2->setText(u"Назва"_qs);
+    if (t.hasSigners())
+        form->Edit6->setText(u"Іваненко"_qs);
     fake->clearLog();
     fake->queue(t.useLine, {used});
     fake->queue(t.deleteLine, {u"1"_qs});
@@ -561,6 +677,8 @@ void TestCounterpartyDirectory::removeAUsedCodeAsks()
     QCOMPARE(fake->count(t.deleteLine), deleted ? 1 : 0);
     QCOMPARE(form->ComboBox1->items(), deleted ? QStringList{u"K1"_qs} : codes);
     QCOMPARE(form->Edit2->text(), deleted ? QString() : u"Назва"_qs);
+    if (t.hasSigners())
+        QCOMPARE(form->Edit6->text(), deleted ? QString() : u"Іваненко"_qs);
 }
 
 void TestCounterpartyDirectory::removeAccount_data()
@@ -619,32 +737,74 @@ void TestCounterpartyDirectory::removeAccount()
     QCOMPARE(boxes->log(), error.isEmpty() ? QStringList{} : QStringList{u"error: "_qs + error});
 }
 
-void TestCounterpartyDirectory::removeAccountButtonInFreeSpace_data()
+void TestCounterpartyDirectory::newControlsInFreeSpace_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("added");
+    QTest::newRow("payer") << u"payer"_qs
+                           << QStringList{u"BitBtn4"_qs, u"Kerivnyk"_qs, u"Edit6"_qs, u"HolBukh"_qs, u"Edit7"_qs};
+    QTest::newRow("payee") << u"payee"_qs << QStringList{u"BitBtn4"_qs};
+}
+
+// Every control of the window keeps its place; the ones added since keep to
+// space no other control takes, inside the window.
+void TestCounterpartyDirectory::newControlsInFreeSpace()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, added);
+    QVERIFY(open(kind));
+    const CounterpartyDirectoryTraits &t = traitsOf(kind);
+    const int right = t.comboBoxLeft;
+    const QList<std::pair<QWidget *, QRect>> places{
+        {form->Edit1, QRect(128, 16, 121, 21)},
+        {form->Edit2, QRect(128, 48, 233, 21)},
+        {form->Edit3, QRect(128, 80, 233, 21)},
+        {form->Edit4, QRect(128, 112, 73, 21)},
+        {form->Edit5, QRect(128, 144, hints::IbanEditWidth, 21)},
+        {form->ComboBox1, QRect(right, 16, 145, 21)},
+        {form->ComboBox2, QRect(right, 144, hints::IbanComboWidth, 21)},
+        {form->BitBtn1, QRect(t.saveLeft, 208, t.saveWidth, 25)},
+        {form->BitBtn3, QRect(280, 208, 97, 25)},
+        {form->BitBtn2, QRect(t.deleteLeft, 208, 97, 25)},
+    };
+    for (const auto &[control, place] : places)
+        QCOMPARE(control->geometry(), place);
+
+    const QRect client(QPoint(0, 0), form->size());
+    QCOMPARE(bool(form->Edit6), t.hasSigners());
+    for (const QString &name : added) {
+        auto *control = form->findChild<QWidget *>(name);
+        QVERIFY2(control, qPrintable(name));
+        QVERIFY2(client.contains(control->geometry()), qPrintable(name));
+        for (QWidget *other : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (other == control || !other->isVisibleTo(form.get()))
+                continue;
+            QVERIFY2(!control->geometry().intersects(other->geometry()),
+                     qPrintable(name + u" covers "_qs + other->objectName()));
+        }
+    }
+    QCOMPARE(form->BitBtn4->text(), u"Видалити рахунок"_qs);
+    if (t.hasSigners()) {
+        QCOMPARE(form->Kerivnyk->text(), u"Керівник"_qs);
+        QCOMPARE(form->HolBukh->text(), u"Головний бухгалтер"_qs);
+        QCOMPARE(form->Edit6->geometry(), QRect(8, 264, 225, 21));
+        QCOMPARE(form->Edit7->geometry(), QRect(280, 264, 233, 21));
+    }
+}
+
+void TestCounterpartyDirectory::clear_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("payer") << u"payer"_qs;
     QTest::newRow("payee") << u"payee"_qs;
 }
 
-// The button keeps to space no other control of the window takes.
-void TestCounterpartyDirectory::removeAccountButtonInFreeSpace()
-{
-    QFETCH(QString, kind);
-    QVERIFY(open(kind));
-    const QRect button = form->BitBtn4->geometry();
-    QVERIFY(form->rect().contains(button));
-    QCOMPARE(form->BitBtn4->text(), u"Видалити рахунок"_qs);
-    for (QWidget *other : form->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (other == form->BitBtn4 || !other->isVisibleTo(form.get()))
-            continue;
-        QVERIFY2(!button.intersects(other->geometry()), qPrintable(other->objectName()));
-    }
-}
-
 void TestCounterpartyDirectory::clear()
 {
+    QFETCH(QString, kind);
+    const bool signers = traitsOf(kind).hasSigners();
     const QStringList codes{QStringLiteral("K1"), QStringLiteral("K2")};
-    QVERIFY(open(QStringLiteral("payee"), codes));
+    QVERIFY(open(kind, codes));
     form->ComboBox1->setFocus();
     QTest::keyClick(form->ComboBox1, Qt::Key_Down);
     QTest::keyClick(form->ComboBox1, Qt::Key_Down);
@@ -653,10 +813,16 @@ void TestCounterpartyDirectory::clear()
         box->setText(QStringLiteral("щось"));
     form->ComboBox2->addItemSilently(QStringLiteral("26001"));
     form->ComboBox2->setText(QStringLiteral("26001"));
+    if (signers) {
+        form->Edit6->setText(u"Іваненко"_qs);
+        form->Edit7->setText(u"Петренко"_qs);
+    }
 
     QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
 
     QCOMPARE(boxTexts(recordBoxes(*form)), QStringList(5, QString()));
+    if (signers)
+        QCOMPARE(boxTexts({form->Edit6, form->Edit7}), QStringList(2, QString()));
     QCOMPARE(form->ComboBox2->text(), QString());
     QVERIFY(form->ComboBox2->items().isEmpty());
     QCOMPARE(form->ComboBox1->text(), QStringLiteral("K2"));
@@ -670,9 +836,12 @@ void TestCounterpartyDirectory::fieldBoxesRefuseTheSeparator_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("paste");
     for (const QString &kind : {QStringLiteral("payer"), QStringLiteral("payee")}) {
-        for (const QString &box :
-             {QStringLiteral("Edit1"), QStringLiteral("Edit2"), QStringLiteral("Edit3"), QStringLiteral("Edit4"),
-              QStringLiteral("Edit5"), QStringLiteral("ComboBox1"), QStringLiteral("ComboBox2")}) {
+        QStringList names{QStringLiteral("Edit1"),    QStringLiteral("Edit2"), QStringLiteral("Edit3"),
+                          QStringLiteral("Edit4"),    QStringLiteral("Edit5"), QStringLiteral("ComboBox1"),
+                          QStringLiteral("ComboBox2")};
+        if (traitsOf(kind).hasSigners())
+            names << QStringLiteral("Edit6") << QStringLiteral("Edit7");
+        for (const QString &box : names) {
             QTest::addRow("%s %s typed", qPrintable(kind), qPrintable(box)) << kind << box << false;
             QTest::addRow("%s %s pasted", qPrintable(kind), qPrintable(box)) << kind << box << true;
         }
@@ -709,7 +878,8 @@ void TestCounterpartyDirectory::focusAndTabOrder_data()
         "payer") << QStringList{QStringLiteral("Edit5"),     QStringLiteral("BitBtn1"), QStringLiteral("BitBtn3"),
                                 QStringLiteral("Edit1"),     QStringLiteral("Edit2"),   QStringLiteral("Edit3"),
                                 QStringLiteral("Edit4"),     QStringLiteral("BitBtn2"), QStringLiteral("ComboBox1"),
-                                QStringLiteral("ComboBox2"), QStringLiteral("BitBtn4")};
+                                QStringLiteral("ComboBox2"), QStringLiteral("BitBtn4"), QStringLiteral("Edit6"),
+                                QStringLiteral("Edit7")};
     QTest::newRow("payee") << QStringLiteral(
         "payee") << QStringList{QStringLiteral("ComboBox1"), QStringLiteral("Edit2"),  QStringLiteral("Edit3"),
                                 QStringLiteral("Edit4"),     QStringLiteral("Edit5"),  QStringLiteral("ComboBox2"),
@@ -746,9 +916,10 @@ void TestCounterpartyDirectory::windowSize_data()
     QTest::addColumn<QSize>("size");
     // The payer window is resizable and its size is the outer one; the
     // payee's is a fixed client size. Both grew to the right (from 529 and
-    // 532) when the account list became wide enough for a whole IBAN.
+    // 532) when the account list became wide enough for a whole IBAN; the
+    // payer's grew down (from 272) for its signers' boxes.
     QTest::addColumn<bool>("resizableOuter");
-    QTest::newRow("payer") << QStringLiteral("payer") << QSize(633, 272) << true;
+    QTest::newRow("payer") << QStringLiteral("payer") << QSize(633, 328) << true;
     QTest::newRow("payee") << QStringLiteral("payee") << QSize(636, 243) << false;
 }
 

@@ -66,6 +66,7 @@ private slots:
 
     void counterpartyWithTwoAccounts_data();
     void counterpartyWithTwoAccounts();
+    void payersSignersStoredLookedUpAndDeleted();
     void separatorTypedNeverReachesTheRecord();
     void controlCharactersAndOverlongKeysNeverReachTheStore();
     void damagedAccountStopsTheListWithAnErrorBox();
@@ -168,6 +169,37 @@ void TestDirectoriesOnServer::counterpartyWithTwoAccounts()
     auto other = openDirectory(kind == QLatin1String("payer") ? QStringLiteral("payee") : QStringLiteral("payer"));
     QVERIFY(other);
     QVERIFY(other->ComboBox1->items().isEmpty());
+}
+
+// The payer's own signers go to the server with its record, come back with
+// its look-up, and go with its deletion.
+void TestDirectoriesOnServer::payersSignersStoredLookedUpAndDeleted()
+{
+    const QString code = u"32855961"_qs;
+    auto form = openDirectory(u"payer"_qs);
+    QVERIFY(form);
+    fill(recordBoxes(*form), {code, u"Школа № 3"_qs, u"ДКСУ, м. Київ"_qs, u"899998"_qs, QString()});
+    typeInto(form->Edit6, u"Іваненко Іван"_qs);
+    typeInto(form->Edit7, u"Петренко: Ольга"_qs);
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    QCOMPARE(ServerFixture::call(record::lines::PLWPS, code), code + u":Іваненко Іван:Петренко Ольга"_qs);
+
+    QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
+    QCOMPARE(boxTexts({form->Edit6, form->Edit7}), QStringList(2, QString()));
+    form->ComboBox1->setFocus();
+    QTest::keyClick(form->ComboBox1, Qt::Key_Down);
+    QCOMPARE(form->Edit1->text(), code);
+    QCOMPARE(boxTexts({form->Edit6, form->Edit7}), (QStringList{u"Іваненко Іван"_qs, u"Петренко Ольга"_qs}));
+
+    // Emptied and saved: the payer signs as the institution does.
+    form->Edit6->clear();
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    QCOMPARE(ServerFixture::call(record::lines::PLWPS, code), code + u"::Петренко Ольга"_qs);
+
+    QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
+    QCOMPARE(boxTexts({form->Edit6, form->Edit7}), QStringList(2, QString()));
+    QCOMPARE(ServerFixture::call(record::lines::PLWPS, code), QString());
+    QVERIFY(fixture->storage().allPayerSigners().empty());
 }
 
 void TestDirectoriesOnServer::separatorTypedNeverReachesTheRecord()

@@ -195,6 +195,7 @@ void TestDirectoryMarks::lookedUpRecordIsMarked()
 void TestDirectoryMarks::invalidDetailsAreSavedAfterYes()
 {
     fake->queue(record::lines::PLR, {u"1"_qs});
+    fake->queue(record::lines::PLRPS, {u"1"_qs});
     QVERIFY(open(u"payer"_qs));
     auto *window = static_cast<CounterpartyDirectoryForm *>(form.get());
     typeInto(window->Edit1, u"32855968"_qs);
@@ -203,8 +204,10 @@ void TestDirectoryMarks::invalidDetailsAreSavedAfterYes()
     fake->clearLog();
     boxes->answerNext(true);
     QTest::mouseClick(window->BitBtn1, Qt::LeftButton);
-    QCOMPARE(fake->linesRun(), QStringList{record::lines::PLR});
+    // The record, then the payer's signers (none typed).
+    QCOMPARE(fake->linesRun(), (QStringList{record::lines::PLR, record::lines::PLRPS}));
     QCOMPARE(fake->calls.first().p0, u"32855968:::82017:"_qs + Treasury.left(20));
+    QCOMPARE(boxes->texts(RecordingMessageBoxes::Kind::ErrorBox), QStringList());
     // The marks' verdicts are asked about once, and stored as typed after "Так".
     QCOMPARE(boxes->texts(RecordingMessageBoxes::Kind::Question).size(), 1);
     QVERIFY(boxes->texts(RecordingMessageBoxes::Kind::Question)

@@ -84,16 +84,22 @@ public:
     AnsweringPrintDialogs &operator=(const AnsweringPrintDialogs &) = delete;
 
     QString answer;
+    QStringList proposed; // by either dialog, in order
 
-    bool choosePrinter(QWidget *, QPrinter &printer) override
+    bool choosePrinter(QWidget *, QPrinter &printer, const QString &proposedFile) override
     {
+        proposed << proposedFile;
         if (answer.isEmpty())
             return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(answer);
         return true;
     }
-    QString choosePdfFile(QWidget *, const QString &) override { return answer; }
+    QString choosePdfFile(QWidget *, const QString &offered) override
+    {
+        proposed << offered;
+        return answer;
+    }
 };
 
 // The state column's text of each row shown, as "number: state".
@@ -658,6 +664,9 @@ void TestJournalWindow::printsSeveralOrdersAndShowsTheirHistory()
     saveOrder(QStringLiteral("2026:1"), QStringLiteral("5.00"), QStringLiteral("Перша::"));
     saveOrder(QStringLiteral("2026:2"), QStringLiteral("6.00"), QStringLiteral("Друга::"));
     saveOrder(QStringLiteral("2026:3"), QStringLiteral("7.00"), QStringLiteral("Третя::"));
+    // The payer signs with its own head; the institution names none.
+    QCOMPARE(ServerFixture::call(record::lines::PLR, QStringLiteral("32855961:Ліцей № 1:::")), QStringLiteral("1"));
+    QCOMPARE(ServerFixture::call(record::lines::PLRPS, QStringLiteral("32855961:Іваненко Іван:")), QStringLiteral("1"));
     m_form = std::make_unique<TFormJournal>();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -678,14 +687,24 @@ void TestJournalWindow::printsSeveralOrdersAndShowsTheirHistory()
     QVERIFY2(pdftest::text(dialogs.answer, 1).contains(QStringLiteral("Перша")),
              qPrintable(pdftest::text(dialogs.answer, 1)));
     QVERIFY(pdftest::text(dialogs.answer, 2).contains(QStringLiteral("Третя")));
+    for (int page = 1; page <= 2; ++page)
+        QVERIFY(pdftest::squeezed(pdftest::text(dialogs.answer, page)).contains(QStringLiteral("ІваненкоІван")));
     QCOMPARE(
         shownStates(m_form->shown(), m_form->orders()),
         (QStringList{QStringLiteral("1: надруковане"), QStringLiteral("2: нове"), QStringLiteral("3: надруковане")}));
 
-    dialogs.answer = folder.filePath(QStringLiteral("printer.pdf"));
+    // The same order proposes the same file for printing into one as for its PDF.
     m_form->Table1->clearSelection();
     m_form->Table1->selectRow(1);
+    dialogs.answer.clear();
+    dialogs.proposed.clear();
+    m_form->BitBtn7->click();
+    dialogs.answer = folder.filePath(QStringLiteral("printer.pdf"));
     m_form->BitBtn6->click();
+    QCOMPARE(dialogs.proposed.size(), 2);
+    QCOMPARE(dialogs.proposed.at(1), dialogs.proposed.at(0));
+    QCOMPARE(QFileInfo(dialogs.proposed.at(0)).fileName(), QStringLiteral("Платіжна-2026-2.pdf"));
+    QCOMPARE(QFileInfo(dialogs.proposed.at(0)).absolutePath(), folder.path());
     QCOMPARE(pdftest::pages(dialogs.answer), 1);
     QCOMPARE(shownStates(m_form->shown(), m_form->orders()).at(1), QStringLiteral("2: надруковане"));
 

@@ -1,8 +1,9 @@
 // The payment order window's printed form: "Друк…" (Ctrl+P) and "Зберегти
 // PDF…" (Ctrl+Shift+S) draw the order on screen as a payment instruction, its
-// texts as the window holds them, the signers from the server, with no office
+// texts as the window holds them, the signers from the server (the payer's own
+// where it has them, the institution's otherwise), with no office
 // involved and the order on screen left as it is. Dialogs are answered by a
-// recording stand-in, and once by driving the real file dialog.
+// recording stand-in, and by driving the real file and print dialogs.
 #include "OfficeScript.h"
 
 #include <payorder/PrintDialogs.h>
@@ -19,9 +20,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -44,12 +49,13 @@ public:
     ~RecordingPrintDialogs() override { install(nullptr); }
 
     QString answer;
-    QStringList proposed;
+    QStringList proposed; // by either dialog, in order
     int printerDialogs = 0;
 
-    bool choosePrinter(QWidget *, QPrinter &printer) override
+    bool choosePrinter(QWidget *, QPrinter &printer, const QString &proposedFile) override
     {
         ++printerDialogs;
+        proposed << proposedFile;
         if (answer.isEmpty())
             return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -78,6 +84,8 @@ private slots:
 
     void pageHoldsTheWindowsTexts_data();
     void pageHoldsTheWindowsTexts();
+    void signedAsThePayerSigns_data();
+    void signedAsThePayerSigns();
     void twoCopiesOnOnePage();
     void proposedFileName_data();
     void proposedFileName();
@@ -89,6 +97,7 @@ private slots:
     void refusedOrderAsksFirst();
     void unwritableFileShowsItsName();
     void realFileDialogLeavesTheOrderAsItIs();
+    void realPrintDialogOffersTheSameFile();
     void newControlsInFreeSpaceAfterTheOthers();
 
 private:
@@ -221,14 +230,60 @@ void TestPayOrderPaper::pageHoldsTheWindowsTexts()
         const QString printed = amount && value.contains(u'.') ? amount->display() : value;
         QVERIFY2(page.contains(pdftest::squeezed(printed)), qPrintable(value + u" is not on the page:\n"_qs + text));
     }
-    // Only the signers and whether the year has a budget accounts list
-    // (for what a bank would refuse) were asked for and the print recorded:
-    // nothing was loaded again, no office reached.
-    QCOMPARE(fake->linesRun(), (QStringList{lines::USW, lines::BUDN, lines::DOPRN}));
+    // Only the signers (the payer's own, none here, then the institution's)
+    // and whether the year has a budget accounts list (for what a bank would
+    // refuse) were asked for and the print recorded: nothing was loaded
+    // again, no office reached.
+    QCOMPARE(fake->linesRun(), (QStringList{lines::PLWPS, lines::USW, lines::BUDN, lines::DOPRN}));
+    QCOMPARE(fake->calls.first().p0, u"02141561"_qs);
     QCOMPARE(spreadsheet->log(), QStringList());
     QCOMPARE(form->Edit2->text(), expected.at(2));
     QCOMPARE(boxes->log(), QStringList());
     QVERIFY(form->Label21->text().contains(command == Command::SavePdf ? dialogs->answer : u"№ 2"_qs));
+}
+
+// The payer's own head and chief accountant where the payer directory
+// names them, each on its own, the institution's otherwise; the payer is
+// the one the window shows.
+void TestPayOrderPaper::signedAsThePayerSigns_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("own"); // what the payer directory gives for the payer
+    QTest::addColumn<QStringList>("signers");
+    QTest::addColumn<bool>("institutionAsked"); // only for a signature the payer leaves to it
+    QTest::newRow("print, both its own") << Command::Print << u"02141561:Іваненко Іван:Петренко Ольга"_qs
+                                         << QStringList{u"Іваненко Іван"_qs, u"Петренко Ольга"_qs} << false;
+    QTest::newRow("PDF, its own head only") << Command::SavePdf << u"02141561:Іваненко Іван:"_qs
+                                            << QStringList{u"Іваненко Іван"_qs, u"Гнатюк Тетяна Петрівна"_qs} << true;
+    QTest::newRow("PDF, none of its own")
+        << Command::SavePdf << QString() << QStringList{u"Савчук Олена Миколаївна"_qs, u"Гнатюк Тетяна Петрівна"_qs}
+        << true;
+}
+
+void TestPayOrderPaper::signedAsThePayerSigns()
+{
+    QFETCH(Command, command);
+    QFETCH(QString, own);
+    QFETCH(QStringList, signers);
+    QFETCH(bool, institutionAsked);
+    fake->respond(lines::PLWPS,
+                  [own](const FakeControl::Call &call) { return call.p0 == u"02141561"_qs ? own : QString(); });
+    QVERIFY(open());
+    dialogs->answer = dir->filePath(u"order.pdf"_qs);
+    press(command);
+
+    const QString page = pdftest::squeezed(pdftest::text(dialogs->answer));
+    const QStringList everyone{u"Іваненко Іван"_qs, u"Петренко Ольга"_qs, u"Савчук Олена Миколаївна"_qs,
+                               u"Гнатюк Тетяна Петрівна"_qs};
+    for (const QString &name : everyone)
+        QVERIFY2(page.contains(pdftest::squeezed(name)) == signers.contains(name), qPrintable(name));
+    QStringList asked;
+    for (const FakeControl::Call &call : fake->calls) {
+        if (call.line == lines::PLWPS)
+            asked << call.p0;
+    }
+    QCOMPARE(asked, QStringList{u"02141561"_qs});
+    QCOMPARE(fake->count(lines::USW), institutionAsked ? 1 : 0);
 }
 
 void TestPayOrderPaper::twoCopiesOnOnePage()
@@ -246,21 +301,29 @@ void TestPayOrderPaper::twoCopiesOnOnePage()
 
 void TestPayOrderPaper::proposedFileName_data()
 {
+    QTest::addColumn<Command>("command");
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("a number") << u"2"_qs << u"Платіжна-2026-2.pdf"_qs;
-    QTest::newRow("a number with a slash") << u"7/1"_qs << u"Платіжна-2026-7-1.pdf"_qs;
+    for (const Command command : {Command::SavePdf, Command::Print}) {
+        const char *name = command == Command::Print ? "print" : "PDF";
+        QTest::addRow("%s, a number", name) << command << u"2"_qs << u"Платіжна-2026-2.pdf"_qs;
+        QTest::addRow("%s, a number with a slash", name) << command << u"7/1"_qs << u"Платіжна-2026-7-1.pdf"_qs;
+    }
 }
 
+// Both commands offer the same file in the same folder: "Зберегти PDF…" in
+// its file dialog, "Друк…" for printing into a file.
 void TestPayOrderPaper::proposedFileName()
 {
+    QFETCH(Command, command);
     QFETCH(QString, number);
     QFETCH(QString, fileName);
     QVERIFY(open());
     form->ComboBox1->setText(number);
-    press(Command::SavePdf);
+    press(command);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QCOMPARE(dialogs->proposed, QStringList{QDir(documents).filePath(fileName)});
+    QCOMPARE(dialogs->printerDialogs, command == Command::Print ? 1 : 0);
 }
 
 void TestPayOrderPaper::cancelWritesNothing_data()
@@ -277,7 +340,7 @@ void TestPayOrderPaper::cancelWritesNothing()
     const QString status = form->Label21->text();
     dialogs->answer.clear();
     press(command);
-    QCOMPARE(dialogs->printerDialogs + dialogs->proposed.size(), 1);
+    QCOMPARE(dialogs->proposed.size(), 1);
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList());
     QCOMPARE(boxes->log(), QStringList());
     QCOMPARE(form->Label21->text(), status);
@@ -312,7 +375,7 @@ void TestPayOrderPaper::cutTextsAskFirst()
     QCOMPARE(boxes->log(), QStringList{u"question: Текст, що не вміститься на бланку навіть найдрібнішим шрифтом, "
                                        u"буде обрізано («…»): назва платника, банк отримувача.\n"_qs
                                        + action});
-    QCOMPARE(dialogs->printerDialogs + dialogs->proposed.size(), yes ? 1 : 0);
+    QCOMPARE(dialogs->proposed.size(), yes ? 1 : 0);
     QCOMPARE(QFile::exists(dialogs->answer), yes);
     QCOMPARE(form->Label21->text() == status, !yes);
     if (yes) {
@@ -345,7 +408,7 @@ void TestPayOrderPaper::refusedOrderAsksFirst()
     QCOMPARE(boxes->log(), QStringList{u"question: Банк не прийме цього доручення: сума «12,3,4» — не число; "
                                        u"порожнє призначення платежу.\n"_qs
                                        + action});
-    QCOMPARE(dialogs->printerDialogs + dialogs->proposed.size(), yes ? 1 : 0);
+    QCOMPARE(dialogs->proposed.size(), yes ? 1 : 0);
     QCOMPARE(QFile::exists(dialogs->answer), yes);
     QCOMPARE(form->Label21->text() == status, !yes);
     QCOMPARE(fake->count(lines::DOPRN), yes ? 1 : 0);
@@ -398,8 +461,38 @@ void TestPayOrderPaper::realFileDialogLeavesTheOrderAsItIs()
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QVERIFY(testsupport::settled(form.get()));
     QCOMPARE(form->Edit2->text(), edited);
-    QCOMPARE(fake->linesRun(), (QStringList{lines::USW, lines::BUDN, lines::DOPRN}));
+    QCOMPARE(fake->linesRun(), (QStringList{lines::PLWPS, lines::USW, lines::BUDN, lines::DOPRN}));
     QVERIFY(pdftest::squeezed(pdftest::text(file)).contains(pdftest::squeezed(edited)));
+}
+
+// The real print dialog: printing into a file offers the file "Зберегти
+// PDF…" offers, and the printer chosen at first is still the system's own
+// where it has one.
+void TestPayOrderPaper::realPrintDialogOffersTheSameFile()
+{
+    dialogs.reset(); // the real dialogs
+    QVERIFY(open());
+    const QString expected =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(u"Платіжна-2026-2.pdf"_qs);
+    bool answered = false;
+    QTimer::singleShot(0, this, [&]() {
+        QTRY_VERIFY(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        auto rejectOnFailure = qScopeGuard([dialog]() { dialog->reject(); });
+        auto *file = dialog->findChild<QLineEdit *>(u"filename"_qs);
+        auto *printers = dialog->findChild<QComboBox *>(u"printers"_qs);
+        QVERIFY(file && printers);
+        QCOMPARE(file->text(), expected);
+        // "Print to File (PDF)" is the last item; a real printer comes before it.
+        const bool systemPrinter = !QPrinterInfo::defaultPrinterName().isEmpty();
+        QCOMPARE(printers->currentIndex() == printers->count() - 1, !systemPrinter);
+        rejectOnFailure.dismiss();
+        dialog->reject();
+        answered = true;
+    });
+    press(Command::Print);
+    QVERIFY(answered);
+    QCOMPARE(fake->count(lines::DOPRN), 0);
 }
 
 void TestPayOrderPaper::newControlsInFreeSpaceAfterTheOthers()

@@ -1,6 +1,9 @@
 // TIVAN's counterparty entries through the control: code lists, records,
-// account lists, storing and removing, for both directories.
+// account lists, storing and removing, for both directories; a payer's own
+// signers.
 #include "ServerFixture.h"
+
+#include <record/DirectoryRecords.h>
 
 using namespace record::lines;
 
@@ -42,6 +45,9 @@ private slots:
     void removeOneAccount_data();
     void removeOneAccount();
     void ordersNamingACode();
+    void payerSignersStoredByCode();
+    void payerSignersRefused_data();
+    void payerSignersRefused();
 
 private:
     void kinds();
@@ -238,6 +244,87 @@ void TestCounterparties::ordersNamingACode()
     ServerFixture::call(PLR, u"P1:Школа:ДКСУ:899998:UA01"_qs);
     QCOMPARE(ServerFixture::call(PLDEL, u"P1"_qs), u"1"_qs);
     QCOMPARE(ServerFixture::call(PLUSE, u"P1"_qs), u"2026:1"_qs);
+}
+
+// A payer's own signers: stored, replaced and read by the payer's code,
+// kept when the payer's record is stored again, gone with the payer.
+void TestCounterparties::payerSignersStoredByCode()
+{
+    QCOMPARE(ServerFixture::call(PLWPS, u"P1"_qs), u""_qs);
+    // No payer of that code: nothing is kept for it.
+    QCOMPARE(ServerFixture::call(PLRPS, u"P1:Іваненко Іван:Петренко Ольга"_qs), u"0"_qs);
+    QCOMPARE(ServerFixture::call(PLR, u"P1:Школа:ДКСУ:899998:UA01"_qs), u"1"_qs);
+    QCOMPARE(ServerFixture::call(ODR, u"P1:Одержувач:Банк:300465:UA02"_qs), u"1"_qs);
+    QCOMPARE(ServerFixture::call(ODR, u"P2:Лише одержувач:Банк:300465:UA02"_qs), u"1"_qs);
+    QCOMPARE(ServerFixture::call(PLRPS, u"P2:Іваненко Іван:Петренко Ольга"_qs), u"0"_qs);
+    QCOMPARE(ServerFixture::call(PLWPS, u"P1"_qs), u""_qs);
+
+    QCOMPARE(ServerFixture::call(PLRPS, u"P1:Іваненко Іван:Петренко Ольга"_qs), u"1"_qs);
+    QCOMPARE(ServerFixture::call(PLWPS, u"P1"_qs), u"P1:Іваненко Іван:Петренко Ольга"_qs);
+    // Replaced whole: a name left empty is empty.
+    QCOMPARE(ServerFixture::call(PLRPS, u"P1::Коваль Ганна"_qs), u"1"_qs);
+    QCOMPARE(ServerFixture::call(PLWPS, u"P1"_qs), u"P1::Коваль Ганна"_qs);
+    // The payer's record stored again, the payee of the same code deleted:
+    // the signers stay.
+    QCOMPARE(ServerFixture::call(PLR, u"P1:Школа № 2:ДКСУ:899998:UA03"_qs), u"1"_qs);
+    QCOMPARE(ServerFixture::call(ODDEL, u"P1"_qs), u"1"_qs);
+    QCOMPARE(ServerFixture::call(PLWPS, u"P1"_qs), u"P1::Коваль Ганна"_qs);
+    // Both names empty: none kept.
+    QCOMPARE(ServerFixture::call(PLRPS, u"P1::"_qs), u"1"_qs);
+    QCOMPARE(ServerFixture::call(PLWPS, u"P1"_qs), u""_qs);
+    QVERIFY(m_fixture->storage().allPayerSigners().empty());
+
+    // Deleting the payer deletes its signers: the code stored afresh has none.
+    QCOMPARE(ServerFixture::call(PLRPS, u"P1:Іваненко Іван:Петренко Ольга"_qs), u"1"_qs);
+    QCOMPARE(ServerFixture::call(PLDEL, u"P1"_qs), u"1"_qs);
+    QCOMPARE(ServerFixture::call(PLWPS, u"P1"_qs), u""_qs);
+    QCOMPARE(ServerFixture::call(PLR, u"P1:Школа:ДКСУ:899998:UA01"_qs), u"1"_qs);
+    QCOMPARE(ServerFixture::call(PLWPS, u"P1"_qs), u""_qs);
+    QVERIFY(m_fixture->storage().allPayerSigners().empty());
+}
+
+void TestCounterparties::payerSignersRefused_data()
+{
+    QTest::addColumn<QString>("p0");
+    QTest::addColumn<QString>("error"); // empty: answered "0"
+    QTest::newRow("empty code") << u":Іваненко:Петренко"_qs << QString();
+    QTest::newRow("code only") << u"P1"_qs << QString();
+    QTest::newRow("two fields") << u"P1:Іваненко"_qs << QString();
+    QTest::newRow("a ':' in a name: four fields") << u"P1:Іва:ненко:Петренко"_qs << QString();
+    QTest::newRow("a TAB in the head") << u"P1:Іва\tненко:Петренко"_qs
+                                       << u"поле «керівник» містить керівний символ U+0009 на позиції 4"_qs;
+    QTest::newRow("a line break in the chief accountant")
+        << u"P1:Іваненко:Петренко\n"_qs << u"поле «головний бухгалтер» містить керівний символ U+000A"_qs;
+    QTest::newRow("NUL in the head") << u"P1:Іва"_qs + QChar(0) + u"ненко:Петренко"_qs
+                                     << u"поле «керівник» містить нульовий символ (NUL)"_qs;
+    QTest::newRow("a name past its length") << u"P1:"_qs + QString(101, u'я') + u":Петренко"_qs
+                                            << u"поле «керівник» має 101 символів, а ім'я — не більше 100"_qs;
+}
+
+// What a printed form could not show as a name is refused: the earlier
+// signers stay as they were.
+void TestCounterparties::payerSignersRefused()
+{
+    QFETCH(QString, p0);
+    QFETCH(QString, error);
+    QCOMPARE(ServerFixture::call(PLR, u"P1:Школа:ДКСУ:899998:UA01"_qs), u"1"_qs);
+    QCOMPARE(ServerFixture::call(PLRPS, u"P1:Савчук Олена:Гнатюк Тетяна"_qs), u"1"_qs);
+    QString answer;
+    QString failure;
+    try {
+        answer = ServerFixture::call(PLRPS, p0);
+    } catch (const std::runtime_error &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (error.isEmpty())
+        QCOMPARE(answer, u"0"_qs);
+    else
+        QVERIFY2(failure.contains(error), qPrintable(failure));
+    QCOMPARE(ServerFixture::call(PLWPS, u"P1"_qs), u"P1:Савчук Олена:Гнатюк Тетяна"_qs);
+    // The longest name there may be is kept whole.
+    const QString longest(record::PayerSigners::maxNameLength, u'я');
+    QCOMPARE(ServerFixture::call(PLRPS, u"P1:"_qs + longest + u':'), u"1"_qs);
+    QCOMPARE(ServerFixture::call(PLWPS, u"P1"_qs), u"P1:"_qs + longest + u':');
 }
 
 QTEST_GUILESS_MAIN(TestCounterparties)

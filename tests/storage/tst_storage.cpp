@@ -35,6 +35,8 @@ QStringList everyWalk()
     for (const auto &[next, record, accounts] : {std::tuple{PLRSP, PLWSP, PLWSPK}, std::tuple{ODRSP, ODWSP, ODWSPK}}) {
         for (const QString &code : ServerFixture::walkA(next)) {
             all << code << ServerFixture::call(record, code) << ServerFixture::walkB(accounts, code + u':');
+            if (next == PLRSP)
+                all << ServerFixture::call(PLWPS, code);
         }
     }
     for (const QString &year : ServerFixture::walkA(DOWR)) {
@@ -125,6 +127,39 @@ void saveOrder(const QString &key, const QString &sum, const QString &purpose)
                              QStringLiteral("Одержувач:1:10:Банк:300465:UA01:сума"), purpose);
 }
 
+// A namespace beside the fixture's, for a database an older program wrote;
+// on PostgreSQL its schema goes when this does, however the test ends.
+class OlderNamespace {
+public:
+    explicit OlderNamespace(ServerFixture &fixture)
+        : m_fixture(fixture)
+        , settings(fixture.settings)
+    {
+        settings.nameSpace += QStringLiteral("_old");
+        if (!fixture.isPostgres())
+            settings.url = QStringLiteral("sqlite:") + fixture.folder() + QStringLiteral("/old.sqlite");
+    }
+    ~OlderNamespace()
+    {
+        if (!m_fixture.isPostgres())
+            return;
+        try {
+            auto raw = m_fixture.rawConnection();
+            raw->execute("DROP SCHEMA IF EXISTS " + raw->quoteIdentifier(settings.nameSpace) + " CASCADE");
+        } catch (const std::exception &error) {
+            qWarning("could not drop the older schema: %s", error.what());
+        }
+    }
+    OlderNamespace(const OlderNamespace &) = delete;
+    OlderNamespace &operator=(const OlderNamespace &) = delete;
+
+private:
+    ServerFixture &m_fixture;
+
+public:
+    storage::ServerSettings settings;
+};
+
 QByteArray dumpOf(storage::Storage &storage)
 {
     QBuffer out;
@@ -145,6 +180,7 @@ private slots:
 
     void schemaIsStoredAndNotAppliedTwice();
     void upgradesAnOlderSchemaStepByStep();
+    void theStepBeforeTakesThePayersSigners();
     void refusesASchemaNewerThanTheProgram();
     void movingAnOfficeFromTheEmbeddedDatabaseKeepsEveryRecord();
     void loadRefusesANonEmptyNamespaceUnlessReplacing();
@@ -153,6 +189,7 @@ private slots:
     void loadRefusesACopyThatIsNotWhole_data();
     void loadRefusesACopyThatIsNotWhole();
     void loadTakesACopyOfAnEarlierVersionWithAWarning();
+    void loadTakesACopyWrittenBeforeThePayersSigners();
     void errorsNameTheDatabaseNotTheStatement_data();
     void errorsNameTheDatabaseNotTheStatement();
     void demoOffice();
@@ -192,21 +229,8 @@ void TestStorage::upgradesAnOlderSchemaStepByStep()
 {
     QFETCH_GLOBAL(QString, backend);
     ServerFixture fixture(backend);
-    storage::ServerSettings older = fixture.settings;
-    older.nameSpace += QStringLiteral("_old");
-    if (!fixture.isPostgres())
-        older.url = QStringLiteral("sqlite:") + fixture.folder() + QStringLiteral("/old.sqlite");
-    // The older namespace's schema goes too, however the test ends.
-    const std::unique_ptr<void, std::function<void(void *)>> dropOlder(&fixture, [&](void *) {
-        if (!fixture.isPostgres())
-            return;
-        try {
-            auto raw = fixture.rawConnection();
-            raw->execute("DROP SCHEMA IF EXISTS " + raw->quoteIdentifier(older.nameSpace) + " CASCADE");
-        } catch (const std::exception &error) {
-            qWarning("could not drop the older schema: %s", error.what());
-        }
-    });
+    const OlderNamespace olderNamespace(fixture);
+    const storage::ServerSettings &older = olderNamespace.settings;
     {
         auto storage = storage::StorageFactory::connect(older);
         storage->upgrade(1);
@@ -264,6 +288,33 @@ void TestStorage::upgradesAnOlderSchemaStepByStep()
     QCOMPARE(storage->ordersNaming(storage::CounterpartyKind::Payer, u"11111111"_qs).size(), std::size_t(1));
 }
 
+// A database of the step before the payers' own signers: its payers take
+// them after the upgrade, and a payer's deletion takes them away.
+void TestStorage::theStepBeforeTakesThePayersSigners()
+{
+    QFETCH_GLOBAL(QString, backend);
+    ServerFixture fixture(backend);
+    const OlderNamespace older(fixture);
+    {
+        auto storage = storage::StorageFactory::connect(older.settings);
+        storage->upgrade(storage::Storage::latestSchemaVersion() - 1);
+        storage->storeCounterparty(
+            {storage::CounterpartyKind::Payer, u"10"_qs, u"Школа"_qs, QString(), QString(), u"UA01"_qs});
+    }
+    auto storage = storage::StorageFactory::open(older.settings);
+    QCOMPARE(storage->schemaVersion(), storage::Storage::latestSchemaVersion());
+    QVERIFY(!storage->payerSigners(u"10"_qs));
+    QVERIFY(storage->storePayerSigners({u"10"_qs, u"Іваненко"_qs, u"Петренко"_qs}));
+    QVERIFY(!storage->storePayerSigners({u"11"_qs, u"Іваненко"_qs, u"Петренко"_qs}));
+    const auto stored = storage->payerSigners(u"10"_qs);
+    QVERIFY(stored);
+    QCOMPARE(stored->chiefAccountant, u"Петренко"_qs);
+    QVERIFY(!storage->isEmpty());
+    QVERIFY(storage->removeCounterparty(storage::CounterpartyKind::Payer, u"10"_qs));
+    QVERIFY(!storage->payerSigners(u"10"_qs));
+    QVERIFY(storage->isEmpty());
+}
+
 void TestStorage::refusesASchemaNewerThanTheProgram()
 {
     QFETCH_GLOBAL(QString, backend);
@@ -297,6 +348,7 @@ void TestStorage::movingAnOfficeFromTheEmbeddedDatabaseKeepsEveryRecord()
     admin::DemoOffice::fill(source.storage());
     const QString odd = QStringLiteral("Лапки \" і \\ та\nновий рядок, ґ, ї, € і 😀");
     ServerFixture::call(PLR, QStringLiteral("😀:") + odd + QStringLiteral(":::"));
+    QCOMPARE(ServerFixture::call(PLRPS, u"😀:Ґудзь Ївга «Лапки» \" \\ 😀:"_qs), u"1"_qs);
     ServerFixture::call(ODR, QStringLiteral("00123:") + odd + QStringLiteral("::0:UA01"));
     ServerFixture::call(ODR, QStringLiteral("00123:") + odd + QStringLiteral("::0:UA02"));
     ServerFixture::saveOrder(QStringLiteral("2026:ї"), odd, QStringLiteral(""), odd + QStringLiteral("::"));
@@ -308,8 +360,10 @@ void TestStorage::movingAnOfficeFromTheEmbeddedDatabaseKeepsEveryRecord()
     const QStringList walks = everyWalk();
     const QByteArray copy = dumpOf(source.storage());
     QCOMPARE(copy.count('\n'), int(source.storage().allCounterparties().size() + source.storage().allAccounts().size()
-                                   + source.storage().allOrders().size() + source.storage().allOrderEvents().size())
+                                   + source.storage().allPayerSigners().size() + source.storage().allOrders().size()
+                                   + source.storage().allOrderEvents().size())
                                    + 3); // heading, institution and closing line
+    QVERIFY(copy.contains("\"record\":\"signers\""));
 
     ServerFixture target(backend);
     QByteArray in = copy;
@@ -431,6 +485,30 @@ void TestStorage::loadStoresNothingFromAFaultyCopy_data()
     QTest::newRow("an order twice") << order + order << u"Рядок 4 копії: Доручення № 1 за 2026 рік уже є в рядку 3"_qs;
     QTest::newRow("a second institution") << QByteArray("{\"record\":\"institution\",\"text\":\"x::::::\"}\n")
                                           << u"Рядок 3 копії: Запис установи уже є в рядку 2"_qs;
+    // A payer's own signers: names a form prints on one line, of a payer the copy holds.
+    const auto signers = [](const QString &code, const QString &head, const QString &chief) {
+        return QJsonDocument(QJsonObject{{u"record"_qs, u"signers"_qs},
+                                         {u"code"_qs, code},
+                                         {u"head"_qs, head},
+                                         {u"chiefAccountant"_qs, chief}})
+                   .toJson(QJsonDocument::Compact)
+               + '\n';
+    };
+    const QByteArray goodSigners = signers(u"1"_qs, u"Іваненко"_qs, u"Петренко"_qs);
+    QTest::newRow("':' in a signer's name")
+        << payer + signers(u"1"_qs, u"Іва:ненко"_qs, QString()) << u"Рядок 4 копії: поле «head» містить «:»"_qs;
+    QTest::newRow("a line break in a signer's name")
+        << payer + signers(u"1"_qs, QString(), u"Петренко\n"_qs)
+        << u"Рядок 4 копії: поле «chiefAccountant» містить керівний символ U+000A на позиції 9"_qs;
+    QTest::newRow("a signer's name past its length")
+        << payer + signers(u"1"_qs, QString(101, u'я'), QString())
+        << u"Рядок 4 копії: поле «head» має 101 символів, а ім'я — не більше 100"_qs;
+    QTest::newRow("signers of a payer the copy lacks")
+        << goodSigners << u"Рядок 3 копії: підписанти платника з кодом «1», якого в копії немає."_qs;
+    QTest::newRow("signers of a payee") << QByteArray(payer).replace("\"PL\"", "\"OD\"") + goodSigners
+                                        << u"Рядок 4 копії: підписанти платника з кодом «1», якого в копії немає."_qs;
+    QTest::newRow("signers twice") << payer + goodSigners + goodSigners
+                                   << u"Рядок 5 копії: Підписанти платника з кодом «1» уже є в рядку 4"_qs;
     // Found by the database itself, after the institution line was stored: the whole load goes.
     QTest::newRow("account of no counterparty")
         << QByteArray("{\"record\":\"account\",\"kind\":\"PL\",\"code\":\"404\",\"account\":\"1\"}\n")
@@ -520,7 +598,7 @@ void TestStorage::loadTakesACopyOfAnEarlierVersionWithAWarning()
     QList<QByteArray> lines = copy.split('\n');
     QCOMPARE(lines.takeLast(), QByteArray());
     QVERIFY(lines.takeLast().startsWith("{\"end\":\"platizhka-dump\",\"records\":"));
-    QCOMPARE(lines.first(), QByteArray("{\"format\":\"platizhka-dump\",\"version\":2}"));
+    QCOMPARE(lines.first(), QByteArray("{\"format\":\"platizhka-dump\",\"version\":3}"));
     lines.first() = "{\"format\":\"platizhka-dump\",\"version\":1}";
     QByteArray earlier = lines.join('\n') + '\n';
 
@@ -534,6 +612,27 @@ void TestStorage::loadTakesACopyOfAnEarlierVersionWithAWarning()
     QVERIFY2(warnings.first().contains(u"старіша версія програми, без завершального рядка"_qs),
              qPrintable(warnings.first()));
     QCOMPARE(dumpOf(target.storage()), copy);
+}
+
+// A copy written before payers had signers of their own (version 2) is whole
+// by its closing line and loads without a word; its payers sign as the
+// institution does.
+void TestStorage::loadTakesACopyWrittenBeforeThePayersSigners()
+{
+    QFETCH_GLOBAL(QString, backend);
+    ServerFixture fixture(backend);
+    QByteArray copy = "{\"format\":\"platizhka-dump\",\"version\":2}\n"
+                      "{\"record\":\"counterparty\",\"kind\":\"PL\",\"code\":\"1\",\"name\":\"Школа\","
+                      "\"bank\":\"\",\"bankCode\":\"\",\"account\":\"\"}\n"
+                      "{\"end\":\"platizhka-dump\",\"records\":1}\n";
+    QBuffer in(&copy);
+    in.open(QIODevice::ReadOnly);
+    QStringList warnings;
+    QCOMPARE(admin::Backup::load(fixture.storage(), in, false, [&](const QString &w) { warnings << w; }), 1);
+    QCOMPARE(warnings, QStringList());
+    QCOMPARE(ServerFixture::call(PLWSP, u"1"_qs), u"1:Школа:::"_qs);
+    QCOMPARE(ServerFixture::call(PLWPS, u"1"_qs), u""_qs);
+    QVERIFY(dumpOf(fixture.storage()).startsWith("{\"format\":\"platizhka-dump\",\"version\":3}\n"));
 }
 
 void TestStorage::errorsNameTheDatabaseNotTheStatement_data()
@@ -590,6 +689,9 @@ void TestStorage::demoOffice()
         orders += ServerFixture::walkB(DOWN, year + u':').size();
     QVERIFY(orders >= 30);
     QCOMPARE(ServerFixture::call(USW).count(u':'), 6);
+    // Two schools sign with their own: one with both, one with its head only.
+    QCOMPARE(fixture.storage().allPayerSigners().size(), std::size_t(2));
+    QCOMPARE(record::field(3, ServerFixture::call(PLWPS, u"02141578"_qs)), QString());
     // More than one page of history in a year.
     QCOMPARE(ServerFixture::walkC(DOWSZPR, years.first() + u':').size(), 12);
     // Sums in words come from the same routine as DS.

@@ -98,6 +98,8 @@ private slots:
     void checkFindsPlantedFaults_data() { backendRows(); }
     void checkFindsPlantedFaults();
     void checkEscapesControlCharacters_data() { backendRows(); }
+    void checkWarnsOfASignatureWithNoName_data() { backendRows(); }
+    void checkWarnsOfASignatureWithNoName();
     void checkEscapesControlCharacters();
     void faultyBankListChangesNothing();
     void budgetPaymentsOfTheDemo_data() { backendRows(); }
@@ -119,6 +121,8 @@ private slots:
     void pdfOfAYear_data() { backendRows(); }
     void pdfOfAYear();
     void pdfOfOneOrderInTwoCopies();
+    void pdfSignsAsEachPayerSigns_data() { backendRows(); }
+    void pdfSignsAsEachPayerSigns();
     void pdfNamesOrdersWithCutTexts_data() { backendRows(); }
     void pdfNamesOrdersWithCutTexts();
     void pdfNamesOrdersABankWouldRefuse_data() { backendRows(); }
@@ -361,7 +365,7 @@ void TestPlatizhkaDb::loadRefusesACutDumpAndWarnsOfAnOldOne()
     QCOMPARE(onCopy({QStringLiteral("dump")}).lines().size(), 2); // nothing but the heading and the closing line
 
     QStringList earlier = lines.mid(0, lines.size() - 1);
-    earlier.first().replace(QStringLiteral("\"version\":2"), QStringLiteral("\"version\":1"));
+    earlier.first().replace(QStringLiteral("\"version\":3"), QStringLiteral("\"version\":1"));
     const Run old = onCopy({QStringLiteral("load")}, (earlier.join(u'\n') + u'\n').toUtf8());
     QVERIFY2(old.exitCode == 0, qPrintable(old.err));
     QVERIFY2(old.err.startsWith(QStringLiteral("Попередження: копію записала старіша версія програми")),
@@ -690,6 +694,41 @@ void TestPlatizhkaDb::checkFindsPlantedFaults()
     const Run warnings = onCopy({QStringLiteral("check")});
     QCOMPARE(warnings.lines(), expected.mid(1, 2));
     QCOMPARE(warnings.exitCode, 0);
+}
+
+// A payer's printed orders carry its own head and chief accountant where it
+// names them, the institution's otherwise: where neither names one, check
+// warns, naming the payer and the signature (warnings alone: exit 0).
+void TestPlatizhkaDb::checkWarnsOfASignatureWithNoName()
+{
+    USE_BACKEND();
+    const auto exec = [this](const QString &where, const QString &line, const QString &p0) {
+        const Run run = db(in(where) + QStringList{QStringLiteral("exec"), line, p0});
+        QVERIFY2(run.exitCode == 0 && run.out != QStringLiteral("0\n"), qPrintable(line + u' ' + p0 + run.err));
+    };
+    const QString store = QStringLiteral("$$PLR^TIVAN(.P0)");
+    const QString sign = QStringLiteral("$$PLRPS^TIVAN(.P0)");
+    // The institution names its head only.
+    exec(m_office, QStringLiteral("D USR^TIVAN(.P0)"), QStringLiteral("Установа:Савчук Олена:::::"));
+    for (const char *code : {"02141561", "20405325", "32855961", "43950119"})
+        exec(m_office, store, QLatin1String(code) + QStringLiteral(":Школа:::"));
+    exec(m_office, QStringLiteral("$$ODR^TIVAN(.P0)"), QStringLiteral("32855961:Одержувач:::"));
+    exec(m_office, sign, QStringLiteral("02141561:Іваненко Іван:Петренко Ольга"));
+    exec(m_office, sign, QStringLiteral("20405325: : "));
+    exec(m_office, sign, QStringLiteral("32855961::Петренко Ольга"));
+    const QString why = QStringLiteral("\tпопередження: платіжні інструкції платника вийдуть без імені: його немає ні "
+                                       "в довіднику платників, ні в реквізитах установи");
+    const Run check = onOffice({QStringLiteral("check")});
+    QCOMPARE(check.lines(), (QStringList{QStringLiteral("платник\t20405325\tголовний бухгалтер\t ") + why,
+                                         QStringLiteral("платник\t43950119\tголовний бухгалтер\t") + why}));
+    QCOMPARE(check.exitCode, 0);
+    QCOMPARE(check.err, QString());
+
+    // An office without its details: a payer of no signers of its own has neither.
+    exec(m_copy, store, QStringLiteral("43950119:Школа:::"));
+    QCOMPARE(onCopy({QStringLiteral("check")}).lines(),
+             (QStringList{QStringLiteral("платник\t43950119\tкерівник\t") + why,
+                          QStringLiteral("платник\t43950119\tголовний бухгалтер\t") + why}));
 }
 
 // Values another writer stored with control characters in them: each
@@ -1151,8 +1190,8 @@ void TestPlatizhkaDb::wrongUse()
 }
 
 // The year's orders, one a page in the order of their numbers, each page
-// holding every field of its stored order and the institution's signers, all
-// read back through the same server lines.
+// holding every field of its stored order and its payer's signers, all read
+// back through the same server lines.
 void TestPlatizhkaDb::pdfOfAYear()
 {
     USE_BACKEND();
@@ -1180,12 +1219,18 @@ void TestPlatizhkaDb::pdfOfAYear()
         const QString squeezed = pdftest::squeezed(text);
         QVERIFY2(squeezed.contains(pdftest::squeezed(QStringLiteral("ПЛАТІЖНА ІНСТРУКЦІЯ № ") + key.section(u':', 1))),
                  qPrintable(text));
-        QStringList fields{institution.at(1), institution.at(3)};
+        QStringList fields;
         for (const char *line : {"$$DOWSPPL^TIVAN(.P0)", "$$DOWSPOD^TIVAN(.P0)", "$$DOWSPPR^TIVAN(.P0)"}) {
             const Run part = onOffice({QStringLiteral("exec"), QLatin1String(line), key});
             QCOMPARE(part.exitCode, 0);
             fields << part.out.chopped(1).split(u':');
         }
+        // Signed by the payer's own head and chief accountant where it has them.
+        const QStringList own = onOffice({QStringLiteral("exec"), QStringLiteral("$$PLWPS^TIVAN(.P0)"), fields.at(2)})
+                                    .out.chopped(1)
+                                    .split(u':');
+        fields << (own.value(1).isEmpty() ? institution.at(1) : own.value(1))
+               << (own.value(2).isEmpty() ? institution.at(3) : own.value(2));
         for (const QString &field : fields) {
             // A sum is printed as people read it ("19 874,05").
             const auto amount = record::Amount::parse(field);
@@ -1210,6 +1255,54 @@ void TestPlatizhkaDb::pdfOfOneOrderInTwoCopies()
     const QString page = pdftest::squeezed(pdftest::text(file));
     QCOMPARE(page.count(pdftest::squeezed(QStringLiteral("ПЛАТІЖНА ІНСТРУКЦІЯ № 12"))), 2);
     QCOMPARE(page.count(pdftest::squeezed(payee)), 2);
+}
+
+// Each order is signed by its payer's own head and chief accountant where
+// the payer directory names them, each signature on its own, and by the
+// institution's otherwise.
+void TestPlatizhkaDb::pdfSignsAsEachPayerSigns()
+{
+    USE_BACKEND();
+    const auto exec = [this](const QStringList &arguments) {
+        const Run run = onOffice(QStringList{QStringLiteral("exec")} + arguments);
+        QVERIFY2(run.exitCode == 0 && run.out != QStringLiteral("0\n"), qPrintable(arguments.join(u' ') + run.err));
+    };
+    exec({QStringLiteral("D USR^TIVAN(.P0)"), QStringLiteral("Установа:Савчук Олена Миколаївна:2934801560:Гнатюк "
+                                                             "Тетяна Петрівна:3017205846:UA01:43950119")});
+    const QString both = QStringLiteral("32855961"), headOnly = QStringLiteral("02141561"),
+                  none = QStringLiteral("43950119");
+    for (const QString &code : {both, headOnly, none})
+        exec({QStringLiteral("$$PLR^TIVAN(.P0)"), code + QStringLiteral(":Школа:ДКСУ:899998:")});
+    exec({QStringLiteral("$$PLRPS^TIVAN(.P0)"),
+          both + QStringLiteral(":Іваненко Іван Іванович:Петренко Ольга Василівна")});
+    exec({QStringLiteral("$$PLRPS^TIVAN(.P0)"), headOnly + QStringLiteral(":Коваль Ганна Петрівна:")});
+    const QStringList payers{both, headOnly, none, both};
+    for (int number = 1; number <= payers.size(); ++number) {
+        saveOrder(QStringLiteral("2026:%1").arg(number),
+                  QStringLiteral("05.01.2026:Школа:%1:ДКСУ:899998:UA01:10.00").arg(payers.at(number - 1)),
+                  QStringLiteral("ТОВ:1759013776::Банк:300465:UA02:десять"), QStringLiteral("Оплата::"));
+    }
+    const QString file = m_home->filePath(QStringLiteral("signed.pdf"));
+    const Run run = onOffice(
+        {QStringLiteral("pdf"), QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--out"), file});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+
+    const QStringList names{QStringLiteral("Іваненко Іван Іванович"), QStringLiteral("Петренко Ольга Василівна"),
+                            QStringLiteral("Коваль Ганна Петрівна"), QStringLiteral("Савчук Олена Миколаївна"),
+                            QStringLiteral("Гнатюк Тетяна Петрівна")};
+    const QList<QStringList> signers{
+        {names.at(0), names.at(1)}, {names.at(2), names.at(4)}, {names.at(3), names.at(4)}, {names.at(0), names.at(1)}};
+    QString error;
+    QCOMPARE(pdftest::pages(file, &error), int(signers.size()));
+    for (int page = 1; page <= signers.size(); ++page) {
+        const QString text = pdftest::text(file, page, &error);
+        QVERIFY2(!text.isNull(), qPrintable(error));
+        const QString squeezed = pdftest::squeezed(text);
+        for (const QString &name : names) {
+            QVERIFY2(squeezed.contains(pdftest::squeezed(name)) == signers.at(page - 1).contains(name),
+                     qPrintable(QStringLiteral("page %1, %2:\n").arg(page).arg(name) + text));
+        }
+    }
 }
 
 // Orders with texts that the form cannot hold whole even at its least size
