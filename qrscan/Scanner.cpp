@@ -1,16 +1,18 @@
 #include "Scanner.h"
 
+#include "GreyPicture.h"
+
 #include <ZXing/ReadBarcode.h>
 #include <poppler-qt6.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
 #include <QPolygon>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace qrscan {
@@ -61,22 +63,27 @@ QList<QByteArray> inReadingOrder(QList<Located> codes)
     return contents;
 }
 
-QList<Located> locate(const QImage &image)
+// Paints the rectangle white, as far as it lies in the picture.
+void whiten(GreyPicture &grey, const QRect &area)
 {
-    if (image.isNull())
+    const QRect inside = area.intersected(QRect(0, 0, grey.width, grey.height));
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        std::fill_n(grey.row(y) + inside.left(), inside.width(), std::uint8_t(255));
+}
+
+QList<Located> locate(GreyPicture grey)
+{
+    if (grey.isNull())
         return {};
-    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     // Found codes with where they stand (the first corner of each).
     QList<std::pair<ZXing::PointI, QByteArray>> found;
     // Codes of one size in a row or a column can hide each other (their
     // finder patterns grouped wrongly): each code found is painted over and
     // the picture read again, until a reading finds nothing new.
     for (int pass = 0; pass < MostPasses; ++pass) {
-        const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                                    static_cast<int>(grey.bytesPerLine()));
+        const ZXing::ImageView view(grey.pixels.data(), grey.width, grey.height, ZXing::ImageFormat::Lum);
         const ZXing::Results results = ZXing::ReadBarcodes(view, hints());
         bool anyNew = false;
-        QPainter painter(&grey);
         for (const ZXing::Result &result : results) {
             if (!result.isValid())
                 continue;
@@ -87,8 +94,7 @@ QList<Located> locate(const QImage &image)
             for (const ZXing::PointI &point : result.position())
                 corners << QPoint(point.x, point.y);
             const QRect area = corners.boundingRect();
-            painter.fillRect(area.adjusted(-area.width() / 8, -area.height() / 8, area.width() / 8, area.height() / 8),
-                             Qt::white);
+            whiten(grey, area.adjusted(-area.width() / 8, -area.height() / 8, area.width() / 8, area.height() / 8));
             const bool known = std::any_of(found.cbegin(), found.cend(),
                                            [&content](const auto &code) { return code.second == content; });
             if (!known) {
@@ -101,7 +107,7 @@ QList<Located> locate(const QImage &image)
     }
     QList<Located> codes;
     for (const auto &code : found)
-        codes.append({QPointF(double(code.first.x) / grey.width(), double(code.first.y) / grey.height()), code.second});
+        codes.append({QPointF(double(code.first.x) / grey.width, double(code.first.y) / grey.height), code.second});
     return codes;
 }
 
@@ -121,14 +127,14 @@ Scan scanPdf(const QString &path)
         // Drawn once, at 200 dpi: a code of the least module size (under half a
         // millimetre) blurs at 150 but reads from 170 on; each further pixel
         // costs the drawing and every reading of it.
-        addNew(scan.codes, inReadingOrder(locate(page->renderToImage(200, 200))));
+        addNew(scan.codes, inReadingOrder(locate(greyOf(page->renderToImage(200, 200)))));
     }
     return scan;
 }
 
 } // namespace
 
-QList<QByteArray> codesIn(const QImage &image) { return inReadingOrder(locate(image)); }
+QList<QByteArray> codesIn(const QImage &image) { return inReadingOrder(locate(greyOf(image))); }
 
 Scan scanFile(const QString &path)
 {
