@@ -2,7 +2,34 @@
 
 #include <cstring>
 
+// The row conversions are also built for AVX2, taken when the processor has
+// it: the three-byte pixels of an RGB scan need its byte shuffles to be
+// converted many at a time.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QRSCAN_ALSO_AVX2 __attribute__((target_clones("avx2", "default")))
+#else
+#define QRSCAN_ALSO_AVX2
+#endif
+
 namespace qrscan {
+
+QRSCAN_ALSO_AVX2 void rgbRowToGrey(const std::uint8_t *row, std::uint8_t *grey, int width)
+{
+    for (int x = 0; x < width; ++x)
+        grey[x] = luminance(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+}
+
+QRSCAN_ALSO_AVX2 void rgbaRowToGrey(const std::uint8_t *row, std::uint8_t *grey, int width)
+{
+    for (int x = 0; x < width; ++x)
+        grey[x] = luminance(row[4 * x], row[4 * x + 1], row[4 * x + 2]);
+}
+
+QRSCAN_ALSO_AVX2 void argbRowToGrey(const std::uint32_t *row, std::uint8_t *grey, int width)
+{
+    for (int x = 0; x < width; ++x)
+        grey[x] = luminance((row[x] >> 16) & 0xff, (row[x] >> 8) & 0xff, row[x] & 0xff);
+}
 
 GreyPicture greyOf(const QImage &image)
 {
@@ -20,12 +47,8 @@ GreyPicture greyOf(const QImage &image)
                            ? image
                            : image.convertToFormat(QImage::Format_ARGB32);
     GreyPicture grey(rgb.width(), rgb.height());
-    for (int y = 0; y < grey.height; ++y) {
-        const auto *source = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        std::uint8_t *target = grey.row(y);
-        for (int x = 0; x < grey.width; ++x)
-            target[x] = luminance(unsigned(qRed(source[x])), unsigned(qGreen(source[x])), unsigned(qBlue(source[x])));
-    }
+    for (int y = 0; y < grey.height; ++y)
+        argbRowToGrey(reinterpret_cast<const std::uint32_t *>(rgb.constScanLine(y)), grey.row(y), grey.width);
     return grey;
 }
 

@@ -34,6 +34,13 @@ inline std::uint8_t luminance(unsigned red, unsigned green, unsigned blue)
     return static_cast<std::uint8_t>((306 * red + 601 * green + 117 * blue + 0x200) >> 10);
 }
 
+// Rows of colour pixels as luminance: three bytes a pixel (red, green, blue),
+// four (red, green, blue, alpha), or Qt's 32-bit (A)RGB words; alpha is not
+// looked at.
+void rgbRowToGrey(const std::uint8_t *row, std::uint8_t *grey, int width);
+void rgbaRowToGrey(const std::uint8_t *row, std::uint8_t *grey, int width);
+void argbRowToGrey(const std::uint32_t *row, std::uint8_t *grey, int width);
+
 // The picture's luminance; alpha is not looked at (a transparent pixel counts
 // as its colour). A null picture gives a null one.
 GreyPicture greyOf(const QImage &image);

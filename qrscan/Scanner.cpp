@@ -1,6 +1,7 @@
 #include "Scanner.h"
 
 #include "GreyPicture.h"
+#include "PngGrey.h"
 
 #include <ZXing/ReadBarcode.h>
 #include <poppler-qt6.h>
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace qrscan {
 
@@ -148,6 +151,13 @@ Scan scanFile(const QString &path)
     if (start == "%PDF-") {
         file.close();
         return scanPdf(path);
+    }
+    if (file.peek(8) == QByteArray("\x89PNG\r\n\x1a\n", 8)) {
+        if (std::optional<GreyPicture> grey = readPngGrey(file.readAll())) {
+            scan.codes = inReadingOrder(locate(std::move(*grey)));
+            return scan;
+        }
+        file.seek(0);
     }
     QImageReader reader(&file);
     reader.setAutoTransform(true);
