@@ -2,8 +2,10 @@
 
 #include "GreyPicture.h"
 #include "PngGrey.h"
+#include "Pyramid.h"
+#include "Reading.h"
 
-#include <ZXing/ReadBarcode.h>
+#include <ZXing/Result.h>
 #include <poppler-qt6.h>
 
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace qrscan {
 
@@ -24,16 +27,6 @@ namespace {
 
 // Readings of one picture at most: codes found in each but the last.
 constexpr int MostPasses = 8;
-
-ZXing::DecodeHints hints()
-{
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    hints.setTryDownscale(true);
-    return hints;
-}
 
 void addNew(QList<QByteArray> &codes, const QList<QByteArray> &found)
 {
@@ -66,28 +59,22 @@ QList<QByteArray> inReadingOrder(QList<Located> codes)
     return contents;
 }
 
-// Paints the rectangle white, as far as it lies in the picture.
-void whiten(GreyPicture &grey, const QRect &area)
-{
-    const QRect inside = area.intersected(QRect(0, 0, grey.width, grey.height));
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        std::fill_n(grey.row(y) + inside.left(), inside.width(), std::uint8_t(255));
-}
-
 QList<Located> locate(GreyPicture grey)
 {
     if (grey.isNull())
         return {};
+    const int width = grey.width;
+    const int height = grey.height;
+    Pyramid pyramid(std::move(grey));
     // Found codes with where they stand (the first corner of each).
     QList<std::pair<ZXing::PointI, QByteArray>> found;
     // Codes of one size in a row or a column can hide each other (their
     // finder patterns grouped wrongly): each code found is painted over and
     // the picture read again, until a reading finds nothing new.
     for (int pass = 0; pass < MostPasses; ++pass) {
-        const ZXing::ImageView view(grey.pixels.data(), grey.width, grey.height, ZXing::ImageFormat::Lum);
-        const ZXing::Results results = ZXing::ReadBarcodes(view, hints());
         bool anyNew = false;
-        for (const ZXing::Result &result : results) {
+        std::vector<QRect> painted;
+        for (const ZXing::Result &result : readCodes(pyramid)) {
             if (!result.isValid())
                 continue;
             const ZXing::ByteArray &bytes = result.bytes();
@@ -97,7 +84,8 @@ QList<Located> locate(GreyPicture grey)
             for (const ZXing::PointI &point : result.position())
                 corners << QPoint(point.x, point.y);
             const QRect area = corners.boundingRect();
-            whiten(grey, area.adjusted(-area.width() / 8, -area.height() / 8, area.width() / 8, area.height() / 8));
+            painted.push_back(
+                area.adjusted(-area.width() / 8, -area.height() / 8, area.width() / 8, area.height() / 8));
             const bool known = std::any_of(found.cbegin(), found.cend(),
                                            [&content](const auto &code) { return code.second == content; });
             if (!known) {
@@ -107,10 +95,11 @@ QList<Located> locate(GreyPicture grey)
         }
         if (!anyNew)
             break;
+        pyramid.whiten(painted);
     }
     QList<Located> codes;
     for (const auto &code : found)
-        codes.append({QPointF(double(code.first.x) / grey.width, double(code.first.y) / grey.height), code.second});
+        codes.append({QPointF(double(code.first.x) / width, double(code.first.y) / height), code.second});
     return codes;
 }
 

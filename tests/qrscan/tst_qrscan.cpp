@@ -1,6 +1,9 @@
 // Codes drawn here with libqrencode, read back from pictures as an office
 // gets them: each error correction level and size an invoice uses, scaled,
 // turned, saved as a poor JPEG, several on one scanned page, and a PDF.
+#include <qrscan/GreyPicture.h>
+#include <qrscan/Pyramid.h>
+#include <qrscan/Reading.h>
 #include <qrscan/Scanner.h>
 
 #include "support/QrPictures.h"
@@ -38,6 +41,21 @@ QByteArray encoded(const QImage &image, const char *format, int quality = -1)
     return bytes;
 }
 
+// Each code ZXing gave: its bytes and its four corners.
+QStringList described(const ZXing::Results &results)
+{
+    QStringList lines;
+    for (const ZXing::Result &result : results) {
+        QString line = QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char *>(result.bytes().data()), qsizetype(result.bytes().size()))
+                .toHex());
+        for (const ZXing::PointI &corner : result.position())
+            line += QStringLiteral(" (%1, %2)").arg(corner.x).arg(corner.y);
+        lines << line;
+    }
+    return lines;
+}
+
 } // namespace
 
 class TestQrScan : public QObject {
@@ -48,6 +66,8 @@ private slots:
     void readsPicturesAsTheyCome_data();
     void readsPicturesAsTheyCome();
     void everyCodeOnAScannedPage();
+    void readsAsZxingItself_data();
+    void readsAsZxingItself();
     void codesInAPdf();
     void smallestModulesInAPdf_data();
     void smallestModulesInAPdf();
@@ -108,6 +128,39 @@ void TestQrScan::everyCodeOnAScannedPage()
     const qrscan::Scan scan = qrscan::scanFile(path);
     QVERIFY2(scan.error.isEmpty(), qPrintable(scan.error));
     QCOMPARE(scan.codes, (QList<QByteArray>{link(1), link(2), link(3)}));
+}
+
+void TestQrScan::readsAsZxingItself_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<int>("codes");
+    const QImage code = qrpictures::code(link(1), qrpictures::Level::M, 13, 6);
+    const QImage page = qrpictures::a4Page({qrpictures::code(link(1))}, 300);
+    QTest::newRow("a 300 dpi page: three sizes read") << page << 1;
+    QTest::newRow("the page as a JPEG, quality 15") << QImage::fromData(encoded(page, "JPEG", 15), "JPEG") << 1;
+    const QList<QImage> codes{qrpictures::code(link(1)), qrpictures::code(link(2)), qrpictures::code(link(3))};
+    QTest::newRow("three codes in a column, and the first again")
+        << qrpictures::a4Page(codes + codes.mid(0, 1), 300, 25) << 4;
+    QTest::newRow("scaled up 2.5 times: two sizes")
+        << code.scaled(code.size() * 5 / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) << 1;
+    QTest::newRow("blurred: found in the smaller copies only")
+        << code.scaled(code.size() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+               .scaled(code.size() * 6, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        << 1;
+    QTest::newRow("turned 90°, one size") << code.transformed(QTransform().rotate(90)) << 1;
+    QTest::newRow("under 40 pixels high: read grey") << code.copy(0, 0, code.width(), 39) << 0;
+}
+
+// The black and white pictures given to ZXing make it find what its own
+// reading of the grey picture finds, each code at the same place.
+void TestQrScan::readsAsZxingItself()
+{
+    QFETCH(QImage, picture);
+    QFETCH(int, codes);
+    const qrscan::GreyPicture grey = qrscan::greyOf(picture);
+    const QStringList own = described(qrscan::readGrey(grey));
+    QCOMPARE(own.size(), codes);
+    QCOMPARE(described(qrscan::readCodes(qrscan::Pyramid(grey))), own);
 }
 
 void TestQrScan::codesInAPdf()
