@@ -202,22 +202,125 @@ void Pyramid::binarize(Layer &layer)
     threshold(layer, QRect(0, 0, grey.width, grey.height));
 }
 
+void Pyramid::update(Layer &layer, const std::vector<QRect> &areas)
+{
+    const GreyPicture &grey = layer.grey;
+    const int wide = layer.blocksWide;
+    const int high = layer.blocksHigh;
+    // The blocks with a pixel painted: measured again.
+    std::vector<std::uint8_t> painted(layer.blocks.size(), 0);
+    int firstRow = high;
+    int lastRow = -1;
+    for (const QRect &area : areas) {
+        for (int row = 0; row < high; ++row) {
+            const int top = blockStart(row, grey.height);
+            if (top > area.bottom() || top + BlockSide <= area.top())
+                continue;
+            int first = wide;
+            int last = -1;
+            for (int column = 0; column < wide; ++column) {
+                const int left = blockStart(column, grey.width);
+                if (left <= area.right() && left + BlockSide > area.left()) {
+                    first = std::min(first, column);
+                    last = column;
+                    at(painted, wide, column, row) = 1;
+                }
+            }
+            if (last < 0)
+                continue;
+            measureBlocks(layer, row, first, last);
+            firstRow = std::min(firstRow, row);
+            lastRow = std::max(lastRow, row);
+        }
+    }
+    if (lastRow < 0)
+        return;
+
+    // Black points in reading order: a painted block's, and a flat block's
+    // whose neighbours' changed.
+    std::vector<std::uint8_t> changed(layer.blocks.size(), 0);
+    QRect changedBlocks;
+    for (int row = firstRow; row < high; ++row) {
+        bool anyChanged = false;
+        for (int column = 0; column < wide; ++column) {
+            const bool again = at(painted, wide, column, row)
+                               || (row > 0 && column > 0 && at(layer.blocks, wide, column, row).flat
+                                   && (at(changed, wide, column, row - 1) || at(changed, wide, column - 1, row)
+                                       || at(changed, wide, column - 1, row - 1)));
+            if (!again)
+                continue;
+            const std::uint8_t point = blackPoint(layer, column, row);
+            std::uint8_t &old = at(layer.blackPoints, wide, column, row);
+            if (point == old)
+                continue;
+            old = point;
+            at(changed, wide, column, row) = 1;
+            changedBlocks |= QRect(column, row, 1, 1);
+            anyChanged = true;
+        }
+        if (!anyChanged && row >= lastRow)
+            break;
+    }
+
+    // Thresholds whose 5 by 5 blocks hold a changed black point; the pixels
+    // that take a changed threshold are thresholded again, and the painted ones.
+    std::vector<QRect> again = areas;
+    if (!changedBlocks.isEmpty()) {
+        for (int row = 0; row < high; ++row) {
+            const int middleRow = windowMiddle(row, high);
+            if (middleRow + Reach < changedBlocks.top() || middleRow - Reach > changedBlocks.bottom())
+                continue;
+            for (int column = 0; column < wide; ++column) {
+                const int middleColumn = windowMiddle(column, wide);
+                if (middleColumn + Reach < changedBlocks.left() || middleColumn - Reach > changedBlocks.right())
+                    continue;
+                const std::uint8_t value = thresholdOf(layer, column, row);
+                std::uint8_t &old = at(layer.thresholds, wide, column, row);
+                if (value == old)
+                    continue;
+                old = value;
+                const auto [left, right] = ownedPixels(column, grey.width, wide);
+                const auto [top, bottom] = ownedPixels(row, grey.height, high);
+                again.emplace_back(QPoint(left, top), QPoint(right, bottom));
+            }
+        }
+    }
+    for (const QRect &area : again)
+        threshold(layer, area);
+}
+
 void Pyramid::whiten(const std::vector<QRect> &areas)
 {
-    GreyPicture &picture = m_layers.front().grey;
+    std::vector<QRect> inLayer;
     for (const QRect &area : areas) {
-        const QRect inside = area.intersected(QRect(0, 0, picture.width, picture.height));
+        const QRect inside = area.intersected(QRect(0, 0, m_layers.front().grey.width, m_layers.front().grey.height));
+        if (inside.isEmpty())
+            continue;
         for (int y = inside.top(); y <= inside.bottom(); ++y)
-            std::fill_n(picture.row(y) + inside.left(), inside.width(), std::uint8_t(255));
+            std::fill_n(m_layers.front().grey.row(y) + inside.left(), inside.width(), std::uint8_t(255));
+        inLayer.push_back(inside);
     }
-    for (std::size_t i = 1; i < m_layers.size(); ++i) {
-        GreyPicture &smaller = m_layers[i].grey;
-        downscale(m_layers[i - 1].grey, smaller, QRect(0, 0, smaller.width, smaller.height));
+    for (std::size_t i = 0; i < m_layers.size(); ++i) {
+        Layer &layer = m_layers[i];
+        if (i > 0) {
+            // A smaller pixel is made of three by three of the larger copy's.
+            std::vector<QRect> smaller;
+            for (const QRect &area : inLayer) {
+                const QRect scaled = QRect(QPoint(area.left() / Downscale, area.top() / Downscale),
+                                           QPoint(area.right() / Downscale, area.bottom() / Downscale))
+                                         .intersected(QRect(0, 0, layer.grey.width, layer.grey.height));
+                if (scaled.isEmpty())
+                    continue;
+                downscale(m_layers[i - 1].grey, layer.grey, scaled);
+                smaller.push_back(scaled);
+            }
+            inLayer = std::move(smaller);
+        }
+        if (inLayer.empty())
+            return;
+        if (!layer.binary.isNull())
+            update(layer, inLayer);
     }
-    if (m_layers.front().binary.isNull())
-        return;
-    for (Layer &layer : m_layers)
-        binarize(layer);
 }
 
 } // namespace qrscan

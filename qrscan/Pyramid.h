@@ -24,8 +24,9 @@ namespace qrscan {
 // black when at most the mean black point of the 5 by 5 blocks around its
 // block (moved in at the edges).
 //
-// whiten() paints rectangles white: after it every copy and binarized picture
-// is what a pyramid made afresh of the painted picture holds.
+// whiten() paints rectangles white and redoes only what that changes: after
+// it every copy and binarized picture is what a pyramid made afresh of the
+// painted picture holds.
 class Pyramid {
 public:
     // The least side binarized by blocks; ZXing reads a smaller picture by
@@ -64,6 +65,7 @@ private:
     void binarize(Layer &layer);
     void measureBlocks(Layer &layer, int blockRow, int firstBlock, int lastBlock);
     void threshold(Layer &layer, const QRect &area);
+    void update(Layer &layer, const std::vector<QRect> &areas);
 
     std::vector<Layer> m_layers;
     // Per column of a block row: the sums, darkest and lightest pixels of its
