@@ -2,10 +2,15 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace qrscan {
@@ -54,10 +59,82 @@ bool isRead(const Header &header)
     }
 }
 
+int paeth(int left, int up, int corner)
+{
+    const int byLeft = std::abs(up - corner);
+    const int byUp = std::abs(left - corner);
+    const int byCorner = std::abs(left + up - 2 * corner);
+    return byLeft <= byUp && byLeft <= byCorner ? left : byUp <= byCorner ? up : corner;
+}
+
+#if defined(__SSE2__)
+// The Average and Paeth filters of 3- and 4-byte pixels, a pixel's bytes at
+// once (each in a 16-bit lane): each pixel waits for the one before. Four
+// bytes are read and written at a time; with 3-byte pixels the fourth, the
+// next pixel's first, is written back as it was read.
+__m128i lanesOf(std::uint32_t pixel) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), _mm_setzero_si128()); }
+
+std::uint32_t pixelOf(__m128i lanes) { return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes))); }
+
+__m128i absolute(__m128i lanes) { return _mm_max_epi16(lanes, _mm_sub_epi16(_mm_setzero_si128(), lanes)); }
+
+template<std::size_t step, int filter>
+void unfilterPixels(unsigned char *row, const unsigned char *above, std::size_t length)
+{
+    // The lanes of a pixel's own bytes.
+    const __m128i own =
+        step == 4 ? _mm_set_epi16(0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff) : _mm_set_epi16(0, 0, 0, 0, 0, 0xff, 0xff, 0xff);
+    const __m128i bytes = _mm_set1_epi16(0xff);
+    __m128i left = _mm_setzero_si128();
+    __m128i corner = _mm_setzero_si128();
+    // The pixel at `i`, `width` bytes read and written.
+    const auto unfilterPixel = [&](std::size_t i, auto width) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, above + i, width);
+        const __m128i up = lanesOf(word);
+        __m128i predicted;
+        if constexpr (filter == 3) {
+            predicted = _mm_srli_epi16(_mm_add_epi16(left, up), 1);
+        } else {
+            const __m128i fromUp = _mm_sub_epi16(up, corner);
+            const __m128i fromLeft = _mm_sub_epi16(left, corner);
+            const __m128i byLeft = absolute(fromUp);
+            const __m128i byUp = absolute(fromLeft);
+            const __m128i byCorner = absolute(_mm_add_epi16(fromUp, fromLeft));
+            const __m128i notLeft = _mm_or_si128(_mm_cmpgt_epi16(byLeft, byUp), _mm_cmpgt_epi16(byLeft, byCorner));
+            const __m128i cornerOverUp = _mm_cmpgt_epi16(byUp, byCorner);
+            const __m128i upOrCorner =
+                _mm_or_si128(_mm_andnot_si128(cornerOverUp, up), _mm_and_si128(cornerOverUp, corner));
+            predicted = _mm_or_si128(_mm_andnot_si128(notLeft, left), _mm_and_si128(notLeft, upOrCorner));
+        }
+        std::memcpy(&word, row + i, width);
+        left = _mm_and_si128(_mm_add_epi16(lanesOf(word), _mm_and_si128(predicted, own)), bytes);
+        word = pixelOf(left);
+        std::memcpy(row + i, &word, width);
+        corner = up;
+    };
+    std::size_t i = 0;
+    for (; i + 4 <= length; i += step)
+        unfilterPixel(i, std::integral_constant<std::size_t, 4>());
+    // The last pixel of a row of 3-byte ones, read and written alone.
+    if (i < length)
+        unfilterPixel(i, std::integral_constant<std::size_t, step>());
+}
+#endif
+
 // Undoes one of PNG's five row filters in place; `above` is the row before,
 // all zero for the first, `step` the bytes of a pixel (at least one).
 bool unfilter(int filter, unsigned char *row, const unsigned char *above, std::size_t length, std::size_t step)
 {
+#if defined(__SSE2__)
+    if ((filter == 3 || filter == 4) && (step == 3 || step == 4)) {
+        if (step == 3)
+            filter == 3 ? unfilterPixels<3, 3>(row, above, length) : unfilterPixels<3, 4>(row, above, length);
+        else
+            filter == 3 ? unfilterPixels<4, 3>(row, above, length) : unfilterPixels<4, 4>(row, above, length);
+        return true;
+    }
+#endif
     switch (filter) {
     case 0: return true;
     case 1:
@@ -77,56 +154,83 @@ bool unfilter(int filter, unsigned char *row, const unsigned char *above, std::s
     case 4:
         for (std::size_t i = 0; i < step; ++i)
             row[i] = static_cast<unsigned char>(row[i] + above[i]);
-        for (std::size_t i = step; i < length; ++i) {
-            const int left = row[i - step];
-            const int up = above[i];
-            const int corner = above[i - step];
-            const int byLeft = std::abs(up - corner);
-            const int byUp = std::abs(left - corner);
-            const int byCorner = std::abs(left + up - 2 * corner);
-            const int predicted = byLeft <= byUp && byLeft <= byCorner ? left : byUp <= byCorner ? up : corner;
-            row[i] = static_cast<unsigned char>(row[i] + predicted);
-        }
+        for (std::size_t i = step; i < length; ++i)
+            row[i] = static_cast<unsigned char>(row[i] + paeth(row[i - step], above[i], above[i - step]));
         return true;
     default: return false;
     }
 }
 
-// One row of pixels, unfiltered, as luminance.
-void toGrey(const Header &header, const unsigned char *row, const std::array<std::uint8_t, 256> &palette,
-            std::uint8_t *grey)
-{
-    const int width = header.width;
-    switch (header.colourType) {
-    case Grey:
-    case Palette: {
-        if (header.depth == 8) {
-            if (header.colourType == Grey)
-                std::memcpy(grey, row, std::size_t(width));
-            else
-                for (int x = 0; x < width; ++x)
-                    grey[x] = palette[row[x]];
+// Makes rows of the picture's pixels, unfiltered, luminance.
+class RowConverter {
+public:
+    // `palette`: each index's luminance (indices beyond it black, as Qt draws
+    // them).
+    RowConverter(const Header &header, const std::array<std::uint8_t, 256> &palette)
+        : m_header(header)
+    {
+        if (header.colourType != Grey && header.colourType != Palette)
             return;
-        }
-        // Packed from the most significant bit; a grey of n bits spans 0..255.
-        const int depth = header.depth;
-        const int most = (1 << depth) - 1;
-        for (int x = 0; x < width; ++x) {
-            const int bit = x * depth;
-            const int value = (row[bit / 8] >> (8 - depth - bit % 8)) & most;
-            grey[x] = header.colourType == Grey ? std::uint8_t(value * 255 / most) : palette[std::size_t(value)];
-        }
-        return;
+        // A grey of n bits spans 0..255.
+        const int most = (1 << header.depth) - 1;
+        std::array<std::uint8_t, 256> levels = palette;
+        if (header.colourType == Grey)
+            for (int value = 0; value <= most; ++value)
+                levels[std::size_t(value)] = std::uint8_t(value * 255 / most);
+        m_levels = levels;
+        // Packed from the most significant bit: each byte's pixels.
+        const int perByte = 8 / header.depth;
+        for (int byte = 0; byte < 256; ++byte)
+            for (int k = 0; k < perByte; ++k)
+                m_spread[std::size_t(byte)][std::size_t(k)] =
+                    levels[std::size_t((byte >> (8 - header.depth * (k + 1))) & most)];
     }
-    case GreyAlpha:
-        for (int x = 0; x < width; ++x)
-            grey[x] = row[2 * x];
-        return;
-    case Rgb: rgbRowToGrey(row, grey, width); return;
-    case Rgba: rgbaRowToGrey(row, grey, width); return;
-    default: return;
+
+    void toGrey(const unsigned char *row, std::uint8_t *grey) const
+    {
+        const int width = m_header.width;
+        switch (m_header.colourType) {
+        case Grey:
+        case Palette:
+            if (m_header.colourType == Grey && m_header.depth == 8)
+                std::memcpy(grey, row, std::size_t(width));
+            else if (m_header.depth == 8)
+                for (int x = 0; x < width; ++x)
+                    grey[x] = m_levels[row[x]];
+            else
+                spread(row, grey);
+            return;
+        case GreyAlpha:
+            for (int x = 0; x < width; ++x)
+                grey[x] = row[2 * x];
+            return;
+        case Rgb: rgbRowToGrey(row, grey, width); return;
+        case Rgba: rgbaRowToGrey(row, grey, width); return;
+        default: return;
+        }
     }
-}
+
+private:
+    void spread(const unsigned char *row, std::uint8_t *grey) const
+    {
+        const int perByte = 8 / m_header.depth;
+        const int whole = m_header.width / perByte;
+        for (int i = 0; i < whole; ++i) {
+            const auto &pixels = m_spread[row[i]];
+            switch (perByte) {
+            case 8: std::memcpy(grey + i * 8, pixels.data(), 8); break;
+            case 4: std::memcpy(grey + i * 4, pixels.data(), 4); break;
+            default: std::memcpy(grey + i * 2, pixels.data(), 2); break;
+            }
+        }
+        for (int x = whole * perByte; x < m_header.width; ++x)
+            grey[x] = m_spread[row[whole]][std::size_t(x - whole * perByte)];
+    }
+
+    Header m_header;
+    std::array<std::uint8_t, 256> m_levels{};
+    std::array<std::array<std::uint8_t, 8>, 256> m_spread{};
+};
 
 struct Chunk {
     const unsigned char *data = nullptr;
@@ -199,7 +303,6 @@ std::optional<GreyPicture> readPngGrey(const QByteArray &file)
     bool haveHeader = false;
     bool havePalette = false;
     bool ended = false;
-    // Indices beyond the palette are black, as Qt draws them.
     std::array<std::uint8_t, 256> palette{};
     std::vector<Chunk> data;
     for (std::size_t at = Signature.size(); !ended && size - at >= 12;) {
@@ -250,12 +353,13 @@ std::optional<GreyPicture> readPngGrey(const QByteArray &file)
     std::vector<unsigned char> row(rowLength + 1, 0);
     Inflater inflater;
     inflater.skipChecksum();
+    const RowConverter converter(header, palette);
     GreyPicture grey(header.width, header.height);
     for (int y = 0; y < header.height; ++y) {
         if (!inflater.read(data, row.data(), row.size())
             || !unfilter(row[0], row.data() + 1, above.data() + 1, rowLength, step))
             return std::nullopt;
-        toGrey(header, row.data() + 1, palette, grey.row(y));
+        converter.toGrey(row.data() + 1, grey.row(y));
         std::swap(above, row);
     }
     return grey;
