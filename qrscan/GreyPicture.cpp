@@ -15,13 +15,13 @@ namespace qrscan {
 
 QRSCAN_ALSO_AVX2 void rgbRowToGrey(const std::uint8_t *row, std::uint8_t *grey, int width)
 {
-    for (int x = 0; x < width; ++x)
+    for (std::size_t x = 0; x < std::size_t(width); ++x)
         grey[x] = luminance(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
 }
 
 QRSCAN_ALSO_AVX2 void rgbaRowToGrey(const std::uint8_t *row, std::uint8_t *grey, int width)
 {
-    for (int x = 0; x < width; ++x)
+    for (std::size_t x = 0; x < std::size_t(width); ++x)
         grey[x] = luminance(row[4 * x], row[4 * x + 1], row[4 * x + 2]);
 }
 

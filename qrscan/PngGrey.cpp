@@ -19,8 +19,11 @@ namespace {
 
 constexpr std::array<unsigned char, 8> Signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
-// Larger pictures are left to Qt, which has its own limits.
+// Larger pictures are left to Qt, which has its own limits: 64 M pixels is
+// what its reader's default allocation limit (256 MB) lets it make of a
+// colour picture; reading takes about three bytes a pixel here.
 constexpr std::uint32_t MostSide = 32767;
+constexpr std::uint64_t MostPixels = std::uint64_t(64) << 20;
 
 enum ColourType { Grey = 0, Rgb = 2, Palette = 3, GreyAlpha = 4, Rgba = 6 };
 
@@ -201,7 +204,7 @@ public:
                 spread(row, grey);
             return;
         case GreyAlpha:
-            for (int x = 0; x < width; ++x)
+            for (std::size_t x = 0; x < std::size_t(width); ++x)
                 grey[x] = row[2 * x];
             return;
         case Rgb: rgbRowToGrey(row, grey, width); return;
@@ -215,7 +218,7 @@ private:
     {
         const int perByte = 8 / m_header.depth;
         const int whole = m_header.width / perByte;
-        for (int i = 0; i < whole; ++i) {
+        for (std::size_t i = 0; i < std::size_t(whole); ++i) {
             const auto &pixels = m_spread[row[i]];
             switch (perByte) {
             case 8: std::memcpy(grey + i * 8, pixels.data(), 8); break;
@@ -320,8 +323,9 @@ std::optional<GreyPicture> readPngGrey(const QByteArray &file)
             const std::uint32_t width = bigEndian(content);
             const std::uint32_t height = bigEndian(content + 4);
             // Compression and filter method 0, not interlaced.
-            if (width == 0 || height == 0 || width > MostSide || height > MostSide || content[10] != 0
-                || content[11] != 0 || content[12] != 0)
+            if (width == 0 || height == 0 || width > MostSide || height > MostSide
+                || std::uint64_t(width) * height > MostPixels || content[10] != 0 || content[11] != 0
+                || content[12] != 0)
                 return std::nullopt;
             header = Header{int(width), int(height), content[8], content[9]};
             if (!isRead(header))
@@ -332,7 +336,7 @@ std::optional<GreyPicture> readPngGrey(const QByteArray &file)
         } else if (isType(type, "PLTE")) {
             if (length % 3 != 0 || length > 3 * 256)
                 return std::nullopt;
-            for (std::uint32_t i = 0; i < length / 3; ++i)
+            for (std::size_t i = 0; i < length / 3; ++i)
                 palette[i] = luminance(content[3 * i], content[3 * i + 1], content[3 * i + 2]);
             havePalette = true;
         } else if (isType(type, "IEND")) {

@@ -195,6 +195,13 @@ void TestPngGrey::leavesToQt_data()
     sixteen.depth = 16;
     sixteen.width = 18; // the same rows, two bytes a pixel
     QTest::newRow("16-bit grey") << encoded(sixteen);
+    // Black and white, 100 M pixels, a whole and sound file: too large all the same.
+    Png huge;
+    huge.width = 10000;
+    huge.height = 10000;
+    huge.depth = 1;
+    huge.rows.assign(std::size_t(huge.height), QByteArray(huge.width / 8, '\0'));
+    QTest::newRow("100 M pixels") << encoded(huge);
     Png interlaced = randomPng(Grey, 8);
     interlaced.interlace = 1;
     QTest::newRow("interlaced") << encoded(interlaced);
