@@ -27,22 +27,25 @@ struct GreyPicture {
     const std::uint8_t *row(int y) const { return pixels.data() + std::size_t(y) * std::size_t(width); }
 };
 
-// A colour's luminance as ZXing takes it from a colour picture (ITU-R BT.601
-// weights, rounded): a grey stays the same grey.
-inline std::uint8_t luminance(unsigned red, unsigned green, unsigned blue)
-{
-    return static_cast<std::uint8_t>((306 * red + 601 * green + 117 * blue + 0x200) >> 10);
-}
+// The grey Qt makes of a colour of an sRGB picture (QImage::convertToFormat()
+// to Format_Grayscale8): the colour's luminance in linear light (the weights
+// of sRGB's primaries adapted to D50), made sRGB again. A grey stays the same
+// grey. Reproduced with tables made as Qt makes its own: of the 16.7 M
+// colours all but about a hundred come out as Qt's, those one apart, so that
+// a colour picture is read as Qt's grey of it was.
+std::uint8_t greyOfColour(unsigned red, unsigned green, unsigned blue);
 
-// Rows of colour pixels as luminance: three bytes a pixel (red, green, blue),
-// four (red, green, blue, alpha), or Qt's 32-bit (A)RGB words; alpha is not
-// looked at.
+// Rows of colour pixels made grey (greyOfColour()): three bytes a pixel
+// (red, green, blue), four (red, green, blue, alpha), or Qt's 32-bit (A)RGB
+// words; alpha is not looked at.
 void rgbRowToGrey(const std::uint8_t *row, std::uint8_t *grey, int width);
 void rgbaRowToGrey(const std::uint8_t *row, std::uint8_t *grey, int width);
 void argbRowToGrey(const std::uint32_t *row, std::uint8_t *grey, int width);
 
-// The picture's luminance; alpha is not looked at (a transparent pixel counts
-// as its colour). A null picture gives a null one.
+// The picture made grey as QImage::convertToFormat(Format_Grayscale8) makes
+// it, except that alpha is not looked at (a transparent pixel counts as its
+// colour); a picture in a colour space other than sRGB is given to Qt. A null
+// picture gives a null one.
 GreyPicture greyOf(const QImage &image);
 
 } // namespace qrscan

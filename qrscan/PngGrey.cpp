@@ -164,10 +164,10 @@ bool unfilter(int filter, unsigned char *row, const unsigned char *above, std::s
     }
 }
 
-// Makes rows of the picture's pixels, unfiltered, luminance.
+// Makes rows of the picture's pixels, unfiltered, grey.
 class RowConverter {
 public:
-    // `palette`: each index's luminance (indices beyond it black, as Qt draws
+    // `palette`: each index's grey (indices beyond it black, as Qt draws
     // them).
     RowConverter(const Header &header, const std::array<std::uint8_t, 256> &palette)
         : m_header(header)
@@ -305,6 +305,10 @@ std::optional<GreyPicture> readPngGrey(const QByteArray &file)
     Header header;
     bool haveHeader = false;
     bool havePalette = false;
+    // Colour space tags: Qt's grey of a colour then is its own.
+    bool profile = false;
+    bool curveOrPrimaries = false;
+    bool srgbTag = false;
     bool ended = false;
     std::array<std::uint8_t, 256> palette{};
     std::vector<Chunk> data;
@@ -337,16 +341,28 @@ std::optional<GreyPicture> readPngGrey(const QByteArray &file)
             if (length % 3 != 0 || length > 3 * 256)
                 return std::nullopt;
             for (std::size_t i = 0; i < length / 3; ++i)
-                palette[i] = luminance(content[3 * i], content[3 * i + 1], content[3 * i + 2]);
+                palette[i] = greyOfColour(content[3 * i], content[3 * i + 1], content[3 * i + 2]);
             havePalette = true;
         } else if (isType(type, "IEND")) {
             ended = true;
+        } else if (isType(type, "iCCP")) {
+            profile = true;
+        } else if (isType(type, "gAMA") || isType(type, "cHRM")) {
+            curveOrPrimaries = true;
+        } else if (isType(type, "sRGB")) {
+            srgbTag = true;
         } else if (isType(type, "eXIf") || (type[0] & 0x20) == 0) {
             // Turned by its tag, or a critical chunk not known here.
             return std::nullopt;
         }
     }
     if (!ended || data.empty() || (header.colourType == Palette && !havePalette))
+        return std::nullopt;
+    // Qt makes a picture grey through its colour space, and only sRGB's is
+    // reproduced here; an 8-bit grey picture Qt keeps as it is, and black and
+    // white stay so in any space.
+    const bool keptByQt = header.colourType == Grey && (header.depth == 8 || header.depth == 1);
+    if ((profile || (curveOrPrimaries && !srgbTag)) && !keptByQt)
         return std::nullopt;
 
     const std::size_t bits = std::size_t(channelsOf(header.colourType)) * std::size_t(header.depth);

@@ -1,5 +1,6 @@
-// A PNG read straight into grey gives, pixel for pixel, the grey of what Qt
-// reads from the same file; the kinds it leaves to Qt are still read. The
+// Colours are made grey as Qt makes them, and a PNG read straight into grey
+// gives, pixel for pixel, the grey of what Qt reads from the same file; the
+// kinds it leaves to Qt are still read. The
 // files are written here byte by byte, so that every colour type, depth and
 // row filter occurs (Qt's own writer chooses them itself).
 #include <qrscan/GreyPicture.h>
@@ -130,6 +131,13 @@ Png randomPng(int colourType, int depth)
     return png;
 }
 
+// Tagged with a gamma of 2.2 and no sRGB tag: a colour space of Qt's own.
+Png withGamma(Png png)
+{
+    png.before += chunk("gAMA", bigEndian(45455));
+    return png;
+}
+
 QByteArray codePng(const QImage &picture, QImage::Format format)
 {
     QByteArray bytes;
@@ -144,6 +152,7 @@ QByteArray codePng(const QImage &picture, QImage::Format format)
 class TestPngGrey : public QObject {
     Q_OBJECT
 private slots:
+    void coloursGreyAsQtMakesThem();
     void sameGreyAsQtReads_data();
     void sameGreyAsQtReads();
     void leavesToQt_data();
@@ -152,24 +161,53 @@ private slots:
     void codesInFilesLeftToQt();
 };
 
+// Every one of the 16.7 M colours: at most one step from Qt's grey, and that
+// for a few colours in a million (Qt's tables are made in single precision,
+// its weights from sRGB's primaries).
+void TestPngGrey::coloursGreyAsQtMakesThem()
+{
+    QImage colours(4096, 4096, QImage::Format_RGB32);
+    for (int y = 0; y < colours.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(colours.scanLine(y));
+        for (int x = 0; x < colours.width(); ++x)
+            row[x] = 0xff000000u | quint32(y * colours.width() + x);
+    }
+    const QImage byQt = colours.convertToFormat(QImage::Format_Grayscale8);
+    const qrscan::GreyPicture grey = qrscan::greyOf(colours);
+    int apart = 0;
+    for (int y = 0; y < colours.height(); ++y)
+        for (int x = 0; x < colours.width(); ++x) {
+            const int difference = std::abs(int(grey.row(y)[x]) - int(byQt.constScanLine(y)[x]));
+            if (difference > 1)
+                QFAIL(qPrintable(QStringLiteral("#%1: %2, Qt's %3")
+                                     .arg(colours.pixel(x, y) & 0xffffff, 6, 16, QLatin1Char('0'))
+                                     .arg(grey.row(y)[x])
+                                     .arg(byQt.constScanLine(y)[x])));
+            apart += difference;
+        }
+    QVERIFY2(apart <= 200, qPrintable(QStringLiteral("%1 colours one apart").arg(apart)));
+}
+
 void TestPngGrey::sameGreyAsQtReads_data()
 {
-    QTest::addColumn<int>("colourType");
-    QTest::addColumn<int>("depth");
+    QTest::addColumn<QByteArray>("file");
     for (const int depth : {1, 2, 4, 8}) {
-        QTest::addRow("grey, %d bits", depth) << int(Grey) << depth;
-        QTest::addRow("palette, %d bits", depth) << int(Palette) << depth;
+        QTest::addRow("grey, %d bits", depth) << encoded(randomPng(Grey, depth));
+        QTest::addRow("palette, %d bits", depth) << encoded(randomPng(Palette, depth));
     }
-    QTest::newRow("grey and alpha") << int(GreyAlpha) << 8;
-    QTest::newRow("RGB") << int(Rgb) << 8;
-    QTest::newRow("RGBA") << int(Rgba) << 8;
+    QTest::newRow("grey and alpha") << encoded(randomPng(GreyAlpha, 8));
+    QTest::newRow("RGB") << encoded(randomPng(Rgb, 8));
+    QTest::newRow("RGBA") << encoded(randomPng(Rgba, 8));
+    Png srgb = randomPng(Rgb, 8);
+    srgb.before = chunk("gAMA", bigEndian(45455)) + chunk("sRGB", QByteArray(1, '\0'));
+    QTest::newRow("RGB tagged sRGB") << encoded(srgb);
+    QTest::newRow("8-bit grey tagged with a gamma of its own") << encoded(withGamma(randomPng(Grey, 8)));
+    QTest::newRow("black and white tagged with a gamma of its own") << encoded(withGamma(randomPng(Grey, 1)));
 }
 
 void TestPngGrey::sameGreyAsQtReads()
 {
-    QFETCH(int, colourType);
-    QFETCH(int, depth);
-    const QByteArray file = encoded(randomPng(colourType, depth));
+    QFETCH(QByteArray, file);
     const QImage byQt = QImage::fromData(file, "PNG");
     QVERIFY(!byQt.isNull());
     const qrscan::GreyPicture expected = qrscan::greyOf(byQt);
@@ -217,6 +255,12 @@ void TestPngGrey::leavesToQt_data()
     Png noPalette = randomPng(Palette, 8);
     noPalette.before.clear();
     QTest::newRow("a palette picture without its palette") << encoded(noPalette);
+    // Qt's grey goes through the colour space then, greys too.
+    QTest::newRow("RGB tagged with a gamma of its own") << encoded(withGamma(randomPng(Rgb, 8)));
+    QTest::newRow("2-bit grey tagged with a gamma of its own") << encoded(withGamma(randomPng(Grey, 2)));
+    Png profiled = randomPng(Rgb, 8);
+    profiled.before = chunk("iCCP", QByteArray("scanner\0\0", 9) + qCompress(QByteArray(128, '\0')).mid(4));
+    QTest::newRow("colours with a colour profile") << encoded(profiled);
     QTest::newRow("not a PNG") << QByteArray("GIF89a and more");
 }
 

@@ -32,6 +32,21 @@ QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &b
     return path;
 }
 
+// The code drawn in `dark` on `light` (its greys mixed between the two).
+QImage inColour(const QImage &code, QColor dark, QColor light)
+{
+    QImage picture = code.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const double shade = qGray(picture.pixel(x, y)) / 255.0;
+            picture.setPixel(x, y,
+                             qRgb(qRound(dark.red() + (light.red() - dark.red()) * shade),
+                                  qRound(dark.green() + (light.green() - dark.green()) * shade),
+                                  qRound(dark.blue() + (light.blue() - dark.blue()) * shade)));
+        }
+    return picture;
+}
+
 QByteArray encoded(const QImage &image, const char *format, int quality = -1)
 {
     QByteArray bytes;
@@ -108,6 +123,12 @@ void TestQrScan::readsPicturesAsTheyCome_data()
     QTest::newRow("turned 270°") << code.transformed(QTransform().rotate(270));
     QTest::newRow("JPEG, quality 15") << QImage::fromData(encoded(code, "JPEG", 15), "JPEG");
     QTest::newRow("on a 300 dpi page") << qrpictures::a4Page({qrpictures::code(link(1))}, 300);
+    // Colours are made grey as Qt makes them (the luminance in linear light).
+    QTest::newRow("navy on light yellow") << inColour(code, QColor(0, 0, 128), QColor(255, 255, 200));
+    QTest::newRow("red on white, on a 300 dpi page")
+        << qrpictures::a4Page({inColour(qrpictures::code(link(1)), QColor(200, 0, 0), Qt::white)}, 300);
+    QTest::newRow("magenta on cyan, on a 300 dpi page")
+        << qrpictures::a4Page({inColour(qrpictures::code(link(1)), Qt::magenta, Qt::cyan)}, 300);
 }
 
 void TestQrScan::readsPicturesAsTheyCome()
