@@ -1,17 +1,25 @@
 #include "Scanner.h"
 
-#include <ZXing/ReadBarcode.h>
+#include "GreyPicture.h"
+#include "PngGrey.h"
+#include "Pyramid.h"
+#include "Reading.h"
+
+#include <ZXing/Result.h>
 #include <poppler-qt6.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
 #include <QPolygon>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace qrscan {
 
@@ -19,16 +27,6 @@ namespace {
 
 // Readings of one picture at most: codes found in each but the last.
 constexpr int MostPasses = 8;
-
-ZXing::DecodeHints hints()
-{
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    hints.setTryDownscale(true);
-    return hints;
-}
 
 void addNew(QList<QByteArray> &codes, const QList<QByteArray> &found)
 {
@@ -61,23 +59,22 @@ QList<QByteArray> inReadingOrder(QList<Located> codes)
     return contents;
 }
 
-QList<Located> locate(const QImage &image)
+QList<Located> locate(GreyPicture grey)
 {
-    if (image.isNull())
+    if (grey.isNull())
         return {};
-    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    const int width = grey.width;
+    const int height = grey.height;
+    Pyramid pyramid(std::move(grey));
     // Found codes with where they stand (the first corner of each).
     QList<std::pair<ZXing::PointI, QByteArray>> found;
     // Codes of one size in a row or a column can hide each other (their
     // finder patterns grouped wrongly): each code found is painted over and
     // the picture read again, until a reading finds nothing new.
     for (int pass = 0; pass < MostPasses; ++pass) {
-        const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                                    static_cast<int>(grey.bytesPerLine()));
-        const ZXing::Results results = ZXing::ReadBarcodes(view, hints());
         bool anyNew = false;
-        QPainter painter(&grey);
-        for (const ZXing::Result &result : results) {
+        std::vector<QRect> painted;
+        for (const ZXing::Result &result : readCodes(pyramid)) {
             if (!result.isValid())
                 continue;
             const ZXing::ByteArray &bytes = result.bytes();
@@ -87,8 +84,8 @@ QList<Located> locate(const QImage &image)
             for (const ZXing::PointI &point : result.position())
                 corners << QPoint(point.x, point.y);
             const QRect area = corners.boundingRect();
-            painter.fillRect(area.adjusted(-area.width() / 8, -area.height() / 8, area.width() / 8, area.height() / 8),
-                             Qt::white);
+            painted.push_back(
+                area.adjusted(-area.width() / 8, -area.height() / 8, area.width() / 8, area.height() / 8));
             const bool known = std::any_of(found.cbegin(), found.cend(),
                                            [&content](const auto &code) { return code.second == content; });
             if (!known) {
@@ -98,10 +95,11 @@ QList<Located> locate(const QImage &image)
         }
         if (!anyNew)
             break;
+        pyramid.whiten(painted);
     }
     QList<Located> codes;
     for (const auto &code : found)
-        codes.append({QPointF(double(code.first.x) / grey.width(), double(code.first.y) / grey.height()), code.second});
+        codes.append({QPointF(double(code.first.x) / width, double(code.first.y) / height), code.second});
     return codes;
 }
 
@@ -121,14 +119,14 @@ Scan scanPdf(const QString &path)
         // Drawn once, at 200 dpi: a code of the least module size (under half a
         // millimetre) blurs at 150 but reads from 170 on; each further pixel
         // costs the drawing and every reading of it.
-        addNew(scan.codes, inReadingOrder(locate(page->renderToImage(200, 200))));
+        addNew(scan.codes, inReadingOrder(locate(greyOf(page->renderToImage(200, 200)))));
     }
     return scan;
 }
 
 } // namespace
 
-QList<QByteArray> codesIn(const QImage &image) { return inReadingOrder(locate(image)); }
+QList<QByteArray> codesIn(const QImage &image) { return inReadingOrder(locate(greyOf(image))); }
 
 Scan scanFile(const QString &path)
 {
@@ -142,6 +140,13 @@ Scan scanFile(const QString &path)
     if (start == "%PDF-") {
         file.close();
         return scanPdf(path);
+    }
+    if (file.peek(8) == QByteArray("\x89PNG\r\n\x1a\n", 8)) {
+        if (std::optional<GreyPicture> grey = readPngGrey(file.readAll())) {
+            scan.codes = inReadingOrder(locate(std::move(*grey)));
+            return scan;
+        }
+        file.seek(0);
     }
     QImageReader reader(&file);
     reader.setAutoTransform(true);

@@ -1,6 +1,9 @@
 // Codes drawn here with libqrencode, read back from pictures as an office
 // gets them: each error correction level and size an invoice uses, scaled,
 // turned, saved as a poor JPEG, several on one scanned page, and a PDF.
+#include <qrscan/GreyPicture.h>
+#include <qrscan/Pyramid.h>
+#include <qrscan/Reading.h>
 #include <qrscan/Scanner.h>
 
 #include "support/QrPictures.h"
@@ -29,6 +32,21 @@ QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &b
     return path;
 }
 
+// The code drawn in `dark` on `light` (its greys mixed between the two).
+QImage inColour(const QImage &code, QColor dark, QColor light)
+{
+    QImage picture = code.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const double shade = qGray(picture.pixel(x, y)) / 255.0;
+            picture.setPixel(x, y,
+                             qRgb(qRound(dark.red() + (light.red() - dark.red()) * shade),
+                                  qRound(dark.green() + (light.green() - dark.green()) * shade),
+                                  qRound(dark.blue() + (light.blue() - dark.blue()) * shade)));
+        }
+    return picture;
+}
+
 QByteArray encoded(const QImage &image, const char *format, int quality = -1)
 {
     QByteArray bytes;
@@ -36,6 +54,21 @@ QByteArray encoded(const QImage &image, const char *format, int quality = -1)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format, quality);
     return bytes;
+}
+
+// Each code ZXing gave: its bytes and its four corners.
+QStringList described(const ZXing::Results &results)
+{
+    QStringList lines;
+    for (const ZXing::Result &result : results) {
+        QString line = QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char *>(result.bytes().data()), qsizetype(result.bytes().size()))
+                .toHex());
+        for (const ZXing::PointI &corner : result.position())
+            line += QStringLiteral(" (%1, %2)").arg(corner.x).arg(corner.y);
+        lines << line;
+    }
+    return lines;
 }
 
 } // namespace
@@ -48,6 +81,8 @@ private slots:
     void readsPicturesAsTheyCome_data();
     void readsPicturesAsTheyCome();
     void everyCodeOnAScannedPage();
+    void readsAsZxingItself_data();
+    void readsAsZxingItself();
     void codesInAPdf();
     void smallestModulesInAPdf_data();
     void smallestModulesInAPdf();
@@ -88,6 +123,12 @@ void TestQrScan::readsPicturesAsTheyCome_data()
     QTest::newRow("turned 270°") << code.transformed(QTransform().rotate(270));
     QTest::newRow("JPEG, quality 15") << QImage::fromData(encoded(code, "JPEG", 15), "JPEG");
     QTest::newRow("on a 300 dpi page") << qrpictures::a4Page({qrpictures::code(link(1))}, 300);
+    // Colours are made grey as Qt makes them (the luminance in linear light).
+    QTest::newRow("navy on light yellow") << inColour(code, QColor(0, 0, 128), QColor(255, 255, 200));
+    QTest::newRow("red on white, on a 300 dpi page")
+        << qrpictures::a4Page({inColour(qrpictures::code(link(1)), QColor(200, 0, 0), Qt::white)}, 300);
+    QTest::newRow("magenta on cyan, on a 300 dpi page")
+        << qrpictures::a4Page({inColour(qrpictures::code(link(1)), Qt::magenta, Qt::cyan)}, 300);
 }
 
 void TestQrScan::readsPicturesAsTheyCome()
@@ -108,6 +149,39 @@ void TestQrScan::everyCodeOnAScannedPage()
     const qrscan::Scan scan = qrscan::scanFile(path);
     QVERIFY2(scan.error.isEmpty(), qPrintable(scan.error));
     QCOMPARE(scan.codes, (QList<QByteArray>{link(1), link(2), link(3)}));
+}
+
+void TestQrScan::readsAsZxingItself_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<int>("codes");
+    const QImage code = qrpictures::code(link(1), qrpictures::Level::M, 13, 6);
+    const QImage page = qrpictures::a4Page({qrpictures::code(link(1))}, 300);
+    QTest::newRow("a 300 dpi page: three sizes read") << page << 1;
+    QTest::newRow("the page as a JPEG, quality 15") << QImage::fromData(encoded(page, "JPEG", 15), "JPEG") << 1;
+    const QList<QImage> codes{qrpictures::code(link(1)), qrpictures::code(link(2)), qrpictures::code(link(3))};
+    QTest::newRow("three codes in a column, and the first again")
+        << qrpictures::a4Page(codes + codes.mid(0, 1), 300, 25) << 4;
+    QTest::newRow("scaled up 2.5 times: two sizes")
+        << code.scaled(code.size() * 5 / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) << 1;
+    QTest::newRow("blurred: found in the smaller copies only")
+        << code.scaled(code.size() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+               .scaled(code.size() * 6, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        << 1;
+    QTest::newRow("turned 90°, one size") << code.transformed(QTransform().rotate(90)) << 1;
+    QTest::newRow("under 40 pixels high: read grey") << code.copy(0, 0, code.width(), 39) << 0;
+}
+
+// The black and white pictures given to ZXing make it find what its own
+// reading of the grey picture finds, each code at the same place.
+void TestQrScan::readsAsZxingItself()
+{
+    QFETCH(QImage, picture);
+    QFETCH(int, codes);
+    const qrscan::GreyPicture grey = qrscan::greyOf(picture);
+    const QStringList own = described(qrscan::readGrey(grey));
+    QCOMPARE(own.size(), codes);
+    QCOMPARE(described(qrscan::readCodes(qrscan::Pyramid(grey))), own);
 }
 
 void TestQrScan::codesInAPdf()
