@@ -22,14 +22,14 @@ std::chrono::nanoseconds usableLifetime()
     return usable;
 }
 
+// Whether two texts are the same. A walk's step asks it of the key it goes
+// on from, which is most often the very text the batch served: that is
+// answered without reading the characters.
+bool sameText(QStringView a, QStringView b) { return a.size() == b.size() && (a.data() == b.data() || a == b); }
+
 } // namespace
 
-const QString *ReadAhead::Batch::serve()
-{
-    const QString *row = cells.data() + next++ * std::size_t(columns);
-    last = row[0];
-    return row;
-}
+const QString *ReadAhead::Batch::serve() { return cells.data() + next++ * std::size_t(columns); }
 
 ReadAhead::ReadAhead(int walks, Statements statement, const Clock &clock)
     : m_batches(std::size_t(walks))
@@ -63,8 +63,8 @@ void ReadAhead::forgetNext(int walk)
 const QString *ReadAhead::next(int walk, ListValues list, QStringView after)
 {
     Batch &batch = m_batches[std::size_t(walk)];
-    const bool goesOn = m_on && batch.valid && batch.last == after
-                        && std::equal(list.begin(), list.end(), batch.list.begin(), batch.list.end())
+    const bool goesOn = m_on && batch.valid && sameText(batch.last(), after)
+                        && std::equal(list.begin(), list.end(), batch.list.begin(), batch.list.end(), sameText)
                         && batch.epoch == m_clock.steadyEpoch()
                         && m_clock.steadyTime() - batch.fetched < usableLifetime();
     if (goesOn && batch.next < batch.rows())
@@ -152,7 +152,7 @@ const QString *ReadAhead::take(Batch &batch, SqlStatement &query, ListValues lis
     if (batch.rows() == 0) {
         batch.valid = m_on && after.has_value();
         if (after)
-            batch.last = after->toString();
+            batch.emptyAfter = after->toString();
         return nullptr;
     }
     batch.valid = m_on;

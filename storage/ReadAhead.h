@@ -94,7 +94,7 @@ private:
         std::vector<QString> cells; // the rows' columns, row after row
         int columns = 0;
         std::size_t next = 0;  // the row to serve next
-        QString last;          // the key served last: the walk goes on from it
+        QString emptyAfter;    // the key an empty batch was asked to go on after
         bool complete = false; // the batch reaches the end of the list
         int size = 0;          // how many rows the batch asked for
         std::chrono::nanoseconds fetched{};
@@ -104,6 +104,12 @@ private:
         std::chrono::nanoseconds nextAsked{};
 
         std::size_t rows() const { return columns > 0 ? cells.size() / std::size_t(columns) : 0; }
+        // The key the walk goes on from: that of the row served last, read in
+        // place (a step copies no key), or the one an empty batch went on after.
+        QStringView last() const
+        {
+            return next > 0 ? QStringView(cells[(next - 1) * std::size_t(columns)]) : QStringView(emptyAfter);
+        }
         const QString *serve();
     };
 
