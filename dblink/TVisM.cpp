@@ -55,9 +55,23 @@ void TVisM::RunCode(const QString &line) { execute(line); }
 
 QString TVisM::callFunction(const QString &line, const QString &p0)
 {
-    m_registers.P0 = p0.isNull() ? QStringLiteral("") : p0;
     m_code = line;
-    execute(m_code);
+    // The routine works on P0 set to the caller's text and the other
+    // parameters as they stand. A walk hands back the very text that the line
+    // before left in P0: the routine then takes that over instead of a copy,
+    // and P0 is set again from the caller's text if the line fails.
+    const bool holdsP0 =
+        !p0.isNull() && p0.constData() == m_registers.P0.constData() && p0.size() == m_registers.P0.size();
+    server::Registers registers{holdsP0       ? std::move(m_registers.P0)
+                                : p0.isNull() ? QStringLiteral("")
+                                              : p0,
+                                m_registers.P1, m_registers.P2, m_registers.P3};
+    try {
+        execute(line, std::move(registers));
+    } catch (...) {
+        m_registers.P0 = p0.isNull() ? QStringLiteral("") : p0;
+        throw;
+    }
     return m_returnValue.isNull() ? QStringLiteral("") : m_returnValue;
 }
 
@@ -67,7 +81,11 @@ void TVisM::execute(const QString &line)
 {
     // The routines work on a copy, so that a line that fails part-way leaves
     // the parameters as the caller set them.
-    server::Registers registers = m_registers;
+    execute(line, server::Registers(m_registers));
+}
+
+void TVisM::execute(const QString &line, server::Registers &&registers)
+{
     try {
         QString result = m_server->run(line, registers);
         m_registers = std::move(registers);

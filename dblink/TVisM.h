@@ -47,6 +47,9 @@ public:
 
 private:
     void execute(const QString &line);
+    // Runs the line on `registers`, the parameters as the caller set them, in
+    // a copy the routine may change; they become the parameters when it succeeds.
+    void execute(const QString &line, server::Registers &&registers);
 
     std::unique_ptr<server::Server> m_server;
     server::Registers m_registers;

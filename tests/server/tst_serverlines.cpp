@@ -20,6 +20,8 @@ private slots:
     void acceptsEveryClientLine();
     void refusesAnyOtherLine_data();
     void refusesAnyOtherLine();
+    void aFailedFunctionLineLeavesP0AsGiven_data();
+    void aFailedFunctionLineLeavesP0AsGiven();
     void versionIntoP0();
     void nameIsTheDatabase();
     void dateAndYear_data();
@@ -75,6 +77,29 @@ void TestServerLines::refusesAnyOtherLine()
     // Nothing ran: the parameters and the data are as they were.
     QCOMPARE(m_fixture->control->P0().toString(), QStringLiteral("1"));
     QCOMPARE(ServerFixture::walkA(PLRSP), QStringList{QStringLiteral("1")});
+}
+
+void TestServerLines::aFailedFunctionLineLeavesP0AsGiven_data()
+{
+    QTest::addColumn<bool>("givenBack");
+    QTest::newRow("a text of its own") << false;
+    QTest::newRow("the text the line before left in P0") << true; // as a walk calls
+}
+
+// A function line that fails leaves P0 at the text it was called with, and
+// the next line goes on from there.
+void TestServerLines::aFailedFunctionLineLeavesP0AsGiven()
+{
+    QFETCH(bool, givenBack);
+    ServerFixture::call(PLR, QStringLiteral("1:a:b:c:d"));
+    ServerFixture::call(PLR, QStringLiteral("2:a:b:c:d"));
+    const QString first = ServerFixture::call(PLRSP);
+    QCOMPARE(first, QStringLiteral("1"));
+    const QString p0 = givenBack ? first : QStringLiteral("0");
+    QVERIFY_THROWS_EXCEPTION(server::LineError,
+                             m_fixture->control->callFunction(QStringLiteral("$$KILL^TIVAN(.P0)"), p0));
+    QCOMPARE(m_fixture->control->P0().toString(), p0);
+    QCOMPARE(m_fixture->control->runFunction(PLRSP), givenBack ? QStringLiteral("2") : QStringLiteral("1"));
 }
 
 void TestServerLines::versionIntoP0()
