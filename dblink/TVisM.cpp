@@ -56,20 +56,22 @@ void TVisM::RunCode(const QString &line) { execute(line); }
 QString TVisM::callFunction(const QString &line, const QString &p0)
 {
     m_code = line;
-    // The routine works on P0 set to the caller's text and the other
-    // parameters as they stand. A walk hands back the very text that the line
-    // before left in P0: the routine then takes that over instead of a copy,
-    // and P0 is set again from the caller's text if the line fails.
+    // P0 := the caller's text, which a walk finds there already: it hands
+    // back the very text that the line before left in P0. The routine works
+    // on the parameters themselves; if the line fails, P0 is set again from
+    // the caller's text and the others are put back as they were.
     const bool holdsP0 =
         !p0.isNull() && p0.constData() == m_registers.P0.constData() && p0.size() == m_registers.P0.size();
-    server::Registers registers{holdsP0       ? std::move(m_registers.P0)
-                                : p0.isNull() ? QStringLiteral("")
-                                              : p0,
-                                m_registers.P1, m_registers.P2, m_registers.P3};
-    try {
-        execute(line, std::move(registers));
-    } catch (...) {
+    if (!holdsP0)
         m_registers.P0 = p0.isNull() ? QStringLiteral("") : p0;
+    QString p1 = m_registers.P1;
+    QString p2 = m_registers.P2;
+    QString p3 = m_registers.P3;
+    try {
+        runLine(line);
+    } catch (...) {
+        m_registers =
+            server::Registers{p0.isNull() ? QStringLiteral("") : p0, std::move(p1), std::move(p2), std::move(p3)};
         throw;
     }
     return m_returnValue.isNull() ? QStringLiteral("") : m_returnValue;
@@ -79,16 +81,20 @@ server::Server &TVisM::server() { return *m_server; }
 
 void TVisM::execute(const QString &line)
 {
-    // The routines work on a copy, so that a line that fails part-way leaves
-    // the parameters as the caller set them.
-    execute(line, server::Registers(m_registers));
+    // A line that fails part-way leaves the parameters as the caller set them.
+    server::Registers before = m_registers;
+    try {
+        runLine(line);
+    } catch (...) {
+        m_registers = std::move(before);
+        throw;
+    }
 }
 
-void TVisM::execute(const QString &line, server::Registers &&registers)
+void TVisM::runLine(const QString &line)
 {
     try {
-        QString result = m_server->run(line, registers);
-        m_registers = std::move(registers);
+        QString result = m_server->run(line, m_registers);
         if (!result.isNull())
             m_returnValue = std::move(result);
         m_errorName.clear();

@@ -46,10 +46,11 @@ public:
     server::Server &server();
 
 private:
+    // Runs the line; a line that fails leaves the parameters as they were.
     void execute(const QString &line);
-    // Runs the line on `registers`, the parameters as the caller set them, in
-    // a copy the routine may change; they become the parameters when it succeeds.
-    void execute(const QString &line, server::Registers &&registers);
+    // Runs the line on the parameters themselves (the caller puts them back
+    // if it fails); its value, if it has one, becomes ReturnValue.
+    void runLine(const QString &line);
 
     std::unique_ptr<server::Server> m_server;
     server::Registers m_registers;
