@@ -23,9 +23,23 @@ std::chrono::nanoseconds usableLifetime()
 }
 
 // Whether two texts are the same. A walk's step asks it of the key it goes
-// on from, which is most often the very text the batch served: that is
-// answered without reading the characters.
-bool sameText(QStringView a, QStringView b) { return a.size() == b.size() && (a.data() == b.data() || a == b); }
+// on from, which is most often the very text the batch served (answered
+// without reading the characters), and of the values that choose its list,
+// a few characters each.
+bool sameText(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.data() == b.data())
+        return true;
+    const char16_t *x = a.utf16();
+    const char16_t *y = b.utf16();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (x[i] != y[i])
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -63,12 +77,19 @@ void ReadAhead::forgetNext(int walk)
 const QString *ReadAhead::next(int walk, ListValues list, QStringView after)
 {
     Batch &batch = m_batches[std::size_t(walk)];
-    const bool goesOn = m_on && batch.valid && sameText(batch.last(), after)
-                        && std::equal(list.begin(), list.end(), batch.list.begin(), batch.list.end(), sameText)
+    const bool goesOn = m_on && batch.valid && sameText(batch.last(), after) && list.size() == batch.list.size()
+                        && std::equal(list.begin(), list.end(), batch.list.begin(), sameText)
                         && batch.epoch == m_clock.steadyEpoch()
                         && m_clock.steadyTime() - batch.fetched < usableLifetime();
     if (goesOn && batch.next < batch.rows())
         return batch.serve();
+    return nextBatch(walk, list, after, goesOn);
+}
+
+// The step that the batch at hand does not serve.
+const QString *ReadAhead::nextBatch(int walk, ListValues list, QStringView after, bool goesOn)
+{
+    Batch &batch = m_batches[std::size_t(walk)];
     if (goesOn && batch.complete)
         return nullptr;
 

@@ -113,6 +113,7 @@ private:
         const QString *serve();
     };
 
+    Q_NEVER_INLINE const QString *nextBatch(int walk, ListValues list, QStringView after, bool goesOn);
     static void bindStep(SqlStatement &query, ListValues list, QStringView after, int size);
     const QString *take(Batch &batch, SqlStatement &query, ListValues list, int size, std::optional<QStringView> after,
                         bool askNextBatch = false);
