@@ -5,6 +5,7 @@
 
 #include <record/KeyOrder.h>
 
+#include <cstring>
 #include <utility>
 
 namespace storage {
@@ -22,20 +23,37 @@ std::chrono::nanoseconds usableLifetime()
     return usable;
 }
 
-// Whether two texts are the same. A walk's step asks it of the key it goes
-// on from, which is most often the very text the batch served (answered
-// without reading the characters), and of the values that choose its list,
-// a few characters each.
+// Copies or compares units eight bytes at a time: keys are short, and a
+// call to the C library's routines for them would cost more than the work.
+constexpr qsizetype unitsAtATime = sizeof(std::uint64_t) / sizeof(char16_t);
+
+void copyUnits(char16_t *to, const char16_t *from, qsizetype size)
+{
+    for (; size >= unitsAtATime; size -= unitsAtATime, to += unitsAtATime, from += unitsAtATime)
+        std::memcpy(to, from, sizeof(std::uint64_t));
+    for (; size > 0; --size)
+        *to++ = *from++;
+}
+
+// Whether two texts are the same: a walk's step asks it of the key it goes
+// on from and of the values that choose its list.
 bool sameText(QStringView a, QStringView b)
 {
     if (a.size() != b.size())
         return false;
-    if (a.data() == b.data())
-        return true;
     const char16_t *x = a.utf16();
     const char16_t *y = b.utf16();
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (x[i] != y[i])
+    qsizetype size = a.size();
+    for (; size >= unitsAtATime; size -= unitsAtATime, x += unitsAtATime, y += unitsAtATime) {
+        std::uint64_t u = 0;
+        std::uint64_t v = 0;
+        std::memcpy(&u, x, sizeof u);
+        std::memcpy(&v, y, sizeof v);
+        if (u != v)
+            return false;
+    }
+    for (; size > 0; --size) {
+        if (*x++ != *y++)
             return false;
     }
     return true;
@@ -43,7 +61,20 @@ bool sameText(QStringView a, QStringView b)
 
 } // namespace
 
-const QString *ReadAhead::Batch::serve() { return cells.data() + next++ * std::size_t(columns); }
+void ReadAhead::Batch::goOnAfter(QStringView key)
+{
+    if (lastUnits.size() < std::size_t(key.size()))
+        lastUnits.resize(std::size_t(key.size()));
+    copyUnits(lastUnits.data(), key.utf16(), key.size());
+    lastSize = key.size();
+}
+
+QString *ReadAhead::Batch::serve()
+{
+    QString *row = cells.data() + next++ * std::size_t(columns);
+    goOnAfter(row[0]);
+    return row;
+}
 
 ReadAhead::ReadAhead(int walks, Statements statement, const Clock &clock)
     : m_batches(std::size_t(walks))
@@ -74,7 +105,7 @@ void ReadAhead::forgetNext(int walk)
         ahead->dropAhead();
 }
 
-const QString *ReadAhead::next(int walk, ListValues list, QStringView after)
+QString *ReadAhead::next(int walk, ListValues list, QStringView after)
 {
     Batch &batch = m_batches[std::size_t(walk)];
     const bool goesOn = m_on && batch.valid && sameText(batch.last(), after) && list.size() == batch.list.size()
@@ -87,7 +118,7 @@ const QString *ReadAhead::next(int walk, ListValues list, QStringView after)
 }
 
 // The step that the batch at hand does not serve.
-const QString *ReadAhead::nextBatch(int walk, ListValues list, QStringView after, bool goesOn)
+QString *ReadAhead::nextBatch(int walk, ListValues list, QStringView after, bool goesOn)
 {
     Batch &batch = m_batches[std::size_t(walk)];
     if (goesOn && batch.complete)
@@ -107,13 +138,13 @@ const QString *ReadAhead::nextBatch(int walk, ListValues list, QStringView after
     // A walk that goes on past its first batch will most likely go on to the
     // end: its next batch is asked for as soon as this one is at hand, so
     // that a database server reads it while this one is served.
-    const QString *row = take(batch, *q, list, size, after, goesOn);
+    QString *row = take(batch, *q, list, size, after, goesOn);
     if (askedAhead)
         batch.fetched = asked;
     return row;
 }
 
-const QString *ReadAhead::start(int walk, SqlStatement &query, ListValues list, int size)
+QString *ReadAhead::start(int walk, SqlStatement &query, ListValues list, int size)
 {
     forgetNext(walk); // a new walk
     return take(m_batches[std::size_t(walk)], query, list, size, std::nullopt);
@@ -146,8 +177,8 @@ void ReadAhead::bindStep(SqlStatement &query, ListValues list, QStringView after
 // Reads the rows of a query that asked for `size` of them as the walk's batch
 // and serves the first. After an empty batch a walk goes on only from
 // `after` (none: it does not go on), and finds the end again without a query.
-const QString *ReadAhead::take(Batch &batch, SqlStatement &query, ListValues list, int size,
-                               std::optional<QStringView> after, bool askNextBatch)
+QString *ReadAhead::take(Batch &batch, SqlStatement &query, ListValues list, int size, std::optional<QStringView> after,
+                         bool askNextBatch)
 {
     const std::chrono::nanoseconds fetched = m_clock.steadyTime();
     batch.valid = false;
@@ -173,7 +204,7 @@ const QString *ReadAhead::take(Batch &batch, SqlStatement &query, ListValues lis
     if (batch.rows() == 0) {
         batch.valid = m_on && after.has_value();
         if (after)
-            batch.emptyAfter = after->toString();
+            batch.goOnAfter(*after);
         return nullptr;
     }
     batch.valid = m_on;
