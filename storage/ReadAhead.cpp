@@ -5,6 +5,7 @@
 
 #include <record/KeyOrder.h>
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -23,37 +24,27 @@ std::chrono::nanoseconds usableLifetime()
     return usable;
 }
 
-// Copies or compares units eight bytes at a time: keys are short, and a
-// call to the C library's routines for them would cost more than the work.
-constexpr qsizetype unitsAtATime = sizeof(std::uint64_t) / sizeof(char16_t);
-
-void copyUnits(char16_t *to, const char16_t *from, qsizetype size)
-{
-    for (; size >= unitsAtATime; size -= unitsAtATime, to += unitsAtATime, from += unitsAtATime)
-        std::memcpy(to, from, sizeof(std::uint64_t));
-    for (; size > 0; --size)
-        *to++ = *from++;
-}
-
 // Whether two texts are the same: a walk's step asks it of the key it goes
-// on from and of the values that choose its list.
+// on from and of the values that choose its list. They are short: eight
+// bytes at a time, in place, cost less than a call to the C library.
 bool sameText(QStringView a, QStringView b)
 {
     if (a.size() != b.size())
         return false;
     const char16_t *x = a.utf16();
     const char16_t *y = b.utf16();
-    qsizetype size = a.size();
-    for (; size >= unitsAtATime; size -= unitsAtATime, x += unitsAtATime, y += unitsAtATime) {
+    constexpr qsizetype unitsAtATime = sizeof(std::uint64_t) / sizeof(char16_t);
+    qsizetype i = 0;
+    for (; i + unitsAtATime <= a.size(); i += unitsAtATime) {
         std::uint64_t u = 0;
         std::uint64_t v = 0;
-        std::memcpy(&u, x, sizeof u);
-        std::memcpy(&v, y, sizeof v);
+        std::memcpy(&u, x + i, sizeof u);
+        std::memcpy(&v, y + i, sizeof v);
         if (u != v)
             return false;
     }
-    for (; size > 0; --size) {
-        if (*x++ != *y++)
+    for (; i < a.size(); ++i) {
+        if (x[i] != y[i])
             return false;
     }
     return true;
@@ -61,15 +52,16 @@ bool sameText(QStringView a, QStringView b)
 
 } // namespace
 
-void ReadAhead::Batch::goOnAfter(QStringView key)
+// Inline, as serve(): a walk's every step comes through here.
+Q_ALWAYS_INLINE void ReadAhead::Batch::goOnAfter(QStringView key)
 {
     if (lastUnits.size() < std::size_t(key.size()))
         lastUnits.resize(std::size_t(key.size()));
-    copyUnits(lastUnits.data(), key.utf16(), key.size());
+    std::memcpy(lastUnits.data(), key.utf16(), std::size_t(key.size()) * sizeof(char16_t));
     lastSize = key.size();
 }
 
-QString *ReadAhead::Batch::serve()
+Q_ALWAYS_INLINE QString *ReadAhead::Batch::serve()
 {
     QString *row = cells.data() + next++ * std::size_t(columns);
     goOnAfter(row[0]);
