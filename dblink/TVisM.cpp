@@ -14,6 +14,13 @@ QString asText(const QVariant &value)
     QString text = value.toString();
     return text.isNull() ? QStringLiteral("") : text;
 }
+
+// Whether two texts are one and the same (the same characters in the same
+// place): setting one to the other would change nothing.
+bool oneText(const QString &a, const QString &b)
+{
+    return a.constData() == b.constData() && a.size() == b.size() && a.isNull() == b.isNull();
+}
 } // namespace
 
 TVisM::TVisM(const storage::ServerSettings &settings)
@@ -53,16 +60,29 @@ QString TVisM::MServer() const { return m_server->name(); }
 
 void TVisM::RunCode(const QString &line) { execute(line); }
 
+// Inline: a walk's every step comes through here.
+Q_ALWAYS_INLINE void TVisM::runLine(const QString &line)
+{
+    try {
+        QString result = m_server->run(line, m_registers);
+        if (!result.isNull())
+            m_returnValue = std::move(result);
+        m_errorName.clear();
+    } catch (const std::exception &error) {
+        m_errorName = QString::fromUtf8(error.what());
+        throw;
+    }
+}
+
 QString TVisM::callFunction(const QString &line, const QString &p0)
 {
-    m_code = line;
-    // P0 := the caller's text, which a walk finds there already: it hands
-    // back the very text that the line before left in P0. The routine works
-    // on the parameters themselves; if the line fails, P0 is set again from
-    // the caller's text and the others are put back as they were.
-    const bool holdsP0 =
-        !p0.isNull() && p0.constData() == m_registers.P0.constData() && p0.size() == m_registers.P0.size();
-    if (!holdsP0)
+    // A walk runs one line again and again, and hands back as P0 the very
+    // text that the line before left there: neither needs setting. The
+    // routine works on the parameters themselves; if the line fails, P0 is
+    // set again from the caller's text and the others are put back as they were.
+    if (!oneText(m_code, line))
+        m_code = line;
+    if (p0.isNull() || !oneText(m_registers.P0, p0))
         m_registers.P0 = p0.isNull() ? QStringLiteral("") : p0;
     QString p1 = m_registers.P1;
     QString p2 = m_registers.P2;
@@ -87,19 +107,6 @@ void TVisM::execute(const QString &line)
         runLine(line);
     } catch (...) {
         m_registers = std::move(before);
-        throw;
-    }
-}
-
-void TVisM::runLine(const QString &line)
-{
-    try {
-        QString result = m_server->run(line, m_registers);
-        if (!result.isNull())
-            m_returnValue = std::move(result);
-        m_errorName.clear();
-    } catch (const std::exception &error) {
-        m_errorName = QString::fromUtf8(error.what());
         throw;
     }
 }
