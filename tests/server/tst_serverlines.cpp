@@ -22,6 +22,8 @@ private slots:
     void refusesAnyOtherLine();
     void aFailedFunctionLineLeavesP0AsGiven_data();
     void aFailedFunctionLineLeavesP0AsGiven();
+    void returnValueOutlivesP0_data();
+    void returnValueOutlivesP0();
     void versionIntoP0();
     void nameIsTheDatabase();
     void dateAndYear_data();
@@ -100,6 +102,38 @@ void TestServerLines::aFailedFunctionLineLeavesP0AsGiven()
                              m_fixture->control->callFunction(QStringLiteral("$$KILL^TIVAN(.P0)"), p0));
     QCOMPARE(m_fixture->control->P0().toString(), p0);
     QCOMPARE(m_fixture->control->runFunction(PLRSP), givenBack ? QStringLiteral("2") : QStringLiteral("1"));
+}
+
+void TestServerLines::returnValueOutlivesP0_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("P0 set") << 0;
+    QTest::newRow("a command line") << 1;
+    QTest::newRow("a command line called on the text in P0") << 2;
+    QTest::newRow("a failed function line on the text in P0") << 3;
+    QTest::newRow("a failed function line on another text") << 4;
+}
+
+// ReturnValue is the value of the last line that gave one, whatever changes
+// P0 after it (a walk's line leaves in P0 the key it returns).
+void TestServerLines::returnValueOutlivesP0()
+{
+    QFETCH(int, change);
+    dblink::TVisM &control = *m_fixture->control;
+    ServerFixture::call(PLR, QStringLiteral("1:a:b:c:d"));
+    const QString first = ServerFixture::call(PLRSP);
+    QCOMPARE(first, QStringLiteral("1"));
+    QCOMPARE(control.ReturnValue().toString(), first);
+    const QString refused = QStringLiteral("$$KILL^TIVAN(.P0)");
+    switch (change) {
+    case 0: control.setP0(QStringLiteral("2")); break;
+    case 1: control.RunCode(VersionIntoP0); break;
+    case 2: QCOMPARE(control.callFunction(VersionIntoP0, first), first); break;
+    case 3: QVERIFY_THROWS_EXCEPTION(server::LineError, control.callFunction(refused, first)); break;
+    case 4: QVERIFY_THROWS_EXCEPTION(server::LineError, control.callFunction(refused, QStringLiteral("2"))); break;
+    }
+    QVERIFY(control.P0().toString() != first || change == 3);
+    QCOMPARE(control.ReturnValue().toString(), first);
 }
 
 void TestServerLines::versionIntoP0()
