@@ -1,9 +1,10 @@
 #pragma once
 
 // The benchmarks' raw side on SQLite: the C API itself on the benchmark's
-// file, opened read-only, with statements prepared once and kept, as the
-// storage keeps its own. Header only; a benchmark that includes it links
-// SQLite.
+// file, opened read-only and, as the storage opens its own, without SQLite's
+// locks for use from several threads (one thread uses it), with statements
+// prepared once and kept, as the storage keeps its own. Header only; a
+// benchmark that includes it links SQLite.
 
 #include <QByteArray>
 #include <QString>
@@ -22,7 +23,8 @@ class RawSqlite {
 public:
     explicit RawSqlite(const QString &file)
     {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+            != SQLITE_OK) {
             sqlite3_close(m_db);
             throw std::runtime_error("cannot open the benchmark's SQLite file");
         }

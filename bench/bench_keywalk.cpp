@@ -31,6 +31,7 @@
 #include <dblink/Channel.h>
 #include <dblink/ServerCall.h>
 #include <dblink/TVisM.h>
+#include <record/KeyOrder.h>
 #include <record/ServerLines.h>
 #include <server/Server.h>
 #include <storage/Storage.h>
@@ -75,7 +76,9 @@ QStringList walkThrough(dblink::TVisM &control)
     return codes;
 }
 
-const char batchQuery[] = "SELECT code, code_key FROM counterparty WHERE kind = 'PL' AND code_key > %1"
+// The storage's own batch query: the codes alone; a batch goes on after the
+// sort key of its last code, worked out on the workstation as the storage does.
+const char batchQuery[] = "SELECT code FROM counterparty WHERE kind = 'PL' AND code_key > %1"
                           " ORDER BY code_key LIMIT %2";
 const char scanQuery[] = "SELECT code FROM counterparty WHERE kind = 'PL' ORDER BY code_key";
 
@@ -102,14 +105,11 @@ public:
         for (int size = m_sizes.first;; size = m_sizes.after(size)) {
             sqlite3_bind_text(m_batch, 1, after.data(), int(after.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int(m_batch, 2, size);
-            int rows = 0;
-            bench::RawSqlite::each(m_batch, [&](sqlite3_stmt *row) {
-                codes.append(bench::RawSqlite::text(row, 0));
-                after.assign(bench::RawSqlite::column(row, 1));
-                ++rows;
-            });
-            if (rows < size)
+            const qsizetype before = codes.size();
+            bench::RawSqlite::each(m_batch, [&](sqlite3_stmt *row) { codes.append(bench::RawSqlite::text(row, 0)); });
+            if (codes.size() - before < size)
                 return codes;
+            after = record::keyorder::sortKey(codes.constLast());
         }
     }
 
@@ -148,11 +148,10 @@ public:
             const int rows = PQntuples(result);
             for (int row = 0; row < rows; ++row)
                 codes.append(QString::fromUtf8(PQgetvalue(result, row, 0), PQgetlength(result, row, 0)));
-            if (rows > 0)
-                after.assign(PQgetvalue(result, rows - 1, 1), std::size_t(PQgetlength(result, rows - 1, 1)));
             PQclear(result);
             if (rows < size)
                 return codes;
+            after = record::keyorder::sortKey(codes.constLast());
         }
     }
 

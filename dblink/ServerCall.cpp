@@ -76,11 +76,9 @@ QString listName(const QString &line, const QString &start)
 // from (a damaged record, e.g. one with ':' inside a key, or a key stored out
 // of its order by another writer) would be fed back and come back again for
 // ever: the walk stops there with an error instead.
-void requireProgress(const QString &line, const QString &start, QStringView previousKey, QStringView key,
-                     const QString &reply)
+[[noreturn]] Q_NEVER_INLINE void stopWalk(const QString &line, const QString &start, QStringView previousKey,
+                                          const QString &reply)
 {
-    if (record::keyorder::less(previousKey, key))
-        return;
     throw std::runtime_error(QCoreApplication::translate("dblink",
                                                          "Список «%1» не прочитано до кінця: після «%2» сервер "
                                                          "відповів «%3», і список не йде далі. Запис у базі даних "
@@ -88,6 +86,13 @@ void requireProgress(const QString &line, const QString &start, QStringView prev
                                                          "зупинено.")
                                  .arg(listName(line, start), previousKey.toString(), quotedReply(reply))
                                  .toStdString());
+}
+
+void requireProgress(const QString &line, const QString &start, QStringView previousKey, QStringView key,
+                     const QString &reply)
+{
+    if (!record::keyorder::less(previousKey, key))
+        stopWalk(line, start, previousKey, reply);
 }
 
 } // namespace

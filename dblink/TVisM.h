@@ -46,12 +46,21 @@ public:
     server::Server &server();
 
 private:
+    // Runs the line; a line that fails leaves the parameters as they were.
     void execute(const QString &line);
+    // Runs the line on the parameters themselves (the caller puts them back
+    // if it fails) and gives its value, null for a command line.
+    QString runLine(const QString &line);
+    // ReturnValue as a text of its own, before P0 changes.
+    void settleReturnValue();
 
     std::unique_ptr<server::Server> m_server;
     server::Registers m_registers;
     QString m_code;
     QString m_returnValue; // a variant only when asked for: most calls read it as text
+    // ReturnValue is the text in P0, not kept twice: a walk's line leaves in
+    // P0 the key it returns, and the next step goes on from that very text.
+    bool m_returnValueInP0 = false;
     QString m_errorName;
 };
 

@@ -30,8 +30,10 @@ Server::~Server() = default;
 QString Server::run(const QString &line, Registers &registers)
 {
     // A walk runs one line again and again: comparing it with the line looked
-    // up last costs less than a look-up.
-    if (line != m_lastLine || m_lastLine.isNull()) {
+    // up last costs less than a look-up, and most often that is the very text.
+    const bool lastLine = !m_lastLine.isNull() && line.size() == m_lastLine.size()
+                          && (line.constData() == m_lastLine.constData() || line == m_lastLine);
+    if (!lastLine) {
         m_lastRoutine = routines::find(line);
         m_lastLine = line;
     }

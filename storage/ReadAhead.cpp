@@ -5,6 +5,8 @@
 
 #include <record/KeyOrder.h>
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace storage {
@@ -22,12 +24,47 @@ std::chrono::nanoseconds usableLifetime()
     return usable;
 }
 
+// Whether two texts are the same: a walk's step asks it of the key it goes
+// on from and of the values that choose its list. They are short: eight
+// bytes at a time, in place, cost less than a call to the C library.
+bool sameText(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const char16_t *x = a.utf16();
+    const char16_t *y = b.utf16();
+    constexpr qsizetype unitsAtATime = sizeof(std::uint64_t) / sizeof(char16_t);
+    qsizetype i = 0;
+    for (; i + unitsAtATime <= a.size(); i += unitsAtATime) {
+        std::uint64_t u = 0;
+        std::uint64_t v = 0;
+        std::memcpy(&u, x + i, sizeof u);
+        std::memcpy(&v, y + i, sizeof v);
+        if (u != v)
+            return false;
+    }
+    for (; i < a.size(); ++i) {
+        if (x[i] != y[i])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-const QString *ReadAhead::Batch::serve()
+// Inline, as serve(): a walk's every step comes through here.
+Q_ALWAYS_INLINE void ReadAhead::Batch::goOnAfter(QStringView key)
 {
-    const QString *row = cells.data() + next++ * std::size_t(columns);
-    last = row[0];
+    if (lastUnits.size() < std::size_t(key.size()))
+        lastUnits.resize(std::size_t(key.size()));
+    std::memcpy(lastUnits.data(), key.utf16(), std::size_t(key.size()) * sizeof(char16_t));
+    lastSize = key.size();
+}
+
+Q_ALWAYS_INLINE QString *ReadAhead::Batch::serve()
+{
+    QString *row = cells.data() + next++ * std::size_t(columns);
+    goOnAfter(row[0]);
     return row;
 }
 
@@ -60,15 +97,22 @@ void ReadAhead::forgetNext(int walk)
         ahead->dropAhead();
 }
 
-const QString *ReadAhead::next(int walk, ListValues list, QStringView after)
+QString *ReadAhead::next(int walk, ListValues list, QStringView after)
 {
     Batch &batch = m_batches[std::size_t(walk)];
-    const bool goesOn = m_on && batch.valid && batch.last == after
-                        && std::equal(list.begin(), list.end(), batch.list.begin(), batch.list.end())
+    const bool goesOn = m_on && batch.valid && sameText(batch.last(), after) && list.size() == batch.list.size()
+                        && std::equal(list.begin(), list.end(), batch.list.begin(), sameText)
                         && batch.epoch == m_clock.steadyEpoch()
                         && m_clock.steadyTime() - batch.fetched < usableLifetime();
     if (goesOn && batch.next < batch.rows())
         return batch.serve();
+    return nextBatch(walk, list, after, goesOn);
+}
+
+// The step that the batch at hand does not serve.
+QString *ReadAhead::nextBatch(int walk, ListValues list, QStringView after, bool goesOn)
+{
+    Batch &batch = m_batches[std::size_t(walk)];
     if (goesOn && batch.complete)
         return nullptr;
 
@@ -86,13 +130,13 @@ const QString *ReadAhead::next(int walk, ListValues list, QStringView after)
     // A walk that goes on past its first batch will most likely go on to the
     // end: its next batch is asked for as soon as this one is at hand, so
     // that a database server reads it while this one is served.
-    const QString *row = take(batch, *q, list, size, after, goesOn);
+    QString *row = take(batch, *q, list, size, after, goesOn);
     if (askedAhead)
         batch.fetched = asked;
     return row;
 }
 
-const QString *ReadAhead::start(int walk, SqlStatement &query, ListValues list, int size)
+QString *ReadAhead::start(int walk, SqlStatement &query, ListValues list, int size)
 {
     forgetNext(walk); // a new walk
     return take(m_batches[std::size_t(walk)], query, list, size, std::nullopt);
@@ -125,8 +169,8 @@ void ReadAhead::bindStep(SqlStatement &query, ListValues list, QStringView after
 // Reads the rows of a query that asked for `size` of them as the walk's batch
 // and serves the first. After an empty batch a walk goes on only from
 // `after` (none: it does not go on), and finds the end again without a query.
-const QString *ReadAhead::take(Batch &batch, SqlStatement &query, ListValues list, int size,
-                               std::optional<QStringView> after, bool askNextBatch)
+QString *ReadAhead::take(Batch &batch, SqlStatement &query, ListValues list, int size, std::optional<QStringView> after,
+                         bool askNextBatch)
 {
     const std::chrono::nanoseconds fetched = m_clock.steadyTime();
     batch.valid = false;
@@ -152,7 +196,7 @@ const QString *ReadAhead::take(Batch &batch, SqlStatement &query, ListValues lis
     if (batch.rows() == 0) {
         batch.valid = m_on && after.has_value();
         if (after)
-            batch.last = after->toString();
+            batch.goOnAfter(*after);
         return nullptr;
     }
     batch.valid = m_on;

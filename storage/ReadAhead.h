@@ -74,13 +74,14 @@ public:
     using ListValues = std::initializer_list<QStringView>;
 
     // One step of a walk: the row that follows `after` in the list that the
-    // values choose, nullptr after the last. The row stays valid until the
-    // next call for the same walk.
-    const QString *next(int walk, ListValues list, QStringView after);
+    // values choose, nullptr after the last. The row is served once: its
+    // texts are the caller's to take (move from) until the next call for
+    // the same walk.
+    QString *next(int walk, ListValues list, QStringView after);
     // A walk that starts at a place no key names (an index into the list):
     // reads `query`, run by the caller for startSize() rows, as the walk's
     // batch and serves its first row; next() goes on from there.
-    const QString *start(int walk, SqlStatement &query, ListValues list, int size);
+    QString *start(int walk, SqlStatement &query, ListValues list, int size);
 
     // Drops every batch, and the batches asked for ahead: a write.
     void drop();
@@ -93,8 +94,12 @@ private:
         std::vector<QString> list;  // the values that choose the list
         std::vector<QString> cells; // the rows' columns, row after row
         int columns = 0;
-        std::size_t next = 0;  // the row to serve next
-        QString last;          // the key served last: the walk goes on from it
+        std::size_t next = 0; // the row to serve next
+        // The key the walk goes on from (that of the row served last, or the
+        // one an empty batch was asked to go on after), in characters of its
+        // own: a served row's texts are the caller's. The buffer only grows.
+        std::vector<char16_t> lastUnits;
+        qsizetype lastSize = 0;
         bool complete = false; // the batch reaches the end of the list
         int size = 0;          // how many rows the batch asked for
         std::chrono::nanoseconds fetched{};
@@ -104,12 +109,15 @@ private:
         std::chrono::nanoseconds nextAsked{};
 
         std::size_t rows() const { return columns > 0 ? cells.size() / std::size_t(columns) : 0; }
-        const QString *serve();
+        QStringView last() const { return QStringView(lastUnits.data(), lastSize); }
+        void goOnAfter(QStringView key);
+        QString *serve();
     };
 
+    Q_NEVER_INLINE QString *nextBatch(int walk, ListValues list, QStringView after, bool goesOn);
     static void bindStep(SqlStatement &query, ListValues list, QStringView after, int size);
-    const QString *take(Batch &batch, SqlStatement &query, ListValues list, int size, std::optional<QStringView> after,
-                        bool askNextBatch = false);
+    QString *take(Batch &batch, SqlStatement &query, ListValues list, int size, std::optional<QStringView> after,
+                  bool askNextBatch = false);
     void askNext(Batch &batch, SqlStatement &query, ListValues list, int size);
     // Forgets the batch that a walk asked for ahead: the walk does not go on to it.
     void forgetNext(int walk);

@@ -244,8 +244,8 @@ Clock &Storage::clock() { return m_clock; }
 
 QString Storage::nextCode(CounterpartyKind kind, const QString &after)
 {
-    const QString *row = m_readAhead.next(NextCodes, {kindValue(kind)}, after);
-    return row ? row[0] : QStringLiteral("");
+    QString *row = m_readAhead.next(NextCodes, {kindValue(kind)}, after);
+    return row ? std::move(row[0]) : QStringLiteral("");
 }
 
 std::optional<Counterparty> Storage::counterparty(CounterpartyKind kind, const QString &code)
@@ -260,8 +260,8 @@ std::optional<Counterparty> Storage::counterparty(CounterpartyKind kind, const Q
 
 QString Storage::nextAccount(CounterpartyKind kind, const QString &code, const QString &after)
 {
-    const QString *row = m_readAhead.next(NextAccounts, {kindValue(kind), code}, after);
-    return row ? row[0] : QStringLiteral("");
+    QString *row = m_readAhead.next(NextAccounts, {kindValue(kind), code}, after);
+    return row ? std::move(row[0]) : QStringLiteral("");
 }
 
 void Storage::storeCounterparty(const Counterparty &c)
@@ -394,14 +394,14 @@ bool Storage::storePayerSigners(const PayerSigners &s)
 
 QString Storage::nextYear(const QString &after)
 {
-    const QString *row = m_readAhead.next(NextYears, {}, after);
-    return row ? row[0] : QStringLiteral("");
+    QString *row = m_readAhead.next(NextYears, {}, after);
+    return row ? std::move(row[0]) : QStringLiteral("");
 }
 
 QString Storage::nextNumber(const QString &year, const QString &after)
 {
-    const QString *row = m_readAhead.next(NextNumbers, {year}, after);
-    return row ? row[0] : QStringLiteral("");
+    QString *row = m_readAhead.next(NextNumbers, {year}, after);
+    return row ? std::move(row[0]) : QStringLiteral("");
 }
 
 std::optional<PaymentOrder> Storage::order(const QString &year, const QString &number)
@@ -416,18 +416,18 @@ std::optional<PaymentOrder> Storage::order(const QString &year, const QString &n
 
 std::optional<PaymentOrder> Storage::nextOrder(const QString &year, const QString &afterNumber)
 {
-    const QString *row = m_readAhead.next(NextOrders, {year}, afterNumber);
+    QString *row = m_readAhead.next(NextOrders, {year}, afterNumber);
     if (!row)
         return std::nullopt;
-    return PaymentOrder{year, row[0], row[1], row[2], row[3]};
+    return PaymentOrder{year, std::move(row[0]), std::move(row[1]), std::move(row[2]), std::move(row[3])};
 }
 
 std::optional<OrderPayer> Storage::nextOrderPayer(QStringView year, QStringView afterNumber)
 {
-    const QString *row = m_readAhead.next(NextOrderPayers, {year}, afterNumber);
+    QString *row = m_readAhead.next(NextOrderPayers, {year}, afterNumber);
     if (!row)
         return std::nullopt;
-    return OrderPayer{row[0], row[1]};
+    return OrderPayer{std::move(row[0]), std::move(row[1])};
 }
 
 void Storage::upsertOrder(const PaymentOrder &o)
@@ -612,10 +612,10 @@ void Storage::restoreOrderEvent(const OrderEvent &e)
 
 std::optional<OrderState> Storage::nextOrderState(const QString &year, const QString &afterNumber)
 {
-    const QString *row = m_readAhead.next(NextOrderStates, {year}, afterNumber);
+    QString *row = m_readAhead.next(NextOrderStates, {year}, afterNumber);
     if (!row)
         return std::nullopt;
-    return OrderState{row[0], row[1], row[2]};
+    return OrderState{std::move(row[0]), std::move(row[1]), std::move(row[2])};
 }
 
 int Storage::historySize(const QString &year)
@@ -643,18 +643,18 @@ std::optional<PurposeEntry> Storage::historyEntryAt(const QString &year, int ind
     q->bind(1, year);
     q->bind(2, qint64(size));
     q->bind(3, qint64(index));
-    const QString *row = m_readAhead.start(HistoryAfter, *q, {year}, size);
+    QString *row = m_readAhead.start(HistoryAfter, *q, {year}, size);
     if (!row)
         return std::nullopt;
-    return PurposeEntry{row[0], row[1]};
+    return PurposeEntry{std::move(row[0]), std::move(row[1])};
 }
 
 std::optional<PurposeEntry> Storage::historyEntryAfter(const QString &year, const QString &number)
 {
-    const QString *row = m_readAhead.next(HistoryAfter, {year}, number);
+    QString *row = m_readAhead.next(HistoryAfter, {year}, number);
     if (!row)
         return std::nullopt;
-    return PurposeEntry{row[0], row[1]};
+    return PurposeEntry{std::move(row[0]), std::move(row[1])};
 }
 
 QString Storage::institution()
@@ -754,8 +754,8 @@ std::optional<BudgetList> Storage::budgetList(const QString &year)
 
 QString Storage::nextBudgetYear(const QString &after)
 {
-    const QString *row = m_readAhead.next(NextBudgetYears, {}, after);
-    return row ? row[0] : QStringLiteral("");
+    QString *row = m_readAhead.next(NextBudgetYears, {}, after);
+    return row ? std::move(row[0]) : QStringLiteral("");
 }
 
 void Storage::replaceBudgetAccounts(const QString &year, const std::vector<BudgetAccount> &accounts,

@@ -15,6 +15,7 @@ private slots:
     void before_data();
     void before();
     void sortsAMixedList();
+    void agreesWithTheSortKeysOnEveryPair();
 };
 
 void TestKeyOrder::canonicalInteger_data()
@@ -97,6 +98,57 @@ void TestKeyOrder::sortsAMixedList()
     // Distinct keys never share a sort key: it is the stored identity of a key's place.
     QVERIFY(sortKey(QStringLiteral("10")) != sortKey(QStringLiteral("010")));
     QVERIFY(sortKey(QStringLiteral("-0")) != sortKey(QStringLiteral("0")));
+}
+
+// The comparison on the texts orders every pair of keys as their stored sort
+// keys do: keys of each group, of one length and of different lengths,
+// differing first at the start, in the middle and at the end.
+void TestKeyOrder::agreesWithTheSortKeysOnEveryPair()
+{
+    const QStringList keys{QString(),
+                           QStringLiteral("-"),
+                           QStringLiteral("-0"),
+                           QStringLiteral("-1"),
+                           QStringLiteral("-9"),
+                           QStringLiteral("-10"),
+                           QStringLiteral("-19"),
+                           QStringLiteral("-91"),
+                           QStringLiteral("-100"),
+                           QStringLiteral("0"),
+                           QStringLiteral("00"),
+                           QStringLiteral("01"),
+                           QStringLiteral("1"),
+                           QStringLiteral("9"),
+                           QStringLiteral("10"),
+                           QStringLiteral("19"),
+                           QStringLiteral("91"),
+                           QStringLiteral("100"),
+                           QStringLiteral("10000123"),
+                           QStringLiteral("10000125"),
+                           QStringLiteral("01000123"),
+                           QStringLiteral("01000125"),
+                           QStringLiteral("007"),
+                           QStringLiteral("7"),
+                           QStringLiteral("-1a"),
+                           QStringLiteral("12a"),
+                           QStringLiteral("123"),
+                           QStringLiteral("1-"),
+                           QStringLiteral("1a"),
+                           QStringLiteral("a"),
+                           QStringLiteral("a1"),
+                           QStringLiteral("ab"),
+                           QStringLiteral("a9"),
+                           QStringLiteral("a10"),
+                           QStringLiteral("b"),
+                           QStringLiteral("я"),
+                           QString(QChar(0xFFFD)),
+                           QStringLiteral("\U0001F600"),
+                           QStringLiteral("\U0001F600a")};
+    for (const QString &a : keys) {
+        for (const QString &b : keys) {
+            QVERIFY2(less(a, b) == (sortKey(a) < sortKey(b)), qPrintable(a + QStringLiteral(" / ") + b));
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestKeyOrder)

@@ -20,6 +20,10 @@ private slots:
     void acceptsEveryClientLine();
     void refusesAnyOtherLine_data();
     void refusesAnyOtherLine();
+    void aFailedFunctionLineLeavesP0AsGiven_data();
+    void aFailedFunctionLineLeavesP0AsGiven();
+    void returnValueOutlivesP0_data();
+    void returnValueOutlivesP0();
     void versionIntoP0();
     void nameIsTheDatabase();
     void dateAndYear_data();
@@ -75,6 +79,61 @@ void TestServerLines::refusesAnyOtherLine()
     // Nothing ran: the parameters and the data are as they were.
     QCOMPARE(m_fixture->control->P0().toString(), QStringLiteral("1"));
     QCOMPARE(ServerFixture::walkA(PLRSP), QStringList{QStringLiteral("1")});
+}
+
+void TestServerLines::aFailedFunctionLineLeavesP0AsGiven_data()
+{
+    QTest::addColumn<bool>("givenBack");
+    QTest::newRow("a text of its own") << false;
+    QTest::newRow("the text the line before left in P0") << true; // as a walk calls
+}
+
+// A function line that fails leaves P0 at the text it was called with, and
+// the next line goes on from there.
+void TestServerLines::aFailedFunctionLineLeavesP0AsGiven()
+{
+    QFETCH(bool, givenBack);
+    ServerFixture::call(PLR, QStringLiteral("1:a:b:c:d"));
+    ServerFixture::call(PLR, QStringLiteral("2:a:b:c:d"));
+    const QString first = ServerFixture::call(PLRSP);
+    QCOMPARE(first, QStringLiteral("1"));
+    const QString p0 = givenBack ? first : QStringLiteral("0");
+    QVERIFY_THROWS_EXCEPTION(server::LineError,
+                             m_fixture->control->callFunction(QStringLiteral("$$KILL^TIVAN(.P0)"), p0));
+    QCOMPARE(m_fixture->control->P0().toString(), p0);
+    QCOMPARE(m_fixture->control->runFunction(PLRSP), givenBack ? QStringLiteral("2") : QStringLiteral("1"));
+}
+
+void TestServerLines::returnValueOutlivesP0_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("P0 set") << 0;
+    QTest::newRow("a command line") << 1;
+    QTest::newRow("a command line called on the text in P0") << 2;
+    QTest::newRow("a failed function line on the text in P0") << 3;
+    QTest::newRow("a failed function line on another text") << 4;
+}
+
+// ReturnValue is the value of the last line that gave one, whatever changes
+// P0 after it (a walk's line leaves in P0 the key it returns).
+void TestServerLines::returnValueOutlivesP0()
+{
+    QFETCH(int, change);
+    dblink::TVisM &control = *m_fixture->control;
+    ServerFixture::call(PLR, QStringLiteral("1:a:b:c:d"));
+    const QString first = ServerFixture::call(PLRSP);
+    QCOMPARE(first, QStringLiteral("1"));
+    QCOMPARE(control.ReturnValue().toString(), first);
+    const QString refused = QStringLiteral("$$KILL^TIVAN(.P0)");
+    switch (change) {
+    case 0: control.setP0(QStringLiteral("2")); break;
+    case 1: control.RunCode(VersionIntoP0); break;
+    case 2: QCOMPARE(control.callFunction(VersionIntoP0, first), first); break;
+    case 3: QVERIFY_THROWS_EXCEPTION(server::LineError, control.callFunction(refused, first)); break;
+    case 4: QVERIFY_THROWS_EXCEPTION(server::LineError, control.callFunction(refused, QStringLiteral("2"))); break;
+    }
+    QVERIFY(control.P0().toString() != first || change == 3);
+    QCOMPARE(control.ReturnValue().toString(), first);
 }
 
 void TestServerLines::versionIntoP0()
