@@ -55,10 +55,13 @@ bool sameText(QStringView a, QStringView b)
 // Inline, as serve(): a walk's every step comes through here.
 Q_ALWAYS_INLINE void ReadAhead::Batch::goOnAfter(QStringView key)
 {
+    lastSize = key.size();
+    // An empty key may have no storage at all, and memcpy takes no null pointer even for no bytes.
+    if (key.isEmpty())
+        return;
     if (lastUnits.size() < std::size_t(key.size()))
         lastUnits.resize(std::size_t(key.size()));
     std::memcpy(lastUnits.data(), key.utf16(), std::size_t(key.size()) * sizeof(char16_t));
-    lastSize = key.size();
 }
 
 Q_ALWAYS_INLINE QString *ReadAhead::Batch::serve()
