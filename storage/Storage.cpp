@@ -400,7 +400,7 @@ void Storage::insertEvent(const QString &year, const QString &number, const char
     StatementUse q(statement(InsertOrderEvent));
     q->bind(1, year);
     q->bind(2, number);
-    q->bind(3, m_clock.now().toString(Qt::ISODate));
+    q->bind(3, m_clock.nowText());
     q->bind(4, m_user);
     q->bind(5, std::string(event));
     q->bind(6, std::string());
@@ -490,7 +490,7 @@ void Storage::recordOrderEvents(const QString &year, const QStringList &numbers,
     requireStorable(u"спосіб", how);
     requireStorable(u"файл", file);
     write([&] {
-        const QString at = m_clock.now().toString(Qt::ISODate);
+        const QString at = m_clock.nowText();
         for (const QString &number : numbers) {
             StatementUse q(statement(InsertStoredOrderEvent));
             q->bind(1, at);
