@@ -37,6 +37,12 @@ std::string Dialect::sql(const char *text) const
 std::string Dialect::upsert(const char *table, std::initializer_list<const char *> columns,
                             std::initializer_list<const char *> keys) const
 {
+    return sql(upsertText(table, columns, keys).c_str());
+}
+
+std::string Dialect::upsertText(const char *table, std::initializer_list<const char *> columns,
+                                std::initializer_list<const char *> keys)
+{
     std::string names;
     std::string values;
     std::string updates;
@@ -59,9 +65,8 @@ std::string Dialect::upsert(const char *table, std::initializer_list<const char 
     std::string conflict;
     for (const char *key : keys)
         conflict += (conflict.empty() ? "" : ", ") + std::string(key);
-    std::string text = std::string("INSERT INTO ") + table + " (" + names + ") VALUES (" + values + ") ON CONFLICT ("
-                       + conflict + ") DO " + (updates.empty() ? std::string("NOTHING") : "UPDATE SET " + updates);
-    return sql(text.c_str());
+    return std::string("INSERT INTO ") + table + " (" + names + ") VALUES (" + values + ") ON CONFLICT (" + conflict
+           + ") DO " + (updates.empty() ? std::string("NOTHING") : "UPDATE SET " + updates);
 }
 
 void SqliteDialect::enterNamespace(SqlConnection &, const QString &) const
@@ -78,6 +83,9 @@ void SqliteDialect::lockAgainstWriters(SqlConnection &) const
 {
     // BEGIN IMMEDIATE has taken the database's one write lock already.
 }
+
+// SQLite's WITH holds a SELECT only.
+bool SqliteDialect::writesInWith() const { return false; }
 
 std::string SqliteDialect::tableCountQuery() const
 {

@@ -27,6 +27,14 @@ public:
     // by the key columns; the values are bound in the order of `columns`.
     std::string upsert(const char *table, std::initializer_list<const char *> columns,
                        std::initializer_list<const char *> keys) const;
+    // upsert()'s text as written for sql(), for a statement that holds it.
+    static std::string upsertText(const char *table, std::initializer_list<const char *> columns,
+                                  std::initializer_list<const char *> keys);
+
+    // Whether a WITH may hold an INSERT, UPDATE or DELETE whose RETURNING rows
+    // the main statement writes on: a write into two tables is then one
+    // statement, and on a server one round trip instead of two.
+    virtual bool writesInWith() const = 0;
 
     // Makes the connection work inside the namespace (an SQLite file is a
     // namespace by itself; a PostgreSQL schema has to be chosen, on every
@@ -66,6 +74,7 @@ public:
     void beginSchemaChange(SqlConnection &connection, const QString &nameSpace) const override;
     void lockAgainstWriters(SqlConnection &connection) const override;
     std::string tableCountQuery() const override;
+    bool writesInWith() const override;
 
 protected:
     const char *byteOrderCollation() const override;

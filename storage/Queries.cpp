@@ -6,6 +6,15 @@
 
 namespace storage {
 
+namespace {
+
+// An order's columns as UpsertOrder and SaveOrder bind them.
+const std::initializer_list<const char *> orderColumns = {"year",       "number",     "year_key",     "number_key",
+                                                          "payer_part", "payee_part", "purpose_part", "has_purpose",
+                                                          "same_key",   "payer_code", "payee_code"};
+
+} // namespace
+
 std::string queryText(Query query, const Dialect &d)
 {
     switch (query) {
@@ -61,11 +70,19 @@ std::string queryText(Query query, const Dialect &d)
     case NextOrderPayers:
         return d.sql("SELECT number, payer_part FROM payment_order"
                      " WHERE year = ? AND number_key > ? ORDER BY number_key LIMIT ?");
-    case UpsertOrder:
-        return d.upsert("payment_order",
-                        {"year", "number", "year_key", "number_key", "payer_part", "payee_part", "purpose_part",
-                         "has_purpose", "same_key", "payer_code", "payee_code"},
-                        {"year", "number"});
+    case UpsertOrder: return d.upsert("payment_order", orderColumns, {"year", "number"});
+    case SaveOrder: {
+        // UpsertOrder and its "saved" event (InsertOrderEvent) in one
+        // statement, where the dialect writes in a WITH: the order's values,
+        // then the time and the workstation's user.
+        if (!d.writesInWith())
+            throw std::logic_error("the dialect does not write in a WITH");
+        const std::string text = "WITH saved AS (" + d.upsertText("payment_order", orderColumns, {"year", "number"})
+                                 + " RETURNING year, number)"
+                                   " INSERT INTO order_event (year, number, at, os_user, db_role, event, how, file)"
+                                   " SELECT year, number, ?, ?, DB_ROLE, 'saved', '', '' FROM saved";
+        return d.sql(text.c_str());
+    }
     case SameOrder:
         return d.sql("SELECT number, payer_part FROM payment_order WHERE year = ? AND same_key = ? AND number <> ?"
                      " ORDER BY number_key LIMIT 1");

@@ -35,6 +35,7 @@ enum Query : int {
     NextOrders,
     NextOrderPayers,
     UpsertOrder,
+    SaveOrder,
     DeleteOrder,
     SameOrder,
     AllOrderKeys,

@@ -373,25 +373,30 @@ std::optional<OrderPayer> Storage::nextOrderPayer(QStringView year, QStringView 
     return OrderPayer{row[0], row[1]};
 }
 
-void Storage::upsertOrder(const PaymentOrder &o)
+void Storage::bindOrder(SqlStatement &q, const PaymentOrder &o)
 {
     requireKey(u"рік", o.year);
     requireKey(u"номер", o.number);
     requireStorable(u"дані платника", o.payerPart);
     requireStorable(u"дані одержувача", o.payeePart);
     requireStorable(u"призначення платежу", o.purposePart);
+    q.bind(1, o.year);
+    q.bind(2, o.number);
+    q.bind(3, sortKey(o.year));
+    q.bind(4, sortKey(o.number));
+    q.bind(5, o.payerPart);
+    q.bind(6, o.payeePart);
+    q.bind(7, o.purposePart);
+    q.bind(8, qint64(hasPurpose(o.purposePart) ? 1 : 0));
+    q.bind(9, sameKey(o));
+    q.bind(10, record::PayerPart::read(o.payerPart).code);
+    q.bind(11, record::PayeePart::read(o.payeePart).code);
+}
+
+void Storage::upsertOrder(const PaymentOrder &o)
+{
     StatementUse q(statement(UpsertOrder));
-    q->bind(1, o.year);
-    q->bind(2, o.number);
-    q->bind(3, sortKey(o.year));
-    q->bind(4, sortKey(o.number));
-    q->bind(5, o.payerPart);
-    q->bind(6, o.payeePart);
-    q->bind(7, o.purposePart);
-    q->bind(8, qint64(hasPurpose(o.purposePart) ? 1 : 0));
-    q->bind(9, sameKey(o));
-    q->bind(10, record::PayerPart::read(o.payerPart).code);
-    q->bind(11, record::PayeePart::read(o.payeePart).code);
+    bindOrder(*q, o);
     q->run();
 }
 
@@ -411,8 +416,17 @@ void Storage::insertEvent(const QString &year, const QString &number, const char
 void Storage::storeOrder(const PaymentOrder &o)
 {
     write([&] {
-        upsertOrder(o);
-        insertEvent(o.year, o.number, "saved");
+        if (!m_dialect->writesInWith()) {
+            upsertOrder(o);
+            insertEvent(o.year, o.number, "saved");
+            return;
+        }
+        // On a server, one round trip for both rows.
+        StatementUse q(statement(SaveOrder));
+        bindOrder(*q, o);
+        q->bind(12, m_clock.nowText());
+        q->bind(13, m_user);
+        q->run();
     });
 }
 

@@ -270,6 +270,9 @@ private:
     void fillPartyCodes();
     void write(const std::function<void()> &work);
     void runTransaction(const std::function<void()> &work, bool readOnly);
+    // Binds the order's columns as UpsertOrder takes them (1 to 11), refusing
+    // what a backend cannot keep.
+    static void bindOrder(SqlStatement &query, const PaymentOrder &order);
     void upsertOrder(const PaymentOrder &order);
     void insertEvent(const QString &year, const QString &number, const char *event);
     std::vector<OrderEvent> events(SqlStatement &query);
