@@ -23,6 +23,32 @@ const char partyCodesStep[] = "ALTER TABLE payment_order ADD COLUMN payer_code T
                               "CREATE INDEX payment_order_payer ON payment_order (payer_code, year_key, year);"
                               "CREATE INDEX payment_order_payee ON payment_order (payee_code, year_key, year);";
 
+// An order's events without the CHECK on the event's name, which cost more
+// than the rest of the row on every insert (SQLite builds a temporary index of
+// the IN list for each row, PostgreSQL reads the constraint's expression back
+// and prepares it for each statement). The storage writes no other name
+// (Storage::recordOrderEvents and restoreOrderEvent refuse one). The rows are
+// copied back in the order of their ids, which number them anew in that order
+// (on PostgreSQL the identity then goes on after the last).
+const char uncheckedEventsStep[] =
+    "CREATE TABLE order_event_copy AS SELECT id, year, number, at, os_user, db_role, event, how, file"
+    " FROM order_event;"
+    "DROP TABLE order_event;"
+    "CREATE TABLE order_event ("
+    "  id AUTO_ID,"
+    "  year TEXT NOT NULL,"
+    "  number TEXT NOT NULL,"
+    "  at TEXT NOT NULL,"
+    "  os_user TEXT NOT NULL,"
+    "  db_role TEXT NOT NULL,"
+    "  event TEXT NOT NULL,"
+    "  how TEXT NOT NULL,"
+    "  file TEXT NOT NULL);"
+    "INSERT INTO order_event (year, number, at, os_user, db_role, event, how, file)"
+    " SELECT year, number, at, os_user, db_role, event, how, file FROM order_event_copy ORDER BY id;"
+    "DROP TABLE order_event_copy;"
+    "CREATE INDEX order_event_order ON order_event (year, number, event, id);";
+
 // Schema steps, applied in order; step n brings version n-1 to n. A released
 // step is never changed: a change is a new step.
 //
@@ -125,6 +151,8 @@ const char *const steps[] = {
     sameOrderStep,
     // The payer's and the payee's code beside each order.
     partyCodesStep,
+    // An order's events without the CHECK on the event's name.
+    uncheckedEventsStep,
 };
 
 } // namespace
@@ -146,6 +174,8 @@ int versionOf(const char *step)
 int sameOrderKeyVersion() { return versionOf(sameOrderStep); }
 
 int partyCodesVersion() { return versionOf(partyCodesStep); }
+
+int uncheckedEventsVersion() { return versionOf(uncheckedEventsStep); }
 
 const char *step(int version)
 {

@@ -7,6 +7,7 @@
 #include "StoredText.h"
 #include <record/Fields.h>
 #include <record/KeyOrder.h>
+#include <record/OrderEvents.h>
 #include <record/PaymentOrderRecord.h>
 #include <record/SameOrder.h>
 
@@ -52,6 +53,14 @@ void requireKey(QStringView field, QStringView key)
     if (const QString why = storedtext::tooLong(key); !why.isEmpty())
         refuseField(field, why);
     requireStorable(field, key);
+}
+
+// The table of events keeps these names only.
+void requireEvent(const QString &event)
+{
+    namespace history = record::history;
+    if (event != history::saved && event != history::deleted && event != history::printed && event != history::exported)
+        refuseField(u"подія", QCoreApplication::translate("server", "не saved, deleted, printed чи exported"));
 }
 
 QString systemUserName()
@@ -501,6 +510,7 @@ bool Storage::removeOrder(const QString &year, const QString &number)
 void Storage::recordOrderEvents(const QString &year, const QStringList &numbers, const QString &event,
                                 const QString &how, const QString &file)
 {
+    requireEvent(event);
     requireStorable(u"спосіб", how);
     requireStorable(u"файл", file);
     write([&] {
@@ -553,6 +563,7 @@ void Storage::restoreOrderEvent(const OrderEvent &e)
 {
     requireKey(u"рік", e.year);
     requireKey(u"номер", e.number);
+    requireEvent(e.event);
     write([&] {
         StatementUse q(statement(RestoreOrderEvent));
         q->bind(1, e.year);

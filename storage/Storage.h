@@ -181,6 +181,8 @@ public:
 
     // The history of orders. Printing and exporting are recorded (all the
     // numbers in one transaction) for the orders stored, and skip the others.
+    // An event other than saved, deleted, printed or exported is refused, here
+    // and in restoreOrderEvent().
     void recordOrderEvents(const QString &year, const QStringList &numbers, const QString &event, const QString &how,
                            const QString &file);
     // An order's events, or a year's, in the order they were recorded.

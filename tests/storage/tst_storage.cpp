@@ -10,10 +10,12 @@
 #include <record/Fields.h>
 #include <record/KeyOrder.h>
 #include <record/SameOrder.h>
+#include <storage/Schema.h>
 
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <chrono>
@@ -145,6 +147,7 @@ private slots:
 
     void schemaIsStoredAndNotAppliedTwice();
     void upgradesAnOlderSchemaStepByStep();
+    void upgradeKeepsTheOrdersHistoryInItsOrder();
     void refusesASchemaNewerThanTheProgram();
     void movingAnOfficeFromTheEmbeddedDatabaseKeepsEveryRecord();
     void loadRefusesANonEmptyNamespaceUnlessReplacing();
@@ -262,6 +265,87 @@ void TestStorage::upgradesAnOlderSchemaStepByStep()
     QCOMPARE(naming.front().year, u"2026"_qs);
     QCOMPARE(naming.front().count, 1);
     QCOMPARE(storage->ordersNaming(storage::CounterpartyKind::Payer, u"11111111"_qs).size(), std::size_t(1));
+}
+
+// Events recorded before the step that rebuilds their table: every one is
+// kept, in its order, the journal's states are read from them, and a new
+// event comes after them. The table keeps no event of another kind.
+void TestStorage::upgradeKeepsTheOrdersHistoryInItsOrder()
+{
+    QFETCH_GLOBAL(QString, backend);
+    ServerFixture fixture(backend);
+    storage::ServerSettings older = fixture.settings;
+    older.nameSpace += QStringLiteral("_old");
+    if (!fixture.isPostgres())
+        older.url = QStringLiteral("sqlite:") + fixture.folder() + QStringLiteral("/old.sqlite");
+    const std::unique_ptr<void, std::function<void(void *)>> dropOlder(&fixture, [&](void *) {
+        if (!fixture.isPostgres())
+            return;
+        try {
+            auto raw = fixture.rawConnection();
+            raw->execute("DROP SCHEMA IF EXISTS " + raw->quoteIdentifier(older.nameSpace) + " CASCADE");
+        } catch (const std::exception &error) {
+            qWarning("could not drop the older schema: %s", error.what());
+        }
+    });
+    const auto order = [](const QString &number, const QString &purpose) {
+        return storage::PaymentOrder{u"2026"_qs, number, u"01.02.2026:Школа:11111111:Банк:300465:UA01:1.00"_qs,
+                                     u"Водоканал:33333333:11111111:Банк:322313:UA09:слова"_qs, purpose};
+    };
+    const auto eventsOf = [](storage::Storage &storage) {
+        QStringList events;
+        for (const storage::OrderEvent &e : storage.allOrderEvents())
+            events << QStringList{e.year, e.number, e.at, e.user, e.role, e.event, e.how, e.file}.join(u'|');
+        return events;
+    };
+    const auto statesOf = [](storage::Storage &storage) {
+        QStringList states;
+        QString after;
+        while (const auto state = storage.nextOrderState(u"2026"_qs, after)) {
+            states << state->number + u' ' + state->state + u' ' + state->exportedAt;
+            after = state->number;
+        }
+        return states;
+    };
+    int second = 0;
+    const auto tick = [&second] { return QDateTime(QDate(2026, 3, 17), QTime(9, 30, second++), QTimeZone(7200)); };
+    QStringList before;
+    {
+        auto storage = storage::StorageFactory::connect(older);
+        storage->upgrade(storage::schema::uncheckedEventsVersion() - 1);
+        storage->clock().setNow(tick);
+        storage->setWorkstationUser(u"anna"_qs);
+        for (const QString &number : {u"1"_qs, u"2"_qs, u"3"_qs})
+            storage->storeOrder(order(number, u"Оплата::"_qs));
+        storage->recordOrderEvents(u"2026"_qs, {u"1"_qs, u"2"_qs}, u"printed"_qs, u"paper"_qs, QString());
+        storage->recordOrderEvents(u"2026"_qs, {u"3"_qs, u"1"_qs}, u"exported"_qs, u"1c"_qs, u"/tmp/a:b.txt"_qs);
+        storage->setWorkstationUser(u"boris"_qs);
+        storage->storeOrder(order(u"1"_qs, u"Оплата змінена::"_qs));
+        QVERIFY(storage->removeOrder(u"2026"_qs, u"2"_qs));
+        before = eventsOf(*storage);
+        QCOMPARE(before.size(), 9);
+    }
+    auto storage = storage::StorageFactory::open(older);
+    QCOMPARE(storage->schemaVersion(), storage::Storage::latestSchemaVersion());
+    QCOMPARE(eventsOf(*storage), before);
+    QCOMPARE(statesOf(*storage),
+             (QStringList{u"1 changed 2026-03-17T09:30:04+02:00"_qs, u"3 exported 2026-03-17T09:30:04+02:00"_qs}));
+
+    storage->clock().setNow(tick);
+    storage->setWorkstationUser(u"vira"_qs);
+    storage->storeOrder(order(u"3"_qs, u"Оплата змінена::"_qs));
+    const QStringList after = eventsOf(*storage);
+    QCOMPARE(after.mid(0, before.size()), before);
+    QCOMPARE(after.size(), before.size() + 1);
+    QVERIFY2(after.last().startsWith(u"2026|3|2026-03-17T09:30:07+02:00|vira|"_qs), qPrintable(after.last()));
+    QVERIFY2(after.last().endsWith(u"|saved||"_qs), qPrintable(after.last()));
+
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             storage->recordOrderEvents(u"2026"_qs, {u"3"_qs}, u"sent"_qs, u"1c"_qs, QString()));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             storage->restoreOrderEvent({u"2026"_qs, u"3"_qs, u"2026-03-17T09:30:10+02:00"_qs,
+                                                         u"vira"_qs, QString(), u"sent"_qs, QString(), QString()}));
+    QCOMPARE(eventsOf(*storage), after);
 }
 
 void TestStorage::refusesASchemaNewerThanTheProgram()
