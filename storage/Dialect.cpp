@@ -8,6 +8,7 @@ std::string Dialect::sql(const char *text) const
 {
     static constexpr const char marker[] = "BYTE_ORDER";
     static constexpr const char autoId[] = "AUTO_ID";
+    static constexpr const char autoNumber[] = "AUTO_NUMBER";
     static constexpr const char role[] = "DB_ROLE";
     std::string result;
     int placeholders = 0;
@@ -24,6 +25,9 @@ std::string Dialect::sql(const char *text) const
         } else if (!quoted && std::strncmp(p, autoId, sizeof autoId - 1) == 0) {
             result += autoIdColumn();
             p += sizeof autoId - 2;
+        } else if (!quoted && std::strncmp(p, autoNumber, sizeof autoNumber - 1) == 0) {
+            result += autoNumberColumn();
+            p += sizeof autoNumber - 2;
         } else if (!quoted && std::strncmp(p, role, sizeof role - 1) == 0) {
             result += roleExpression();
             p += sizeof role - 2;
@@ -96,6 +100,9 @@ const char *SqliteDialect::byteOrderCollation() const { return "BINARY"; }
 
 // The rowid: a new row takes one more than the largest.
 const char *SqliteDialect::autoIdColumn() const { return "INTEGER PRIMARY KEY"; }
+
+// The rowid too: it is the table's own order, which costs no index.
+const char *SqliteDialect::autoNumberColumn() const { return "INTEGER PRIMARY KEY"; }
 
 // A file has no roles: the workstation's user is all there is.
 const char *SqliteDialect::roleExpression() const { return "''"; }

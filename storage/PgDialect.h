@@ -18,6 +18,7 @@ public:
 protected:
     const char *byteOrderCollation() const override;
     const char *autoIdColumn() const override;
+    const char *autoNumberColumn() const override;
     const char *roleExpression() const override;
     std::string placeholder(int n) const override;
 };

@@ -150,14 +150,15 @@ std::string queryText(Query query, const Dialect &d)
     case NextOrderStates:
         // A walk: each order's state from its last save, print and export to
         // the bank (the exchange file: a CSV table is for a spreadsheet, not
-        // for paying), each found in the events' index.
+        // for paying), each found in the events' index, which ends with the id.
         return d.sql("SELECT number,"
                      " CASE WHEN exported IS NOT NULL AND saved > exported THEN 'changed'"
                      "  WHEN exported IS NOT NULL THEN 'exported'"
                      "  WHEN printed IS NOT NULL AND (saved IS NULL OR printed > saved) THEN 'printed'"
                      "  ELSE 'new' END,"
-                     " COALESCE((SELECT e.at FROM order_event e WHERE e.id = exported), '')"
-                     " FROM (SELECT o.number, o.number_key,"
+                     " COALESCE((SELECT e.at FROM order_event e WHERE e.year = t.year AND e.number = t.number"
+                     "  AND e.event = 'exported' AND e.id = t.exported), '')"
+                     " FROM (SELECT o.year, o.number, o.number_key,"
                      "  (SELECT MAX(e.id) FROM order_event e WHERE e.year = o.year AND e.number = o.number"
                      "   AND e.event = 'saved') AS saved,"
                      "  (SELECT MAX(e.id) FROM order_event e WHERE e.year = o.year AND e.number = o.number"

@@ -23,19 +23,21 @@ const char partyCodesStep[] = "ALTER TABLE payment_order ADD COLUMN payer_code T
                               "CREATE INDEX payment_order_payer ON payment_order (payer_code, year_key, year);"
                               "CREATE INDEX payment_order_payee ON payment_order (payee_code, year_key, year);";
 
-// An order's events without the CHECK on the event's name, which cost more
-// than the rest of the row on every insert (SQLite builds a temporary index of
-// the IN list for each row, PostgreSQL reads the constraint's expression back
-// and prepares it for each statement). The storage writes no other name
-// (Storage::recordOrderEvents and restoreOrderEvent refuse one). The rows are
-// copied back in the order of their ids, which number them anew in that order
-// (on PostgreSQL the identity then goes on after the last).
+// An order's events as every save writes one, at the least cost: without the
+// CHECK on the event's name, which cost more than the rest of the row on
+// every insert (SQLite builds a temporary index of the IN list for each row,
+// PostgreSQL reads the constraint's expression back and prepares it for each
+// statement), and without an index on the id of its own (an event is found
+// through its order's index, which ends with the id). The storage writes no
+// other name (Storage::recordOrderEvents and restoreOrderEvent refuse one).
+// The rows are copied back in the order of their ids, which number them anew
+// in that order (on PostgreSQL the identity then goes on after the last).
 const char uncheckedEventsStep[] =
     "CREATE TABLE order_event_copy AS SELECT id, year, number, at, os_user, db_role, event, how, file"
     " FROM order_event;"
     "DROP TABLE order_event;"
     "CREATE TABLE order_event ("
-    "  id AUTO_ID,"
+    "  id AUTO_NUMBER,"
     "  year TEXT NOT NULL,"
     "  number TEXT NOT NULL,"
     "  at TEXT NOT NULL,"
