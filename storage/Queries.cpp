@@ -130,8 +130,9 @@ std::string queryText(Query query, const Dialect &d)
     // An order's events: the time, the workstation's user and the database
     // role are the storage's; printing and exporting record only orders stored.
     case InsertOrderEvent:
+        // A save or a removal: neither has a way or a file.
         return d.sql("INSERT INTO order_event (year, number, at, os_user, db_role, event, how, file)"
-                     " VALUES (?, ?, ?, ?, DB_ROLE, ?, ?, ?)");
+                     " VALUES (?, ?, ?, ?, DB_ROLE, ?, '', '')");
     case InsertStoredOrderEvent:
         return d.sql("INSERT INTO order_event (year, number, at, os_user, db_role, event, how, file)"
                      " SELECT year, number, ?, ?, DB_ROLE, ?, ?, ? FROM payment_order WHERE year = ? AND number = ?");

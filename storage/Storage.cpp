@@ -106,8 +106,8 @@ Storage::Storage(std::unique_ptr<SqlConnection> connection, std::unique_ptr<Dial
     , m_statements(QueryCount)
     , m_readAhead(
           QueryCount, [this](int walk) -> SqlStatement & { return statement(Query(walk)); }, m_clock)
-    , m_user(systemUserName())
 {
+    setWorkstationUser(systemUserName());
     m_dialect->enterNamespace(*m_connection, nameSpace);
 }
 
@@ -236,6 +236,14 @@ void Storage::upgrade(int target)
 void Storage::setReadAhead(bool on, ReadAhead::BatchSizes sizes) { m_readAhead.setOn(on, sizes); }
 
 Clock &Storage::clock() { return m_clock; }
+
+void Storage::setWorkstationUser(const QString &user)
+{
+    m_user = user;
+    m_userBytes.reset();
+    if (storedtext::unstorable(user).isEmpty())
+        m_userBytes = user.toStdString();
+}
 
 QString Storage::nextCode(CounterpartyKind kind, const QString &after)
 {
@@ -382,15 +390,16 @@ std::optional<OrderPayer> Storage::nextOrderPayer(QStringView year, QStringView 
     return OrderPayer{row[0], row[1]};
 }
 
-void Storage::bindOrder(SqlStatement &q, const PaymentOrder &o)
+Storage::KeyBytes Storage::bindOrder(SqlStatement &q, const PaymentOrder &o)
 {
     requireKey(u"рік", o.year);
     requireKey(u"номер", o.number);
     requireStorable(u"дані платника", o.payerPart);
     requireStorable(u"дані одержувача", o.payeePart);
     requireStorable(u"призначення платежу", o.purposePart);
-    q.bind(1, o.year);
-    q.bind(2, o.number);
+    KeyBytes key{o.year.toStdString(), o.number.toStdString()};
+    q.bind(1, key.year);
+    q.bind(2, key.number);
     q.bind(3, sortKey(o.year));
     q.bind(4, sortKey(o.number));
     q.bind(5, o.payerPart);
@@ -400,25 +409,25 @@ void Storage::bindOrder(SqlStatement &q, const PaymentOrder &o)
     q.bind(9, sameKey(o));
     q.bind(10, record::PayerPart::read(o.payerPart).code);
     q.bind(11, record::PayeePart::read(o.payeePart).code);
+    return key;
 }
 
-void Storage::upsertOrder(const PaymentOrder &o)
+void Storage::bindUser(SqlStatement &q, int position)
 {
-    StatementUse q(statement(UpsertOrder));
-    bindOrder(*q, o);
-    q->run();
+    if (m_userBytes)
+        q.bind(position, *m_userBytes);
+    else
+        q.bind(position, m_user); // refused, saying why
 }
 
-void Storage::insertEvent(const QString &year, const QString &number, const char *event)
+void Storage::insertEvent(const KeyBytes &key, const char *event)
 {
     StatementUse q(statement(InsertOrderEvent));
-    q->bind(1, year);
-    q->bind(2, number);
-    q->bind(3, m_clock.nowText());
-    q->bind(4, m_user);
+    q->bind(1, key.year);
+    q->bind(2, key.number);
+    q->bind(3, m_clock.nowText().toStdString()); // ASCII
+    bindUser(*q, 4);
     q->bind(5, std::string(event));
-    q->bind(6, std::string());
-    q->bind(7, std::string());
     q->run();
 }
 
@@ -426,22 +435,31 @@ void Storage::storeOrder(const PaymentOrder &o)
 {
     write([&] {
         if (!m_dialect->writesInWith()) {
-            upsertOrder(o);
-            insertEvent(o.year, o.number, "saved");
+            const KeyBytes key = [&] {
+                StatementUse q(statement(UpsertOrder));
+                KeyBytes bound = bindOrder(*q, o);
+                q->run();
+                return bound;
+            }();
+            insertEvent(key, "saved");
             return;
         }
         // On a server, one round trip for both rows.
         StatementUse q(statement(SaveOrder));
         bindOrder(*q, o);
-        q->bind(12, m_clock.nowText());
-        q->bind(13, m_user);
+        q->bind(12, m_clock.nowText().toStdString()); // ASCII
+        bindUser(*q, 13);
         q->run();
     });
 }
 
 void Storage::restoreOrder(const PaymentOrder &o)
 {
-    write([&] { upsertOrder(o); });
+    write([&] {
+        StatementUse q(statement(UpsertOrder));
+        bindOrder(*q, o);
+        q->run();
+    });
 }
 
 void Storage::fillSameKeys()
@@ -502,7 +520,7 @@ bool Storage::removeOrder(const QString &year, const QString &number)
         q->run();
         removed = q->rowsChanged() > 0;
         if (removed)
-            insertEvent(year, number, "deleted");
+            insertEvent({year.toStdString(), number.toStdString()}, "deleted");
     });
     return removed;
 }
@@ -518,7 +536,7 @@ void Storage::recordOrderEvents(const QString &year, const QStringList &numbers,
         for (const QString &number : numbers) {
             StatementUse q(statement(InsertStoredOrderEvent));
             q->bind(1, at);
-            q->bind(2, m_user);
+            bindUser(*q, 2);
             q->bind(3, event);
             q->bind(4, how);
             q->bind(5, file);

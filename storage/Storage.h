@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace storage {
@@ -196,7 +197,7 @@ public:
     // The user events are recorded under: the operating system's user name
     // unless set (a test plays two workstations).
     QString workstationUser() const { return m_user; }
-    void setWorkstationUser(const QString &user) { m_user = user; }
+    void setWorkstationUser(const QString &user);
     // The first order of the year, in number order, other than `exceptNumber`
     // whose key of the same payment (record/SameOrder.h) is `key`; none for
     // an empty key. Answered from an index.
@@ -272,11 +273,19 @@ private:
     void fillPartyCodes();
     void write(const std::function<void()> &work);
     void runTransaction(const std::function<void()> &work, bool readOnly);
+    // An order's year and number as bound: UTF-8, checked once.
+    struct KeyBytes {
+        std::string year;
+        std::string number;
+    };
     // Binds the order's columns as UpsertOrder takes them (1 to 11), refusing
-    // what a backend cannot keep.
-    static void bindOrder(SqlStatement &query, const PaymentOrder &order);
-    void upsertOrder(const PaymentOrder &order);
-    void insertEvent(const QString &year, const QString &number, const char *event);
+    // what a backend cannot keep; gives the key as bound.
+    static KeyBytes bindOrder(SqlStatement &query, const PaymentOrder &order);
+    // Binds the workstation's user (refused, saying why, where a backend
+    // cannot keep it).
+    void bindUser(SqlStatement &query, int position);
+    // Records a save or a removal of the order (InsertOrderEvent).
+    void insertEvent(const KeyBytes &key, const char *event);
     std::vector<OrderEvent> events(SqlStatement &query);
 
     std::unique_ptr<SqlConnection> m_connection;
@@ -287,6 +296,7 @@ private:
     Clock m_clock;
     ReadAhead m_readAhead;
     QString m_user;
+    std::optional<std::string> m_userBytes; // none where a backend cannot keep the name
 };
 
 } // namespace storage
