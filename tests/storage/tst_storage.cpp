@@ -149,6 +149,7 @@ private slots:
     void upgradesAnOlderSchemaStepByStep();
     void upgradeKeepsTheOrdersHistoryInItsOrder();
     void refusesASchemaNewerThanTheProgram();
+    void everyCommitReachesTheEmbeddedLog();
     void movingAnOfficeFromTheEmbeddedDatabaseKeepsEveryRecord();
     void loadRefusesANonEmptyNamespaceUnlessReplacing();
     void loadStoresNothingFromAFaultyCopy_data();
@@ -371,6 +372,44 @@ void TestStorage::refusesASchemaNewerThanTheProgram()
     auto rows = raw->prepare("SELECT version FROM schema_version");
     QVERIFY(rows->next());
     QCOMPARE(rows->integer(0), 99);
+}
+
+// The embedded database's log: the pages of every commit are in the file
+// before another connection can see the commit, whether the transaction is
+// small or larger than what is gathered before writing, and after a
+// checkpoint has emptied the log; a connection opened later sees them too.
+void TestStorage::everyCommitReachesTheEmbeddedLog()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend != u"sqlite"_qs)
+        QSKIP("the embedded database's log");
+    ServerFixture fixture(backend);
+    storage::Storage &writer = fixture.storage();
+    auto reader = fixture.openAnother();
+    constexpr int bankCount = 20000; // some 3 MB of pages
+    for (int round = 0; round < 3; ++round) {
+        const QString tag = QString::number(round);
+        writer.storeOrder({u"2026"_qs, u"1"_qs, u"01.02.2026:Школа:11111111:Банк:300465:UA01:1.00"_qs,
+                           u"Водоканал:33333333:11111111:Банк:322313:UA09:слова"_qs, u"Оплата "_qs + tag + u"::"_qs});
+        QCOMPARE(reader->storage().order(u"2026"_qs, u"1"_qs)->purposePart, u"Оплата "_qs + tag + u"::"_qs);
+
+        std::vector<storage::Bank> banks;
+        for (int i = 0; i < bankCount; ++i) {
+            const QString code = QStringLiteral("%1").arg(300000 + i);
+            banks.push_back({code, code, u"Банк "_qs + code, u"Повна назва банку "_qs + code + u", випуск "_qs + tag,
+                             u"0"_qs, u"Нормальний"_qs});
+        }
+        writer.replaceBanks(banks, tag);
+        QCOMPARE(reader->storage().bankCount(), bankCount);
+        QCOMPARE(reader->storage().bank(u"319999"_qs)->fullName, u"Повна назва банку 319999, випуск "_qs + tag);
+        QCOMPARE(reader->storage().bankList().imported, tag);
+        if (round == 1)
+            fixture.rawConnection()->execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    auto later = fixture.openAnother();
+    QCOMPARE(later->storage().order(u"2026"_qs, u"1"_qs)->purposePart, u"Оплата 2::"_qs);
+    QCOMPARE(later->storage().bank(u"300000"_qs)->fullName, u"Повна назва банку 300000, випуск 2"_qs);
+    QCOMPARE(later->storage().orderEvents(u"2026"_qs, u"1"_qs).size(), std::size_t(3));
 }
 
 // platizhka-db dump on the embedded database, load on the row's backend.
