@@ -412,6 +412,14 @@ Storage::KeyBytes Storage::bindOrder(SqlStatement &q, const PaymentOrder &o)
     return key;
 }
 
+Storage::KeyBytes Storage::upsertOrder(const PaymentOrder &o)
+{
+    StatementUse q(statement(UpsertOrder));
+    KeyBytes key = bindOrder(*q, o);
+    q->run();
+    return key;
+}
+
 void Storage::bindUser(SqlStatement &q, int position)
 {
     if (m_userBytes)
@@ -435,13 +443,7 @@ void Storage::storeOrder(const PaymentOrder &o)
 {
     write([&] {
         if (!m_dialect->writesInWith()) {
-            const KeyBytes key = [&] {
-                StatementUse q(statement(UpsertOrder));
-                KeyBytes bound = bindOrder(*q, o);
-                q->run();
-                return bound;
-            }();
-            insertEvent(key, "saved");
+            insertEvent(upsertOrder(o), "saved");
             return;
         }
         // On a server, one round trip for both rows.
@@ -455,11 +457,7 @@ void Storage::storeOrder(const PaymentOrder &o)
 
 void Storage::restoreOrder(const PaymentOrder &o)
 {
-    write([&] {
-        StatementUse q(statement(UpsertOrder));
-        bindOrder(*q, o);
-        q->run();
-    });
+    write([&] { upsertOrder(o); });
 }
 
 void Storage::fillSameKeys()

@@ -281,6 +281,7 @@ private:
     // Binds the order's columns as UpsertOrder takes them (1 to 11), refusing
     // what a backend cannot keep; gives the key as bound.
     static KeyBytes bindOrder(SqlStatement &query, const PaymentOrder &order);
+    KeyBytes upsertOrder(const PaymentOrder &order);
     // Binds the workstation's user (refused, saying why, where a backend
     // cannot keep it).
     void bindUser(SqlStatement &query, int position);
