@@ -22,11 +22,16 @@ public:
     QDate today() const { return m_today ? m_today() : QDate::currentDate(); }
     void setToday(Today today) { m_today = std::move(today); }
 
-    // The local time with its offset from UTC, to the second, or the one set:
-    // when an order's event happened.
+    // When an order's event happened: the local time with its offset from
+    // UTC, to the second, or the one set, as ISO 8601 text the way QDateTime
+    // writes it, e.g. "2026-03-17T09:30:00+02:00" ("Z" for UTC).
     using Now = std::function<QDateTime()>;
-    QDateTime now() const;
+    QString nowText() const;
     void setNow(Now now) { m_now = std::move(now); }
+    // The local time of a moment (seconds since 1970, UTC) as nowText() writes
+    // it. The zone is the one the process read first: a zone changed while the
+    // program runs still gives the right moment, with the old offset.
+    static QString localTimeText(qint64 secondsSinceEpoch);
 
     // Any steady count of time: the system's coarse monotonic clock (read on
     // every step of a walk, it costs a fraction of the precise one), or the

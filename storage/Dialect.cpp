@@ -8,6 +8,7 @@ std::string Dialect::sql(const char *text) const
 {
     static constexpr const char marker[] = "BYTE_ORDER";
     static constexpr const char autoId[] = "AUTO_ID";
+    static constexpr const char autoNumber[] = "AUTO_NUMBER";
     static constexpr const char role[] = "DB_ROLE";
     std::string result;
     int placeholders = 0;
@@ -24,6 +25,9 @@ std::string Dialect::sql(const char *text) const
         } else if (!quoted && std::strncmp(p, autoId, sizeof autoId - 1) == 0) {
             result += autoIdColumn();
             p += sizeof autoId - 2;
+        } else if (!quoted && std::strncmp(p, autoNumber, sizeof autoNumber - 1) == 0) {
+            result += autoNumberColumn();
+            p += sizeof autoNumber - 2;
         } else if (!quoted && std::strncmp(p, role, sizeof role - 1) == 0) {
             result += roleExpression();
             p += sizeof role - 2;
@@ -36,6 +40,12 @@ std::string Dialect::sql(const char *text) const
 
 std::string Dialect::upsert(const char *table, std::initializer_list<const char *> columns,
                             std::initializer_list<const char *> keys) const
+{
+    return sql(upsertText(table, columns, keys).c_str());
+}
+
+std::string Dialect::upsertText(const char *table, std::initializer_list<const char *> columns,
+                                std::initializer_list<const char *> keys)
 {
     std::string names;
     std::string values;
@@ -59,9 +69,8 @@ std::string Dialect::upsert(const char *table, std::initializer_list<const char 
     std::string conflict;
     for (const char *key : keys)
         conflict += (conflict.empty() ? "" : ", ") + std::string(key);
-    std::string text = std::string("INSERT INTO ") + table + " (" + names + ") VALUES (" + values + ") ON CONFLICT ("
-                       + conflict + ") DO " + (updates.empty() ? std::string("NOTHING") : "UPDATE SET " + updates);
-    return sql(text.c_str());
+    return std::string("INSERT INTO ") + table + " (" + names + ") VALUES (" + values + ") ON CONFLICT (" + conflict
+           + ") DO " + (updates.empty() ? std::string("NOTHING") : "UPDATE SET " + updates);
 }
 
 void SqliteDialect::enterNamespace(SqlConnection &, const QString &) const
@@ -79,6 +88,9 @@ void SqliteDialect::lockAgainstWriters(SqlConnection &) const
     // BEGIN IMMEDIATE has taken the database's one write lock already.
 }
 
+// SQLite's WITH holds a SELECT only.
+bool SqliteDialect::writesInWith() const { return false; }
+
 std::string SqliteDialect::tableCountQuery() const
 {
     return sql("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
@@ -88,6 +100,9 @@ const char *SqliteDialect::byteOrderCollation() const { return "BINARY"; }
 
 // The rowid: a new row takes one more than the largest.
 const char *SqliteDialect::autoIdColumn() const { return "INTEGER PRIMARY KEY"; }
+
+// The rowid too: it is the table's own order, which costs no index.
+const char *SqliteDialect::autoNumberColumn() const { return "INTEGER PRIMARY KEY"; }
 
 // A file has no roles: the workstation's user is all there is.
 const char *SqliteDialect::roleExpression() const { return "''"; }

@@ -13,9 +13,10 @@ class SqlConnection;
 // The few places where the SQL of one engine differs from another's. Storage
 // writes its SQL once, with '?' placeholders, the marker BYTE_ORDER where a
 // text column must compare byte by byte, AUTO_ID for a whole-number primary key
-// that a new row takes the next of, and DB_ROLE for the database role the
-// session works as; sql() turns such a text into the engine's own form. Only fixed texts of this program pass through
-// here: no value ever does (values are bound).
+// that a new row takes the next of, AUTO_NUMBER for such a number that needs no
+// index of its own, and DB_ROLE for the database role the session works as;
+// sql() turns such a text into the engine's own form. Only fixed texts of this
+// program pass through here: no value ever does (values are bound).
 class Dialect {
 public:
     virtual ~Dialect() = default;
@@ -27,6 +28,14 @@ public:
     // by the key columns; the values are bound in the order of `columns`.
     std::string upsert(const char *table, std::initializer_list<const char *> columns,
                        std::initializer_list<const char *> keys) const;
+    // upsert()'s text as written for sql(), for a statement that holds it.
+    static std::string upsertText(const char *table, std::initializer_list<const char *> columns,
+                                  std::initializer_list<const char *> keys);
+
+    // Whether a WITH may hold an INSERT, UPDATE or DELETE whose RETURNING rows
+    // the main statement writes on: a write into two tables is then one
+    // statement, and on a server one round trip instead of two.
+    virtual bool writesInWith() const = 0;
 
     // Makes the connection work inside the namespace (an SQLite file is a
     // namespace by itself; a PostgreSQL schema has to be chosen, on every
@@ -54,6 +63,9 @@ protected:
     virtual const char *byteOrderCollation() const = 0;
     // A column definition: a whole-number primary key that rises with each row inserted.
     virtual const char *autoIdColumn() const = 0;
+    // The same number for rows found through another index: a key only where
+    // that costs no index of its own (SQLite's rowid).
+    virtual const char *autoNumberColumn() const = 0;
     // An expression for the session's database role ('' where there are none).
     virtual const char *roleExpression() const = 0;
     // The n-th placeholder (from 1): "?" for SQLite, "$n" for PostgreSQL.
@@ -66,10 +78,12 @@ public:
     void beginSchemaChange(SqlConnection &connection, const QString &nameSpace) const override;
     void lockAgainstWriters(SqlConnection &connection) const override;
     std::string tableCountQuery() const override;
+    bool writesInWith() const override;
 
 protected:
     const char *byteOrderCollation() const override;
     const char *autoIdColumn() const override;
+    const char *autoNumberColumn() const override;
     const char *roleExpression() const override;
     std::string placeholder(int n) const override;
 };

@@ -6,6 +6,15 @@
 
 namespace storage {
 
+namespace {
+
+// An order's columns as UpsertOrder and SaveOrder bind them.
+const std::initializer_list<const char *> orderColumns = {"year",       "number",     "year_key",     "number_key",
+                                                          "payer_part", "payee_part", "purpose_part", "has_purpose",
+                                                          "same_key",   "payer_code", "payee_code"};
+
+} // namespace
+
 std::string queryText(Query query, const Dialect &d)
 {
     switch (query) {
@@ -66,11 +75,19 @@ std::string queryText(Query query, const Dialect &d)
     case NextOrderPayers:
         return d.sql("SELECT number, payer_part FROM payment_order"
                      " WHERE year = ? AND number_key > ? ORDER BY number_key LIMIT ?");
-    case UpsertOrder:
-        return d.upsert("payment_order",
-                        {"year", "number", "year_key", "number_key", "payer_part", "payee_part", "purpose_part",
-                         "has_purpose", "same_key", "payer_code", "payee_code"},
-                        {"year", "number"});
+    case UpsertOrder: return d.upsert("payment_order", orderColumns, {"year", "number"});
+    case SaveOrder: {
+        // UpsertOrder and its "saved" event (InsertOrderEvent) in one
+        // statement, where the dialect writes in a WITH: the order's values,
+        // then the time and the workstation's user.
+        if (!d.writesInWith())
+            throw std::logic_error("the dialect does not write in a WITH");
+        const std::string text = "WITH saved AS (" + d.upsertText("payment_order", orderColumns, {"year", "number"})
+                                 + " RETURNING year, number)"
+                                   " INSERT INTO order_event (year, number, at, os_user, db_role, event, how, file)"
+                                   " SELECT year, number, ?, ?, DB_ROLE, 'saved', '', '' FROM saved";
+        return d.sql(text.c_str());
+    }
     case SameOrder:
         return d.sql("SELECT number, payer_part FROM payment_order WHERE year = ? AND same_key = ? AND number <> ?"
                      " ORDER BY number_key LIMIT 1");
@@ -124,8 +141,9 @@ std::string queryText(Query query, const Dialect &d)
     // An order's events: the time, the workstation's user and the database
     // role are the storage's; printing and exporting record only orders stored.
     case InsertOrderEvent:
+        // A save or a removal: neither has a way or a file.
         return d.sql("INSERT INTO order_event (year, number, at, os_user, db_role, event, how, file)"
-                     " VALUES (?, ?, ?, ?, DB_ROLE, ?, ?, ?)");
+                     " VALUES (?, ?, ?, ?, DB_ROLE, ?, '', '')");
     case InsertStoredOrderEvent:
         return d.sql("INSERT INTO order_event (year, number, at, os_user, db_role, event, how, file)"
                      " SELECT year, number, ?, ?, DB_ROLE, ?, ?, ? FROM payment_order WHERE year = ? AND number = ?");
@@ -144,14 +162,15 @@ std::string queryText(Query query, const Dialect &d)
     case NextOrderStates:
         // A walk: each order's state from its last save, print and export to
         // the bank (the exchange file: a CSV table is for a spreadsheet, not
-        // for paying), each found in the events' index.
+        // for paying), each found in the events' index, which ends with the id.
         return d.sql("SELECT number,"
                      " CASE WHEN exported IS NOT NULL AND saved > exported THEN 'changed'"
                      "  WHEN exported IS NOT NULL THEN 'exported'"
                      "  WHEN printed IS NOT NULL AND (saved IS NULL OR printed > saved) THEN 'printed'"
                      "  ELSE 'new' END,"
-                     " COALESCE((SELECT e.at FROM order_event e WHERE e.id = exported), '')"
-                     " FROM (SELECT o.number, o.number_key,"
+                     " COALESCE((SELECT e.at FROM order_event e WHERE e.year = t.year AND e.number = t.number"
+                     "  AND e.event = 'exported' AND e.id = t.exported), '')"
+                     " FROM (SELECT o.year, o.number, o.number_key,"
                      "  (SELECT MAX(e.id) FROM order_event e WHERE e.year = o.year AND e.number = o.number"
                      "   AND e.event = 'saved') AS saved,"
                      "  (SELECT MAX(e.id) FROM order_event e WHERE e.year = o.year AND e.number = o.number"

@@ -38,6 +38,7 @@ enum Query : int {
     NextOrders,
     NextOrderPayers,
     UpsertOrder,
+    SaveOrder,
     DeleteOrder,
     SameOrder,
     AllOrderKeys,

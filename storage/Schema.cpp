@@ -23,6 +23,46 @@ const char partyCodesStep[] = "ALTER TABLE payment_order ADD COLUMN payer_code T
                               "CREATE INDEX payment_order_payer ON payment_order (payer_code, year_key, year);"
                               "CREATE INDEX payment_order_payee ON payment_order (payee_code, year_key, year);";
 
+// A payer's own signers of its orders. The kind is always 'PL': it is there
+// for the key that ties the signers to their payer, so that the payer's
+// deletion takes them in the same statement, and no signers are kept for a
+// code the directory does not hold.
+const char payerSignersStep[] = "CREATE TABLE payer_signer ("
+                                "  kind TEXT NOT NULL CHECK (kind = 'PL'),"
+                                "  code TEXT NOT NULL,"
+                                "  head TEXT NOT NULL,"
+                                "  chief_accountant TEXT NOT NULL,"
+                                "  PRIMARY KEY (kind, code),"
+                                "  FOREIGN KEY (kind, code) REFERENCES counterparty (kind, code) ON DELETE CASCADE);";
+
+// An order's events as every save writes one, at the least cost: without the
+// CHECK on the event's name, which cost more than the rest of the row on
+// every insert (SQLite builds a temporary index of the IN list for each row,
+// PostgreSQL reads the constraint's expression back and prepares it for each
+// statement), and without an index on the id of its own (an event is found
+// through its order's index, which ends with the id). The storage writes no
+// other name (Storage::recordOrderEvents and restoreOrderEvent refuse one).
+// The rows are copied back in the order of their ids, which number them anew
+// in that order (on PostgreSQL the identity then goes on after the last).
+const char uncheckedEventsStep[] =
+    "CREATE TABLE order_event_copy AS SELECT id, year, number, at, os_user, db_role, event, how, file"
+    " FROM order_event;"
+    "DROP TABLE order_event;"
+    "CREATE TABLE order_event ("
+    "  id AUTO_NUMBER,"
+    "  year TEXT NOT NULL,"
+    "  number TEXT NOT NULL,"
+    "  at TEXT NOT NULL,"
+    "  os_user TEXT NOT NULL,"
+    "  db_role TEXT NOT NULL,"
+    "  event TEXT NOT NULL,"
+    "  how TEXT NOT NULL,"
+    "  file TEXT NOT NULL);"
+    "INSERT INTO order_event (year, number, at, os_user, db_role, event, how, file)"
+    " SELECT year, number, at, os_user, db_role, event, how, file FROM order_event_copy ORDER BY id;"
+    "DROP TABLE order_event_copy;"
+    "CREATE INDEX order_event_order ON order_event (year, number, event, id);";
+
 // Schema steps, applied in order; step n brings version n-1 to n. A released
 // step is never changed: a change is a new step.
 //
@@ -125,18 +165,10 @@ const char *const steps[] = {
     sameOrderStep,
     // The payer's and the payee's code beside each order.
     partyCodesStep,
-
-    // 9: a payer's own signers of its orders. The kind is always 'PL': it is
-    // there for the key that ties the signers to their payer, so that the
-    // payer's deletion takes them in the same statement, and no signers are
-    // kept for a code the directory does not hold.
-    "CREATE TABLE payer_signer ("
-    "  kind TEXT NOT NULL CHECK (kind = 'PL'),"
-    "  code TEXT NOT NULL,"
-    "  head TEXT NOT NULL,"
-    "  chief_accountant TEXT NOT NULL,"
-    "  PRIMARY KEY (kind, code),"
-    "  FOREIGN KEY (kind, code) REFERENCES counterparty (kind, code) ON DELETE CASCADE);",
+    // 9: a payer's own signers of its orders.
+    payerSignersStep,
+    // 10: an order's events without the CHECK on the event's name.
+    uncheckedEventsStep,
 };
 
 } // namespace
@@ -158,6 +190,10 @@ int versionOf(const char *step)
 int sameOrderKeyVersion() { return versionOf(sameOrderStep); }
 
 int partyCodesVersion() { return versionOf(partyCodesStep); }
+
+int payerSignersVersion() { return versionOf(payerSignersStep); }
+
+int uncheckedEventsVersion() { return versionOf(uncheckedEventsStep); }
 
 const char *step(int version)
 {

@@ -21,6 +21,11 @@ int sameOrderKeyVersion();
 // The step that gives each order its payer's and payee's code: the rows
 // already stored get theirs when it is applied.
 int partyCodesVersion();
+// The step that keeps a payer's own signers.
+int payerSignersVersion();
+// The step that rebuilds the table of orders' events without the CHECK on the
+// event's name, keeping the rows in their order.
+int uncheckedEventsVersion();
 
 // Makes the table that holds the version where it is missing.
 extern const char createVersionTable[];

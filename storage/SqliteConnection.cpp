@@ -1,5 +1,7 @@
 #include "SqliteConnection.h"
 
+#include "SqliteWalWrites.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QUrl>
@@ -128,6 +130,9 @@ SqliteConnection::SqliteConnection(const QString &filePath, int busyTimeoutMs)
             open(QUrl::fromLocalFile(m_filePath).toEncoded() + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
                  busyTimeoutMs);
         }
+        // Every commit syncs the log before other connections see it: what
+        // a commit returned from is kept, and walWritesVfs() relies on it.
+        execute("PRAGMA synchronous=FULL");
         execute("PRAGMA foreign_keys=ON");
     } catch (...) {
         sqlite3_close(m_db);
@@ -138,7 +143,7 @@ SqliteConnection::SqliteConnection(const QString &filePath, int busyTimeoutMs)
 
 void SqliteConnection::open(const QByteArray &name, int flags, int busyTimeoutMs)
 {
-    const int rc = sqlite3_open_v2(name.constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &m_db, flags | SQLITE_OPEN_NOMUTEX, walWritesVfs());
     if (rc != SQLITE_OK) {
         const QString text = QCoreApplication::translate("server", "Не вдалося відкрити базу даних «%1»: %2")
                                  .arg(m_filePath, QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc)));

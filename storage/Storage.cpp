@@ -8,6 +8,7 @@
 #include <record/DirectoryRecords.h>
 #include <record/Fields.h>
 #include <record/KeyOrder.h>
+#include <record/OrderEvents.h>
 #include <record/PaymentOrderRecord.h>
 #include <record/SameOrder.h>
 
@@ -68,6 +69,14 @@ void requireName(QStringView field, QStringView name)
                                .arg(record::PayerSigners::maxNameLength));
 }
 
+// The table of events keeps these names only.
+void requireEvent(const QString &event)
+{
+    namespace history = record::history;
+    if (event != history::saved && event != history::deleted && event != history::printed && event != history::exported)
+        refuseField(u"подія", QCoreApplication::translate("server", "не saved, deleted, printed чи exported"));
+}
+
 QString systemUserName()
 {
     // The account the program runs as; the environment only where the
@@ -111,8 +120,8 @@ Storage::Storage(std::unique_ptr<SqlConnection> connection, std::unique_ptr<Dial
     , m_statements(QueryCount)
     , m_readAhead(
           QueryCount, [this](int walk) -> SqlStatement & { return statement(Query(walk)); }, m_clock)
-    , m_user(systemUserName())
 {
+    setWorkstationUser(systemUserName());
     m_dialect->enterNamespace(*m_connection, nameSpace);
 }
 
@@ -241,6 +250,14 @@ void Storage::upgrade(int target)
 void Storage::setReadAhead(bool on, ReadAhead::BatchSizes sizes) { m_readAhead.setOn(on, sizes); }
 
 Clock &Storage::clock() { return m_clock; }
+
+void Storage::setWorkstationUser(const QString &user)
+{
+    m_user = user;
+    m_userBytes.reset();
+    if (storedtext::unstorable(user).isEmpty())
+        m_userBytes = user.toStdString();
+}
 
 QString Storage::nextCode(CounterpartyKind kind, const QString &after)
 {
@@ -430,46 +447,68 @@ std::optional<OrderPayer> Storage::nextOrderPayer(QStringView year, QStringView 
     return OrderPayer{std::move(row[0]), std::move(row[1])};
 }
 
-void Storage::upsertOrder(const PaymentOrder &o)
+Storage::KeyBytes Storage::bindOrder(SqlStatement &q, const PaymentOrder &o)
 {
     requireKey(u"рік", o.year);
     requireKey(u"номер", o.number);
     requireStorable(u"дані платника", o.payerPart);
     requireStorable(u"дані одержувача", o.payeePart);
     requireStorable(u"призначення платежу", o.purposePart);
-    StatementUse q(statement(UpsertOrder));
-    q->bind(1, o.year);
-    q->bind(2, o.number);
-    q->bind(3, sortKey(o.year));
-    q->bind(4, sortKey(o.number));
-    q->bind(5, o.payerPart);
-    q->bind(6, o.payeePart);
-    q->bind(7, o.purposePart);
-    q->bind(8, qint64(hasPurpose(o.purposePart) ? 1 : 0));
-    q->bind(9, sameKey(o));
-    q->bind(10, record::PayerPart::read(o.payerPart).code);
-    q->bind(11, record::PayeePart::read(o.payeePart).code);
-    q->run();
+    KeyBytes key{o.year.toStdString(), o.number.toStdString()};
+    q.bind(1, key.year);
+    q.bind(2, key.number);
+    q.bind(3, sortKey(o.year));
+    q.bind(4, sortKey(o.number));
+    q.bind(5, o.payerPart);
+    q.bind(6, o.payeePart);
+    q.bind(7, o.purposePart);
+    q.bind(8, qint64(hasPurpose(o.purposePart) ? 1 : 0));
+    q.bind(9, sameKey(o));
+    q.bind(10, record::PayerPart::read(o.payerPart).code);
+    q.bind(11, record::PayeePart::read(o.payeePart).code);
+    return key;
 }
 
-void Storage::insertEvent(const QString &year, const QString &number, const char *event)
+Storage::KeyBytes Storage::upsertOrder(const PaymentOrder &o)
+{
+    StatementUse q(statement(UpsertOrder));
+    KeyBytes key = bindOrder(*q, o);
+    q->run();
+    return key;
+}
+
+void Storage::bindUser(SqlStatement &q, int position)
+{
+    if (m_userBytes)
+        q.bind(position, *m_userBytes);
+    else
+        q.bind(position, m_user); // refused, saying why
+}
+
+void Storage::insertEvent(const KeyBytes &key, const char *event)
 {
     StatementUse q(statement(InsertOrderEvent));
-    q->bind(1, year);
-    q->bind(2, number);
-    q->bind(3, m_clock.now().toString(Qt::ISODate));
-    q->bind(4, m_user);
+    q->bind(1, key.year);
+    q->bind(2, key.number);
+    q->bind(3, m_clock.nowText().toStdString()); // ASCII
+    bindUser(*q, 4);
     q->bind(5, std::string(event));
-    q->bind(6, std::string());
-    q->bind(7, std::string());
     q->run();
 }
 
 void Storage::storeOrder(const PaymentOrder &o)
 {
     write([&] {
-        upsertOrder(o);
-        insertEvent(o.year, o.number, "saved");
+        if (!m_dialect->writesInWith()) {
+            insertEvent(upsertOrder(o), "saved");
+            return;
+        }
+        // On a server, one round trip for both rows.
+        StatementUse q(statement(SaveOrder));
+        bindOrder(*q, o);
+        q->bind(12, m_clock.nowText().toStdString()); // ASCII
+        bindUser(*q, 13);
+        q->run();
     });
 }
 
@@ -536,7 +575,7 @@ bool Storage::removeOrder(const QString &year, const QString &number)
         q->run();
         removed = q->rowsChanged() > 0;
         if (removed)
-            insertEvent(year, number, "deleted");
+            insertEvent({year.toStdString(), number.toStdString()}, "deleted");
     });
     return removed;
 }
@@ -544,14 +583,15 @@ bool Storage::removeOrder(const QString &year, const QString &number)
 void Storage::recordOrderEvents(const QString &year, const QStringList &numbers, const QString &event,
                                 const QString &how, const QString &file)
 {
+    requireEvent(event);
     requireStorable(u"спосіб", how);
     requireStorable(u"файл", file);
     write([&] {
-        const QString at = m_clock.now().toString(Qt::ISODate);
+        const QString at = m_clock.nowText();
         for (const QString &number : numbers) {
             StatementUse q(statement(InsertStoredOrderEvent));
             q->bind(1, at);
-            q->bind(2, m_user);
+            bindUser(*q, 2);
             q->bind(3, event);
             q->bind(4, how);
             q->bind(5, file);
@@ -596,6 +636,7 @@ void Storage::restoreOrderEvent(const OrderEvent &e)
 {
     requireKey(u"рік", e.year);
     requireKey(u"номер", e.number);
+    requireEvent(e.event);
     write([&] {
         StatementUse q(statement(RestoreOrderEvent));
         q->bind(1, e.year);

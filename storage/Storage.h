@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace storage {
@@ -195,6 +196,8 @@ public:
 
     // The history of orders. Printing and exporting are recorded (all the
     // numbers in one transaction) for the orders stored, and skip the others.
+    // An event other than saved, deleted, printed or exported is refused, here
+    // and in restoreOrderEvent().
     void recordOrderEvents(const QString &year, const QStringList &numbers, const QString &event, const QString &how,
                            const QString &file);
     // An order's events, or a year's, in the order they were recorded.
@@ -208,7 +211,7 @@ public:
     // The user events are recorded under: the operating system's user name
     // unless set (a test plays two workstations).
     QString workstationUser() const { return m_user; }
-    void setWorkstationUser(const QString &user) { m_user = user; }
+    void setWorkstationUser(const QString &user);
     // The first order of the year, in number order, other than `exceptNumber`
     // whose key of the same payment (record/SameOrder.h) is `key`; none for
     // an empty key. Answered from an index.
@@ -286,8 +289,20 @@ private:
     void fillPartyCodes();
     void write(const std::function<void()> &work);
     void runTransaction(const std::function<void()> &work, bool readOnly);
-    void upsertOrder(const PaymentOrder &order);
-    void insertEvent(const QString &year, const QString &number, const char *event);
+    // An order's year and number as bound: UTF-8, checked once.
+    struct KeyBytes {
+        std::string year;
+        std::string number;
+    };
+    // Binds the order's columns as UpsertOrder takes them (1 to 11), refusing
+    // what a backend cannot keep; gives the key as bound.
+    static KeyBytes bindOrder(SqlStatement &query, const PaymentOrder &order);
+    KeyBytes upsertOrder(const PaymentOrder &order);
+    // Binds the workstation's user (refused, saying why, where a backend
+    // cannot keep it).
+    void bindUser(SqlStatement &query, int position);
+    // Records a save or a removal of the order (InsertOrderEvent).
+    void insertEvent(const KeyBytes &key, const char *event);
     std::vector<OrderEvent> events(SqlStatement &query);
 
     std::unique_ptr<SqlConnection> m_connection;
@@ -298,6 +313,7 @@ private:
     Clock m_clock;
     ReadAhead m_readAhead;
     QString m_user;
+    std::optional<std::string> m_userBytes; // none where a backend cannot keep the name
 };
 
 } // namespace storage

@@ -10,10 +10,12 @@
 #include <record/Fields.h>
 #include <record/KeyOrder.h>
 #include <record/SameOrder.h>
+#include <storage/Schema.h>
 
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <chrono>
@@ -181,7 +183,9 @@ private slots:
     void schemaIsStoredAndNotAppliedTwice();
     void upgradesAnOlderSchemaStepByStep();
     void theStepBeforeTakesThePayersSigners();
+    void upgradeKeepsTheOrdersHistoryInItsOrder();
     void refusesASchemaNewerThanTheProgram();
+    void everyCommitReachesTheEmbeddedLog();
     void movingAnOfficeFromTheEmbeddedDatabaseKeepsEveryRecord();
     void loadRefusesANonEmptyNamespaceUnlessReplacing();
     void loadStoresNothingFromAFaultyCopy_data();
@@ -297,7 +301,7 @@ void TestStorage::theStepBeforeTakesThePayersSigners()
     const OlderNamespace older(fixture);
     {
         auto storage = storage::StorageFactory::connect(older.settings);
-        storage->upgrade(storage::Storage::latestSchemaVersion() - 1);
+        storage->upgrade(storage::schema::payerSignersVersion() - 1);
         storage->storeCounterparty(
             {storage::CounterpartyKind::Payer, u"10"_qs, u"Школа"_qs, QString(), QString(), u"UA01"_qs});
     }
@@ -313,6 +317,75 @@ void TestStorage::theStepBeforeTakesThePayersSigners()
     QVERIFY(storage->removeCounterparty(storage::CounterpartyKind::Payer, u"10"_qs));
     QVERIFY(!storage->payerSigners(u"10"_qs));
     QVERIFY(storage->isEmpty());
+}
+
+// Events recorded before the step that rebuilds their table: every one is
+// kept, in its order, the journal's states are read from them, and a new
+// event comes after them. The table keeps no event of another kind.
+void TestStorage::upgradeKeepsTheOrdersHistoryInItsOrder()
+{
+    QFETCH_GLOBAL(QString, backend);
+    ServerFixture fixture(backend);
+    const OlderNamespace olderNamespace(fixture);
+    const storage::ServerSettings &older = olderNamespace.settings;
+    const auto order = [](const QString &number, const QString &purpose) {
+        return storage::PaymentOrder{u"2026"_qs, number, u"01.02.2026:Школа:11111111:Банк:300465:UA01:1.00"_qs,
+                                     u"Водоканал:33333333:11111111:Банк:322313:UA09:слова"_qs, purpose};
+    };
+    const auto eventsOf = [](storage::Storage &storage) {
+        QStringList events;
+        for (const storage::OrderEvent &e : storage.allOrderEvents())
+            events << QStringList{e.year, e.number, e.at, e.user, e.role, e.event, e.how, e.file}.join(u'|');
+        return events;
+    };
+    const auto statesOf = [](storage::Storage &storage) {
+        QStringList states;
+        QString after;
+        while (const auto state = storage.nextOrderState(u"2026"_qs, after)) {
+            states << state->number + u' ' + state->state + u' ' + state->exportedAt;
+            after = state->number;
+        }
+        return states;
+    };
+    int second = 0;
+    const auto tick = [&second] { return QDateTime(QDate(2026, 3, 17), QTime(9, 30, second++), QTimeZone(7200)); };
+    QStringList before;
+    {
+        auto storage = storage::StorageFactory::connect(older);
+        storage->upgrade(storage::schema::uncheckedEventsVersion() - 1);
+        storage->clock().setNow(tick);
+        storage->setWorkstationUser(u"anna"_qs);
+        for (const QString &number : {u"1"_qs, u"2"_qs, u"3"_qs})
+            storage->storeOrder(order(number, u"Оплата::"_qs));
+        storage->recordOrderEvents(u"2026"_qs, {u"1"_qs, u"2"_qs}, u"printed"_qs, u"paper"_qs, QString());
+        storage->recordOrderEvents(u"2026"_qs, {u"3"_qs, u"1"_qs}, u"exported"_qs, u"1c"_qs, u"/tmp/a:b.txt"_qs);
+        storage->setWorkstationUser(u"boris"_qs);
+        storage->storeOrder(order(u"1"_qs, u"Оплата змінена::"_qs));
+        QVERIFY(storage->removeOrder(u"2026"_qs, u"2"_qs));
+        before = eventsOf(*storage);
+        QCOMPARE(before.size(), 9);
+    }
+    auto storage = storage::StorageFactory::open(older);
+    QCOMPARE(storage->schemaVersion(), storage::Storage::latestSchemaVersion());
+    QCOMPARE(eventsOf(*storage), before);
+    QCOMPARE(statesOf(*storage),
+             (QStringList{u"1 changed 2026-03-17T09:30:04+02:00"_qs, u"3 exported 2026-03-17T09:30:04+02:00"_qs}));
+
+    storage->clock().setNow(tick);
+    storage->setWorkstationUser(u"vira"_qs);
+    storage->storeOrder(order(u"3"_qs, u"Оплата змінена::"_qs));
+    const QStringList after = eventsOf(*storage);
+    QCOMPARE(after.mid(0, before.size()), before);
+    QCOMPARE(after.size(), before.size() + 1);
+    QVERIFY2(after.last().startsWith(u"2026|3|2026-03-17T09:30:07+02:00|vira|"_qs), qPrintable(after.last()));
+    QVERIFY2(after.last().endsWith(u"|saved||"_qs), qPrintable(after.last()));
+
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             storage->recordOrderEvents(u"2026"_qs, {u"3"_qs}, u"sent"_qs, u"1c"_qs, QString()));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             storage->restoreOrderEvent({u"2026"_qs, u"3"_qs, u"2026-03-17T09:30:10+02:00"_qs,
+                                                         u"vira"_qs, QString(), u"sent"_qs, QString(), QString()}));
+    QCOMPARE(eventsOf(*storage), after);
 }
 
 void TestStorage::refusesASchemaNewerThanTheProgram()
@@ -338,6 +411,44 @@ void TestStorage::refusesASchemaNewerThanTheProgram()
     auto rows = raw->prepare("SELECT version FROM schema_version");
     QVERIFY(rows->next());
     QCOMPARE(rows->integer(0), 99);
+}
+
+// The embedded database's log: the pages of every commit are in the file
+// before another connection can see the commit, whether the transaction is
+// small or larger than what is gathered before writing, and after a
+// checkpoint has emptied the log; a connection opened later sees them too.
+void TestStorage::everyCommitReachesTheEmbeddedLog()
+{
+    QFETCH_GLOBAL(QString, backend);
+    if (backend != u"sqlite"_qs)
+        QSKIP("the embedded database's log");
+    ServerFixture fixture(backend);
+    storage::Storage &writer = fixture.storage();
+    auto reader = fixture.openAnother();
+    constexpr int bankCount = 20000; // some 3 MB of pages
+    for (int round = 0; round < 3; ++round) {
+        const QString tag = QString::number(round);
+        writer.storeOrder({u"2026"_qs, u"1"_qs, u"01.02.2026:Школа:11111111:Банк:300465:UA01:1.00"_qs,
+                           u"Водоканал:33333333:11111111:Банк:322313:UA09:слова"_qs, u"Оплата "_qs + tag + u"::"_qs});
+        QCOMPARE(reader->storage().order(u"2026"_qs, u"1"_qs)->purposePart, u"Оплата "_qs + tag + u"::"_qs);
+
+        std::vector<storage::Bank> banks;
+        for (int i = 0; i < bankCount; ++i) {
+            const QString code = QStringLiteral("%1").arg(300000 + i);
+            banks.push_back({code, code, u"Банк "_qs + code, u"Повна назва банку "_qs + code + u", випуск "_qs + tag,
+                             u"0"_qs, u"Нормальний"_qs});
+        }
+        writer.replaceBanks(banks, tag);
+        QCOMPARE(reader->storage().bankCount(), bankCount);
+        QCOMPARE(reader->storage().bank(u"319999"_qs)->fullName, u"Повна назва банку 319999, випуск "_qs + tag);
+        QCOMPARE(reader->storage().bankList().imported, tag);
+        if (round == 1)
+            fixture.rawConnection()->execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    auto later = fixture.openAnother();
+    QCOMPARE(later->storage().order(u"2026"_qs, u"1"_qs)->purposePart, u"Оплата 2::"_qs);
+    QCOMPARE(later->storage().bank(u"300000"_qs)->fullName, u"Повна назва банку 300000, випуск 2"_qs);
+    QCOMPARE(later->storage().orderEvents(u"2026"_qs, u"1"_qs).size(), std::size_t(3));
 }
 
 // platizhka-db dump on the embedded database, load on the row's backend.
