@@ -2,6 +2,7 @@
 
 #include <record/DirectoryRecords.h>
 #include <record/Fields.h>
+#include <record/OrderEvents.h>
 #include <storage/Storage.h>
 #include <storage/StoredText.h>
 
@@ -109,14 +110,8 @@ QString joinedMember(const QJsonObject &object, const char *name, int lineNumber
 QString nameMember(const QJsonObject &object, const char *name, int lineNumber)
 {
     QString value = joinedMember(object, name, lineNumber);
-    if (const QString why = storage::storedtext::controlCharacter(value); !why.isEmpty())
+    if (const QString why = storage::storedtext::badName(value, record::PayerSigners::maxNameLength); !why.isEmpty())
         badField(lineNumber, name, why);
-    if (value.size() > record::PayerSigners::maxNameLength) {
-        badField(lineNumber, name,
-                 QCoreApplication::translate("server", "має %1 символів, а ім'я — не більше %2")
-                     .arg(value.size())
-                     .arg(record::PayerSigners::maxNameLength));
-    }
     return value;
 }
 
@@ -188,9 +183,7 @@ OrderEvent eventMember(const QJsonObject &object, int lineNumber)
                  member(object, "at", lineNumber),      member(object, "user", lineNumber),
                  member(object, "role", lineNumber),    member(object, "event", lineNumber),
                  member(object, "how", lineNumber),     member(object, "file", lineNumber)};
-    static const QStringList events{QStringLiteral("saved"), QStringLiteral("deleted"), QStringLiteral("printed"),
-                                    QStringLiteral("exported")};
-    if (!events.contains(e.event))
+    if (!record::history::isEvent(e.event))
         badField(lineNumber, "event", QCoreApplication::translate("server", "не saved, deleted, printed чи exported"));
     if (e.year.isEmpty() || e.number.isEmpty())
         badLine(lineNumber, QCoreApplication::translate("server", "рік або номер порожній."));

@@ -12,10 +12,11 @@ namespace admin {
 // suppliers, utilities and the tax office (the payees), with one to three
 // accounts each, orders over two years with their purposes, and the office's
 // own details; two schools sign their orders with their own head (one also
-// with its own chief accountant), the rest with the office's. Every code, IBAN and bank code passes the checks of
-// checks/; when the bank directory is still empty, the banks of those accounts fill it, and a year of the orders
-// without budget accounts gets the tax office's revenue accounts. Its payments to the budget are in the Treasury's
-// form.
+// with its own chief accountant), the rest with the office's. Every code,
+// IBAN and bank code passes the checks of checks/; when the bank directory is
+// still empty, the banks of those accounts fill it, and a year of the orders
+// without budget accounts gets the tax office's revenue accounts. Its
+// payments to the budget are in the Treasury's form.
 class DemoOffice {
 public:
     // Stores the office in one transaction. Refuses (std::runtime_error) a

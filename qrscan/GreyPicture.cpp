@@ -82,6 +82,33 @@ void colourPixels(std::uint8_t *grey, int width, Channels channels)
     }
 }
 
+// A row of pixels of `Stride` bytes, red, green and blue first, made grey:
+// first taken as grey (a pixel's green), noting whether any pixel is not;
+// only then are those converted. Inline, so that it is built as each of its
+// callers is (for AVX2 too), with the stride known.
+template<std::size_t Stride>
+Q_ALWAYS_INLINE void bytesRowToGrey(const std::uint8_t *row, std::uint8_t *grey, int width)
+{
+    unsigned colour = 0;
+    for (std::size_t x = 0; x < std::size_t(width); ++x) {
+        grey[x] = row[Stride * x + 1];
+        colour |= unsigned(row[Stride * x] ^ row[Stride * x + 1]) | unsigned(row[Stride * x + 1] ^ row[Stride * x + 2]);
+    }
+    if (colour != 0)
+        colourPixels(grey, width, [row](std::size_t x) {
+            return std::array<unsigned, 3>{row[Stride * x], row[Stride * x + 1], row[Stride * x + 2]};
+        });
+}
+
+// A picture Qt holds as grey already (or has made grey), copied row by row.
+GreyPicture copyOfGrey(const QImage &image)
+{
+    GreyPicture grey(image.width(), image.height());
+    for (int y = 0; y < grey.height; ++y)
+        std::memcpy(grey.row(y), image.constScanLine(y), std::size_t(grey.width));
+    return grey;
+}
+
 } // namespace
 
 std::uint8_t greyOfColour(unsigned red, unsigned green, unsigned blue)
@@ -89,32 +116,14 @@ std::uint8_t greyOfColour(unsigned red, unsigned green, unsigned blue)
     return red == green && green == blue ? std::uint8_t(red) : srgb().grey(red, green, blue);
 }
 
-// Each row is first taken as grey (a pixel's green), noting whether any pixel
-// is not; only then are those converted.
 QRSCAN_ALSO_AVX2 void rgbRowToGrey(const std::uint8_t *row, std::uint8_t *grey, int width)
 {
-    unsigned colour = 0;
-    for (std::size_t x = 0; x < std::size_t(width); ++x) {
-        grey[x] = row[3 * x + 1];
-        colour |= unsigned(row[3 * x] ^ row[3 * x + 1]) | unsigned(row[3 * x + 1] ^ row[3 * x + 2]);
-    }
-    if (colour != 0)
-        colourPixels(grey, width, [row](std::size_t x) {
-            return std::array<unsigned, 3>{row[3 * x], row[3 * x + 1], row[3 * x + 2]};
-        });
+    bytesRowToGrey<3>(row, grey, width);
 }
 
 QRSCAN_ALSO_AVX2 void rgbaRowToGrey(const std::uint8_t *row, std::uint8_t *grey, int width)
 {
-    unsigned colour = 0;
-    for (std::size_t x = 0; x < std::size_t(width); ++x) {
-        grey[x] = row[4 * x + 1];
-        colour |= unsigned(row[4 * x] ^ row[4 * x + 1]) | unsigned(row[4 * x + 1] ^ row[4 * x + 2]);
-    }
-    if (colour != 0)
-        colourPixels(grey, width, [row](std::size_t x) {
-            return std::array<unsigned, 3>{row[4 * x], row[4 * x + 1], row[4 * x + 2]};
-        });
+    bytesRowToGrey<4>(row, grey, width);
 }
 
 QRSCAN_ALSO_AVX2 void argbRowToGrey(const std::uint32_t *row, std::uint8_t *grey, int width)
@@ -134,19 +143,10 @@ GreyPicture greyOf(const QImage &image)
 {
     if (image.isNull())
         return {};
-    if (image.format() == QImage::Format_Grayscale8) {
-        GreyPicture grey(image.width(), image.height());
-        for (int y = 0; y < grey.height; ++y)
-            std::memcpy(grey.row(y), image.constScanLine(y), std::size_t(grey.width));
-        return grey;
-    }
-    if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb)) {
-        const QImage byQt = image.convertToFormat(QImage::Format_Grayscale8);
-        GreyPicture grey(byQt.width(), byQt.height());
-        for (int y = 0; y < grey.height; ++y)
-            std::memcpy(grey.row(y), byQt.constScanLine(y), std::size_t(grey.width));
-        return grey;
-    }
+    if (image.format() == QImage::Format_Grayscale8)
+        return copyOfGrey(image);
+    if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb))
+        return copyOfGrey(image.convertToFormat(QImage::Format_Grayscale8));
     // A premultiplied colour is divided back out first, as are the formats
     // below 32 bits a pixel.
     const QImage rgb = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32

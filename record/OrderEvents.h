@@ -27,6 +27,11 @@ inline const QString saved = QStringLiteral("saved");
 inline const QString deleted = QStringLiteral("deleted");
 inline const QString printed = QStringLiteral("printed");
 inline const QString exported = QStringLiteral("exported");
+// One of the four events above: the history keeps no other.
+inline bool isEvent(const QString &name)
+{
+    return name == saved || name == deleted || name == printed || name == exported;
+}
 
 // How an order is printed: on paper through the print dialog, into a PDF
 // file, or by filling the spreadsheet template.

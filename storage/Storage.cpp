@@ -61,19 +61,14 @@ void requireKey(QStringView field, QStringView key)
 void requireName(QStringView field, QStringView name)
 {
     requireStorable(field, name);
-    if (const QString why = storedtext::controlCharacter(name); !why.isEmpty())
+    if (const QString why = storedtext::badName(name, record::PayerSigners::maxNameLength); !why.isEmpty())
         refuseField(field, why);
-    if (name.size() > record::PayerSigners::maxNameLength)
-        refuseField(field, QCoreApplication::translate("server", "має %1 символів, а ім'я — не більше %2")
-                               .arg(name.size())
-                               .arg(record::PayerSigners::maxNameLength));
 }
 
 // The table of events keeps these names only.
 void requireEvent(const QString &event)
 {
-    namespace history = record::history;
-    if (event != history::saved && event != history::deleted && event != history::printed && event != history::exported)
+    if (!record::history::isEvent(event))
         refuseField(u"подія", QCoreApplication::translate("server", "не saved, deleted, printed чи exported"));
 }
 

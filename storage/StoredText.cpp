@@ -65,6 +65,15 @@ QString controlCharacter(QStringView text)
     return QString();
 }
 
+QString badName(QStringView name, qsizetype maxLength)
+{
+    if (const QString why = controlCharacter(name); !why.isEmpty())
+        return why;
+    if (name.size() > maxLength)
+        return tr("має %1 символів, а ім'я — не більше %2").arg(name.size()).arg(maxLength);
+    return QString();
+}
+
 QString badKey(QStringView key)
 {
     if (const QString why = tooLong(key); !why.isEmpty())

@@ -32,6 +32,10 @@ QString tooLong(QStringView key);
 // 3"); the empty text when it holds none.
 QString controlCharacter(QStringView text);
 
+// Why the text is no name to print on one line of a form: a control character
+// in it, or more than `maxLength` characters; the empty text when it is one.
+QString badName(QStringView name, qsizetype maxLength);
+
 // Why the key is no key to take in from outside (a backup): one that cannot be
 // stored, is too long, or holds a control character (a key is one line that a
 // list shows and a walk gives back); the empty text when it is one.
